@@ -1,0 +1,87 @@
+#include "Arguments.h"
+
+namespace cli {
+
+const char* const UsageText =
+    "Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n"
+    "       his2dbf [-q] -o DIR IN.HIS...\n"
+    "       his2dbf --info IN.HIS\n"
+    "Converts recorder history files (.HIS) into dBase III tables (.dbf).\n"
+    "  -o DIR        convert each history file into DIR, named after it\n"
+    "  -q, --quiet   no progress bar and no success messages\n"
+    "  --info        show what the history file holds; write nothing\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n";
+
+namespace {
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+}  // namespace
+
+bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error) {
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            parsed.Quiet = true;
+        } else if (arg == "--info") {
+            parsed.Mode = TArguments::TMode::Info;
+        } else if (arg == "-h" || arg == "--help") {
+            parsed.Mode = TArguments::TMode::Help;
+            return true;
+        } else if (arg == "--version") {
+            parsed.Mode = TArguments::TMode::Version;
+            return true;
+        } else if (arg == "-o") {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+                error = "-o needs a folder";
+                return false;
+            }
+            parsed.OutputFolder = args[++i];
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (positional.empty()) {
+        error = "no history file given";
+        return false;
+    }
+    if (parsed.Mode == TArguments::TMode::Info || !parsed.OutputFolder.empty()) {
+        parsed.Inputs = positional;
+        return true;
+    }
+    if (positional.size() > 2) {
+        error = "more than one history file needs -o DIR";
+        return false;
+    }
+    parsed.Inputs = {positional[0]};
+    if (positional.size() == 2) parsed.Output = positional[1];
+    return true;
+}
+
+std::string TablePathFor(const std::string& historyPath, const std::string& folder) {
+    std::size_t nameStart = historyPath.size();
+    while (nameStart > 0 && !IsSeparator(historyPath[nameStart - 1])) --nameStart;
+    std::string name = historyPath.substr(nameStart);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    name += ".dbf";
+    if (folder.empty()) return historyPath.substr(0, nameStart) + name;
+    return IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
+}
+
+}  // namespace cli

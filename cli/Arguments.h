@@ -1,0 +1,26 @@
+// The command line of his2dbf.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct TArguments {
+    enum class TMode { Convert, Info, Help, Version } Mode = TMode::Convert;
+    bool Quiet = false;
+    std::string OutputFolder;         // -o DIR: convert many files into DIR
+    std::vector<std::string> Inputs;  // history files
+    std::string Output;               // the table of a single conversion, or empty
+};
+
+// Parses argv; on a usage error returns false and sets `error`.
+bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error);
+
+// The table beside `historyPath`, or in `folder` when it is not empty, named
+// after the history file with its extension replaced by ".dbf".
+std::string TablePathFor(const std::string& historyPath, const std::string& folder);
+
+extern const char* const UsageText;
+
+}  // namespace cli

@@ -1,0 +1,13 @@
+// his2dbf --info: what a history file's header and channel table say.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace cli {
+
+// Prints the description to `out`; false (with the message on `err`) when
+// the file cannot be read.
+bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err);
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+// The conversion's reporting operations bound to the terminal: a progress
+// bar on standard error (only when it is a terminal) and the run's message
+// kept to be printed once the outcome is known.
+#pragma once
+
+#include "Conversion.h"
+
+#include <cstdio>
+#include <string>
+
+namespace cli {
+
+bool IsTerminal(std::FILE* stream);
+
+class TTerminalReport {
+public:
+    TTerminalReport(std::string label, bool showProgress);
+
+    conversion::TConversionReport Operations();
+    // The message the run showed, empty when it showed none.
+    const std::string& Message() const { return LastMessage; }
+
+private:
+    void Draw(int percent);
+    void Clear();
+
+    std::string Label;
+    bool ShowProgress;
+    bool Drawn = false;
+    std::string LastMessage;
+};
+
+}  // namespace cli

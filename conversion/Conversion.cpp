@@ -1,0 +1,139 @@
+#include "Conversion.h"
+
+#include "DateTime.h"
+#include "DbfTable.h"
+#include "HisFile.h"
+#include "Messages.h"
+#include "RecordComposer.h"
+#include "TableOutput.h"
+#include "host/Host.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace conversion {
+namespace {
+
+// Records read from the history file per window: 12 channels × 64 KiB.
+constexpr std::uint32_t WindowRecords = 32'768;
+// Records composed between two looks at the progress.
+constexpr std::uint32_t BatchRecords = 4'096;
+
+// Removes the temporary file when the run leaves without a finished table.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(std::string path) : Path(std::move(path)) {}
+    ~TTemporaryFile() {
+        if (Remove) {
+            File.Close();
+            host::RemoveFile(Path);
+        }
+    }
+    void Keep() { Remove = false; }
+
+    std::string Path;
+    host::TOutputFile File;
+
+private:
+    bool Remove = true;
+};
+
+// The whole percentage of records written, and the first record count at
+// which it passes `percent`.
+int PercentOf(std::uint64_t written, std::uint64_t total) { return static_cast<int>(written * 100 / total); }
+std::uint64_t RecordsForPercent(int percent, std::uint64_t total) {
+    return (static_cast<std::uint64_t>(percent) * total + 99) / 100;
+}
+
+TConversionOutcome Fail(const TConversionReport& report, TConversionOutcome outcome, const std::string& text) {
+    report.ShowMessage(text);
+    return outcome;
+}
+
+}  // namespace
+
+TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
+                                 const TConversionReport& report) {
+    TTemporaryFile temporary(host::FolderOf(tablePath) + TemporaryFileName);
+    if (!temporary.File.CreateReplacing(temporary.Path).Ok) {
+        temporary.Keep();  // whatever is there is not ours to remove
+        return Fail(report, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage());
+    }
+
+    auto read = ReadHisFile(historyPath);
+    if (auto* fault = std::get_if<THisFault>(&read))
+        return Fail(report, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, fault->Detail));
+    THisData& data = std::get<THisData>(read);
+    const THisHeader& header = data.Header;
+    const std::uint32_t records = header.SampleCount;
+    const int channels = data.ChannelCount();
+
+    const double step = static_cast<double>(header.SampleInterval) * (1.0 / 22'118'400.0);
+    double start = EncodeDate(2000 + header.Year, header.Month, header.Day);
+    start += EncodeTime(header.Hour, header.Minute, header.Second, 0);
+    if (records > 0) {
+        // Times only grow with the record number, so the last one decides.
+        const double last = start + static_cast<double>(records - 1) * step;
+        if (!(std::nearbyint(last * static_cast<double>(MsPerDay)) <
+              static_cast<double>(FirstDayPastYear9999 * MsPerDay)))
+            return Fail(report, TConversionOutcome::HistoryUnreadable,
+                        HistoryFileMessage(historyPath, "its record times run past 9999/12/31 23:59:59"));
+    }
+
+    TTableOutput output(temporary.File);
+    const std::vector<unsigned char> head = DbfTableHead(channels, records);
+    output.Append(head.data(), head.size());
+
+    report.ShowGauge(true);
+    TRecordComposer composer(data, start, step);
+    const std::size_t recordLength = composer.RecordLength();
+    const std::uint32_t window = std::min(records, WindowRecords);
+    std::vector<std::uint16_t> samples(std::size_t{window} * static_cast<std::size_t>(channels));
+    std::array<const std::uint16_t*, MaxChannels> rows{};
+    int percent = 0;
+    bool readFailed = false;
+
+    for (std::uint32_t first = 0; first < records && !readFailed && !output.Failed();) {
+        const std::uint32_t count = std::min(window, records - first);
+        for (int i = 0; i < channels && !readFailed; ++i) {
+            std::uint16_t* row = samples.data() + std::size_t{window} * static_cast<std::size_t>(i);
+            rows[static_cast<std::size_t>(i)] = row;
+            readFailed = !data.ReadSamples(i, first, count, row);
+        }
+        for (std::uint32_t done = 0; done < count && !readFailed && !output.Failed();) {
+            const std::uint64_t next = RecordsForPercent(percent + 1, records);
+            const auto batch = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>({count - done, BatchRecords, next - (first + done)}));
+            std::array<const std::uint16_t*, MaxChannels> at{};
+            for (int i = 0; i < channels; ++i) at[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i)] + done;
+            composer.Compose(first + done, batch, at.data(), output.Claim(batch * recordLength));
+            output.Commit(batch * recordLength);
+            done += batch;
+            const int now = PercentOf(first + done, records);
+            if (now != percent) report.SetPercent(percent = now);
+        }
+        first += count;
+    }
+
+    report.SetPercent(0);
+    report.ShowGauge(false);
+    if (readFailed)
+        return Fail(report, TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
+                                                    "it was being converted)"));
+    output.Append(&DbfFileEnd, 1);
+    if (!output.Finish()) return Fail(report, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
+    data.Close();
+
+    if (!host::ReplaceFile(temporary.Path, tablePath).Ok) {
+        temporary.Keep();  // the finished table stays in "Buffer.dump"
+        return Fail(report, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
+    }
+    temporary.Keep();  // renamed into place
+    report.ShowMessage(ConvertedMessage(tablePath));
+    return TConversionOutcome::Converted;
+}
+
+}  // namespace conversion

@@ -1,0 +1,50 @@
+// Date-time values as the table's time column counts them: a double of days
+// since 30 December 1899, its fraction the time of day.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace conversion {
+
+// An impossible date or time; what() is the text the user is shown.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr std::int64_t MsPerDay = 86'400'000;
+// Day number of 10000-01-01: the first day the four-digit year cannot show.
+constexpr std::int64_t FirstDayPastYear9999 = 2'958'466;
+
+// Year 1-9999, month 1-12, day within the month (Gregorian leap years);
+// throws EConvertError("Invalid argument to date encode") otherwise.
+double EncodeDate(int year, int month, int day);
+// Hour 0-23, minute 0-59, second 0-59, millisecond 0-999;
+// throws EConvertError("Invalid argument to time encode") otherwise.
+double EncodeTime(int hour, int minute, int second, int millisecond);
+
+// Whole milliseconds of a date-time value: value × 86,400,000 rounded to the
+// nearest whole number, ties to even.
+std::int64_t DateTimeToMs(double value);
+
+struct TCivilDate {
+    int Year;
+    int Month;
+    int Day;
+};
+TCivilDate CivilFromDayNumber(std::int64_t dayNumber);
+
+// Length of "yyyy/mm/dd hh:nn:ss".
+constexpr int RecTimeTextLength = 19;
+
+// Writes "yyyy/mm/dd" (10 bytes) for a day number from 1 to 9999-12-31.
+void FormatDateText(std::int64_t dayNumber, char* out);
+// Writes "hh:nn:ss" (8 bytes) for a millisecond of the day; the
+// milliseconds are dropped.
+void FormatTimeText(std::int64_t msOfDay, char* out);
+// "yyyy/mm/dd hh:nn:ss" for whole milliseconds within years 1-9999.
+std::string FormatRecTime(std::int64_t ms);
+
+}  // namespace conversion

@@ -1,0 +1,37 @@
+// The dBase III table (.dbf) the converter writes, little-endian, front to
+// back: 32-byte header, one 32-byte descriptor per field, 0x0D, the
+// records, 0x1A. Field 1 is "Rec Time" (C, 24), then "CH 1" ... "CH N"
+// (N, 12, 4 decimals). A record is 0x20, the 24-byte time text and 12
+// bytes per channel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace conversion {
+
+using TDbfBlock = std::array<unsigned char, 32>;
+
+constexpr unsigned char DbfHeaderEnd = 0x0D;
+constexpr unsigned char DbfFileEnd = 0x1A;
+constexpr unsigned char DbfRecordNotDeleted = 0x20;
+constexpr int RecTimeFieldLength = 24;
+
+// Header: type 0x03, last update always 2003-07-22, record count, header
+// length 32 × fields + 33 (16 bits), record length.
+void BuildDbfHeader(TDbfBlock& header, int fieldCount, std::uint32_t recordCount, std::uint16_t recordLength);
+// Descriptor: name padded with spaces to 11 bytes, type letter, length, decimals.
+void BuildDbfField(TDbfBlock& field, const std::string& name, char type, std::uint8_t length, std::uint8_t decimals);
+
+constexpr std::uint16_t DbfRecordLength(int channels) { return static_cast<std::uint16_t>(12 * channels + 25); }
+constexpr std::uint16_t DbfHeaderLength(int channels) { return static_cast<std::uint16_t>(32 * (channels + 1) + 33); }
+constexpr std::uint64_t DbfTableSize(int channels, std::uint32_t records) {
+    return DbfHeaderLength(channels) + std::uint64_t{records} * DbfRecordLength(channels) + 1;
+}
+
+// Header, descriptors and the 0x0D that ends them, for `channels` channels.
+std::vector<unsigned char> DbfTableHead(int channels, std::uint32_t records);
+
+}  // namespace conversion

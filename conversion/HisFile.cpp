@@ -1,0 +1,95 @@
+#include "HisFile.h"
+
+#include <bit>
+#include <cstring>
+
+namespace conversion {
+namespace {
+
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+std::uint32_t Le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+float LeFloat(const unsigned char* p) { return std::bit_cast<float>(Le32(p)); }
+
+std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+
+}  // namespace
+
+THisHeader ParseHisHeader(const unsigned char* bytes) {
+    THisHeader header;
+    header.ChannelCount = bytes[0];
+    header.DataOffset = Le16(bytes + 2);
+    header.Year = bytes[4];
+    header.Month = bytes[5];
+    header.Day = bytes[6];
+    header.Hour = bytes[7];
+    header.Minute = bytes[8];
+    header.Second = bytes[9];
+    header.SampleInterval = Le32(bytes + 10);
+    header.SampleCount = Le32(bytes + 14);
+    return header;
+}
+
+THisChannel ParseHisChannel(const unsigned char* bytes) {
+    THisChannel channel;
+    channel.High = LeFloat(bytes + 16);
+    channel.Low = LeFloat(bytes + 20);
+    return channel;
+}
+
+std::uint64_t BlockLength(std::uint32_t sampleCount) {
+    return (std::uint64_t{sampleCount} + 255) / 256 * 256;
+}
+
+bool THisData::ReadSamples(int channel, std::uint32_t first, std::uint32_t count, std::uint16_t* out) const {
+    const std::uint64_t offset =
+        Header.DataOffset + 2 * (BlockLength(Header.SampleCount) * static_cast<std::uint64_t>(channel) + first);
+    const std::size_t bytes = std::size_t{count} * 2;
+    if (File.ReadAt(offset, out, bytes) != static_cast<std::int64_t>(bytes)) return false;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::uint32_t i = 0; i < count; ++i) out[i] = static_cast<std::uint16_t>(out[i] << 8 | out[i] >> 8);
+    }
+    return true;
+}
+
+std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
+    THisData data;
+    if (host::TIoStatus opened = data.File.Open(path); !opened.Ok) return THisFault{opened.Reason};
+    const std::int64_t size = data.File.Size();
+    if (size < 0) return THisFault{"its size cannot be read"};
+    const auto fileSize = static_cast<std::uint64_t>(size);
+
+    unsigned char header[HisHeaderSize];
+    if (data.File.ReadAt(0, header, sizeof header) != HisHeaderSize)
+        return THisFault{"it is shorter than its 32-byte header (" + Bytes(fileSize) + ")"};
+    data.Header = ParseHisHeader(header);
+
+    const int channels = data.Header.ChannelCount;
+    if (channels > MaxChannels)
+        return THisFault{"it declares " + std::to_string(channels) + " channels; at most 12 are supported"};
+
+    unsigned char table[HisChannelSize * MaxChannels];
+    const std::size_t tableBytes = std::size_t{HisChannelSize} * static_cast<std::size_t>(channels);
+    if (data.File.ReadAt(HisHeaderSize, table, tableBytes) != static_cast<std::int64_t>(tableBytes))
+        return THisFault{"its channel table is cut short (" + std::to_string(channels) + " channels need " +
+                         Bytes(HisHeaderSize + tableBytes) + ", the file has " + Bytes(fileSize) + ")"};
+    for (int i = 0; i < channels; ++i) data.Channels[static_cast<std::size_t>(i)] = ParseHisChannel(table + HisChannelSize * i);
+
+    const std::uint32_t samples = data.Header.SampleCount;
+    if (channels > 0 && samples > 0) {
+        const std::uint64_t lastReadingEnd = data.Header.DataOffset +
+                                             2 * BlockLength(samples) * static_cast<std::uint64_t>(channels - 1) +
+                                             2 * std::uint64_t{samples};
+        if (lastReadingEnd > fileSize)
+            return THisFault{"its readings are cut short (" + std::to_string(channels) + " channels of " +
+                             std::to_string(samples) + " samples need " + Bytes(lastReadingEnd) +
+                             ", the file has " + Bytes(fileSize) + ")"};
+    }
+    return data;
+}
+
+}  // namespace conversion

@@ -1,0 +1,78 @@
+// The recorder's history file (.HIS), little-endian and packed:
+//
+//   byte 0             header, 32 bytes (THisHeader)
+//   byte 32            channel table, 28 bytes per channel (THisChannel)
+//   data offset        one sample block per channel, each P unsigned 16-bit
+//                      readings, P = C rounded up to a multiple of 256; block
+//                      i starts at data offset + 2 × P × i and only its first
+//                      C readings are samples.
+#pragma once
+
+#include "host/Host.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace conversion {
+
+constexpr int HisHeaderSize = 32;
+constexpr int HisChannelSize = 28;
+constexpr int MaxChannels = 12;
+
+struct THisHeader {
+    std::uint8_t ChannelCount = 0;   // offset 0
+    std::uint16_t DataOffset = 0;    // offset 2: file position of block 0
+    std::uint8_t Year = 0;           // offset 4: years after 2000
+    std::uint8_t Month = 0;          // offset 5
+    std::uint8_t Day = 0;            // offset 6
+    std::uint8_t Hour = 0;           // offset 7
+    std::uint8_t Minute = 0;         // offset 8
+    std::uint8_t Second = 0;         // offset 9
+    std::uint32_t SampleInterval = 0;  // offset 10: in 1/256 second
+    std::uint32_t SampleCount = 0;     // offset 14: C, samples per channel
+};
+
+struct THisChannel {
+    float High = 0;  // offset 16: engineering value of raw 65535
+    float Low = 0;   // offset 20: engineering value of raw 0
+};
+
+THisHeader ParseHisHeader(const unsigned char* bytes);    // 32 bytes
+THisChannel ParseHisChannel(const unsigned char* bytes);  // 28 bytes
+
+// P: the sample count rounded up to the next multiple of 256.
+std::uint64_t BlockLength(std::uint32_t sampleCount);
+
+// Why a history file cannot be converted. Detail is the cause in words.
+struct THisFault {
+    std::string Detail;
+};
+
+// A history file whose header, channel table and readings are all present.
+// The readings stay in the file and are read a window at a time.
+class THisData {
+public:
+    THisHeader Header;
+    std::array<THisChannel, MaxChannels> Channels{};
+
+    int ChannelCount() const { return Header.ChannelCount; }
+    std::uint32_t SampleCount() const { return Header.SampleCount; }
+
+    // Reads samples [first, first + count) of one channel into `out`.
+    // False when the file no longer holds them (it shrank or cannot be read).
+    bool ReadSamples(int channel, std::uint32_t first, std::uint32_t count, std::uint16_t* out) const;
+    void Close() { File.Close(); }
+
+private:
+    friend std::variant<THisData, THisFault> ReadHisFile(const std::string& path);
+    host::TInputFile File;
+};
+
+// Opens a history file and checks, before anything is converted, that its
+// header, its channel table and the first C readings of every block are
+// there (missing padding after the last reading is allowed).
+std::variant<THisData, THisFault> ReadHisFile(const std::string& path);
+
+}  // namespace conversion

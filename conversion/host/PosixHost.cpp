@@ -1,0 +1,160 @@
+#include "host/Host.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace host {
+namespace {
+
+TIoStatus FromErrno(int code) { return TIoStatus::Failure(std::strerror(code)); }
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// fsync of the folder makes a rename inside it durable.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = FolderOf(path);
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+    std::size_t last = path.rfind('/');
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+TInputFile::TInputFile(TInputFile&& other) noexcept : Handle(std::exchange(other.Handle, -1)) {}
+
+TInputFile& TInputFile::operator=(TInputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Handle = std::exchange(other.Handle, -1);
+    }
+    return *this;
+}
+
+TInputFile::~TInputFile() { Close(); }
+
+TIoStatus TInputFile::Open(const std::string& path) {
+    Close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
+        ::close(fd);
+        return FromErrno(code);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return FromErrno(EISDIR);
+    }
+    Handle = fd;
+    return TIoStatus::Success();
+}
+
+bool TInputFile::IsOpen() const { return Handle >= 0; }
+
+std::int64_t TInputFile::Size() const {
+    struct stat info {};
+    if (Handle < 0 || ::fstat(Fd(Handle), &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::pread(Fd(Handle), out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+void TInputFile::Close() {
+    if (Handle >= 0) ::close(Fd(Handle));
+    Handle = -1;
+}
+
+TOutputFile::TOutputFile(TOutputFile&& other) noexcept : Handle(std::exchange(other.Handle, -1)) {}
+
+TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Handle = std::exchange(other.Handle, -1);
+    }
+    return *this;
+}
+
+TOutputFile::~TOutputFile() { Close(); }
+
+TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
+    Close();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return FromErrno(errno);
+    Handle = fd;
+    return TIoStatus::Success();
+}
+
+bool TOutputFile::IsOpen() const { return Handle >= 0; }
+
+TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (count > 0) {
+        ssize_t put = ::write(Fd(Handle), in, count);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return FromErrno(errno);
+        }
+        if (put == 0) return FromErrno(ENOSPC);
+        in += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return TIoStatus::Success();
+}
+
+TIoStatus TOutputFile::Sync() {
+    if (::fsync(Fd(Handle)) != 0) return FromErrno(errno);
+    return TIoStatus::Success();
+}
+
+TIoStatus TOutputFile::Close() {
+    if (Handle < 0) return TIoStatus::Success();
+    int fd = Fd(std::exchange(Handle, -1));
+    if (::close(fd) != 0 && errno != EINTR) return FromErrno(errno);
+    return TIoStatus::Success();
+}
+
+TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
+    struct stat info {};
+    if (::stat(to.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("it is not a regular file");
+        // The write bits, not only access(): the superuser may write anywhere,
+        // but a table marked read-only is still not to be replaced.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(to.c_str(), W_OK) != 0)
+            return TIoStatus::Failure("it is read-only");
+    } else if (errno != ENOENT) {
+        return FromErrno(errno);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+    SyncFolderOf(to);
+    return TIoStatus::Success();
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+}  // namespace host

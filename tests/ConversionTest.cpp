@@ -1,0 +1,235 @@
+#include "Conversion.h"
+#include "DateTime.h"
+#include "ReferenceConversion.h"
+#include "TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <random>
+
+using namespace conversion;
+using testkit::TTempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    TConversionOutcome Outcome;
+    testkit::TRecordedReport Report;
+};
+
+TRun Convert(const TTempDir& dir, const tools::TGeneratedHis& his) {
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    TRun run;
+    run.Outcome = RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), run.Report.Operations());
+    return run;
+}
+
+// The "Rec Time" text of record k of a table with `channels` channels.
+std::string TimeOf(const std::vector<unsigned char>& table, int channels, std::size_t k) {
+    const std::size_t at = 32 * static_cast<std::size_t>(channels + 1) + 33 + k * (12 * channels + 25) + 1;
+    return std::string(table.begin() + static_cast<long>(at), table.begin() + static_cast<long>(at + 24));
+}
+
+const std::vector<std::string> JustTheTable = {"in.HIS", "out.dbf"};
+
+}  // namespace
+
+TEST(Conversion, TimesFollowTheStartAndTheInterval) {
+    struct Row {
+        const char* Name;
+        int Hour, Minute, Second;
+        std::uint32_t Interval;
+        std::vector<std::string> Times;
+    } const rows[] = {
+        {"one second", 14, 5, 0, 256, {"2004/10/20 14:05:00", "2004/10/20 14:05:01", "2004/10/20 14:05:02"}},
+        {"half a second", 14, 5, 0, 128,
+         {"2004/10/20 14:05:00", "2004/10/20 14:05:00", "2004/10/20 14:05:01", "2004/10/20 14:05:01"}},
+        {"no interval", 14, 5, 0, 0, {"2004/10/20 14:05:00", "2004/10/20 14:05:00"}},
+        {"past midnight", 23, 59, 59, 256, {"2004/10/20 23:59:59", "2004/10/21 00:00:00"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        tools::TGeneratedHis his = testkit::SmallHis(1, static_cast<std::uint32_t>(row.Times.size()));
+        his.Hour = row.Hour, his.Minute = row.Minute, his.Second = row.Second;
+        his.SampleInterval = row.Interval;
+        ASSERT_EQ(Convert(dir, his).Outcome, TConversionOutcome::Converted);
+        const std::vector<unsigned char> table = testkit::ReadBytes(dir.File("out.dbf"));
+        for (std::size_t k = 0; k < row.Times.size(); ++k) EXPECT_EQ(TimeOf(table, 1, k), row.Times[k] + "     ");
+    }
+}
+
+TEST(Conversion, TableIsByteForByteThePlainConversion) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(3);
+    for (int channels = 0; channels <= 12; ++channels) {
+        SCOPED_TRACE(channels);
+        TTempDir dir;
+        const std::uint32_t samples = channels == 12 ? 70'000 : 1 + random() % 700;  // 70,000: several windows
+        tools::TGeneratedHis his = testkit::SmallHis(channels, samples, static_cast<std::uint32_t>(channels + 1));
+        his.SampleInterval = random() % 1000;
+        his.Hour = 23;
+        his.Minute = 59;
+        // Limits that give ties, values that cannot be shown and huge spans.
+        const std::pair<float, float> special[] = {{0, 100},    {-5.25f, -5.25f}, {0, 2048},   {-1e12f, 1e12f},
+                                                  {nan, 1},    {0, inf},         {1e11f, 3e12f}, {-3e38f, 3e38f},
+                                                  {-0.0f, -8}, {0, 65535},       {1, 1},      {-99999, 99999}};
+        for (int i = 0; i < channels; ++i) {
+            if (random() % 2 == 0) continue;
+            his.Channels[static_cast<std::size_t>(i)].Low = special[i].first;
+            his.Channels[static_cast<std::size_t>(i)].High = special[i].second;
+        }
+        ASSERT_EQ(Convert(dir, his).Outcome, TConversionOutcome::Converted);
+        const tools::TReferenceTable expected = tools::ReferenceConversion(tools::BuildHisBytes(his));
+        ASSERT_EQ(expected.Fault, "");
+        ASSERT_TRUE(testkit::ReadBytes(dir.File("out.dbf")) == expected.Bytes);
+        EXPECT_EQ(dir.Entries(), JustTheTable);
+    }
+}
+
+TEST(Conversion, GaugeFollowsTheRecordsAndTheMessageNamesTheTable) {
+    TTempDir dir;
+    TRun run = Convert(dir, testkit::SmallHis(2, 3));
+    EXPECT_EQ(run.Outcome, TConversionOutcome::Converted);
+    const std::vector<std::string> expected = {"show", "33", "66", "100", "0", "hide",
+                                               "message: 檔案 <" + dir.File("out.dbf") + "> 輸出完畢!!"};
+    EXPECT_EQ(run.Report.Events, expected);
+    EXPECT_EQ(dir.Entries(), JustTheTable);
+}
+
+TEST(Conversion, EmptyHistoryGivesATableWithoutRecords) {
+    TTempDir dir;
+    TRun run = Convert(dir, testkit::SmallHis(3, 0));
+    EXPECT_EQ(run.Outcome, TConversionOutcome::Converted);
+    EXPECT_EQ(run.Report.Events.size(), 4u);  // show, 0, hide, message
+    const std::vector<unsigned char> table = testkit::ReadBytes(dir.File("out.dbf"));
+    ASSERT_EQ(table.size(), 32u * 4 + 33 + 1);
+    EXPECT_EQ(table[4], 0);
+    EXPECT_EQ(table[table.size() - 2], 0x0D);
+    EXPECT_EQ(table.back(), 0x1A);
+}
+
+TEST(Conversion, ReportsEachWholePercentageOnce) {
+    TTempDir dir;
+    TRun run = Convert(dir, testkit::SmallHis(1, 12'345));
+    std::vector<std::string> expected = {"show"};
+    for (int p = 1; p <= 100; ++p) expected.push_back(std::to_string(p));
+    expected.insert(expected.end(), {"0", "hide"});
+    run.Report.Events.pop_back();  // the message
+    EXPECT_EQ(run.Report.Events, expected);
+}
+
+TEST(Conversion, ImpossibleStartRaisesTheEncodersErrorAndLeavesNothing) {
+    struct Row {
+        int Month, Day, Hour, Minute, Second;
+        const char* Error;
+    } const rows[] = {
+        {0, 1, 0, 0, 0, "Invalid argument to date encode"},    {2, 30, 0, 0, 0, "Invalid argument to date encode"},
+        {10, 20, 24, 0, 0, "Invalid argument to time encode"}, {10, 20, 0, 60, 0, "Invalid argument to time encode"},
+        {10, 20, 0, 0, 60, "Invalid argument to time encode"}, {13, 1, 99, 0, 0, "Invalid argument to date encode"},
+    };
+    for (const Row& row : rows) {
+        TTempDir dir;
+        tools::TGeneratedHis his = testkit::SmallHis(1, 5);
+        his.Month = row.Month, his.Day = row.Day, his.Hour = row.Hour, his.Minute = row.Minute, his.Second = row.Second;
+        tools::WriteHisFile(dir.File("in.HIS"), his);
+        testkit::TRecordedReport report;
+        try {
+            RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), report.Operations());
+            ADD_FAILURE() << "no error for " << row.Error;
+        } catch (const EConvertError& error) {
+            EXPECT_STREQ(error.what(), row.Error);
+        }
+        EXPECT_TRUE(report.Events.empty());  // the gauge is left as it was
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+    }
+}
+
+TEST(Conversion, RecordTimesPastYear9999AreRefusedBeforeWriting) {
+    TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(1, 20'000);
+    his.SampleInterval = 0xFFFFFFFFu;  // about 194 days a record
+    TRun run = Convert(dir, his);
+    EXPECT_EQ(run.Outcome, TConversionOutcome::HistoryUnreadable);
+    ASSERT_EQ(run.Report.Messages.size(), 1u);
+    EXPECT_EQ(run.Report.Messages[0], "History file <" + dir.File("in.HIS") +
+                                          "> cannot be converted: its record times run past 9999/12/31 23:59:59.");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+
+    his.SampleCount = 14'000;  // the last record still in year 9xxx
+    EXPECT_EQ(Convert(dir, his).Outcome, TConversionOutcome::Converted);
+}
+
+TEST(Conversion, UnreadableHistoryIsNamedAndLeavesNothing) {
+    TTempDir dir;
+    testkit::TRecordedReport report;
+    EXPECT_EQ(RunConversion(dir.File("missing.HIS"), dir.File("out.dbf"), report.Operations()),
+              TConversionOutcome::HistoryUnreadable);
+    EXPECT_EQ(report.Events, std::vector<std::string>{"message: History file <" + dir.File("missing.HIS") +
+                                                      "> cannot be converted: No such file or directory."});
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(Conversion, TemporaryFileThatCannotBeCreatedStopsTheRun) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 5));
+    fs::create_directory(dir.File("Buffer.dump"));
+    fs::create_directory(dir.File("sub"));
+    fs::create_directory(dir.File("sub/Buffer.dump"));
+    testkit::WriteBytes(dir.File("sub/Buffer.dump/x"), {1});
+    for (const std::string& table : {dir.File("missing/out.dbf"), dir.File("sub/out.dbf")}) {
+        testkit::TRecordedReport report;
+        EXPECT_EQ(RunConversion(dir.File("in.HIS"), table, report.Operations()),
+                  TConversionOutcome::TemporaryNotCreated);
+        EXPECT_EQ(report.Events, std::vector<std::string>{"message: 檔案是唯讀的!!"});
+    }
+    EXPECT_TRUE(fs::is_directory(dir.File("sub/Buffer.dump")));
+}
+
+TEST(Conversion, ExistingTemporaryFileIsReplacedAndALinkIsNotFollowed) {
+    TTempDir dir;
+    testkit::WriteBytes(dir.File("Buffer.dump"), {1, 2, 3});
+    EXPECT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
+    EXPECT_EQ(dir.Entries(), JustTheTable);
+
+    testkit::WriteBytes(dir.File("precious"), {4, 5, 6});
+    fs::create_symlink(dir.File("precious"), dir.File("Buffer.dump"));
+    EXPECT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
+    EXPECT_EQ(testkit::ReadBytes(dir.File("precious")), (std::vector<unsigned char>{4, 5, 6}));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "precious"}));
+}
+
+TEST(Conversion, ExistingTableIsReplacedWhole) {
+    TTempDir dir;
+    testkit::WriteBytes(dir.File("out.dbf"), std::vector<unsigned char>(100'000, 'x'));
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 10);
+    EXPECT_EQ(Convert(dir, his).Outcome, TConversionOutcome::Converted);
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+}
+
+TEST(Conversion, TargetThatMayNotBeReplacedKeepsTheFinishedTableAside) {
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 10);
+    const std::vector<unsigned char> table = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+    for (bool folder : {false, true}) {
+        TTempDir dir;
+        if (folder) {
+            fs::create_directory(dir.File("out.dbf"));
+        } else {
+            testkit::WriteBytes(dir.File("out.dbf"), {7});
+            fs::permissions(dir.File("out.dbf"), fs::perms::owner_read | fs::perms::group_read);
+        }
+        TRun run = Convert(dir, his);
+        EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
+        EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
+        EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), table);
+        if (!folder) {
+            EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), std::vector<unsigned char>{7});
+        }
+    }
+}

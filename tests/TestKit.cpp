@@ -1,0 +1,66 @@
+#include "TestKit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <random>
+
+namespace testkit {
+
+TTempDir::TTempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    Path = std::filesystem::temp_directory_path() /
+           ("his2dbf-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(Path);
+}
+
+TTempDir::~TTempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(Path, ignored);
+}
+
+std::vector<std::string> TTempDir::Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+conversion::TConversionReport TRecordedReport::Operations() {
+    conversion::TConversionReport report;
+    report.ShowGauge = [this](bool visible) { Events.push_back(visible ? "show" : "hide"); };
+    report.SetPercent = [this](int percent) { Events.push_back(std::to_string(percent)); };
+    report.ShowMessage = [this](const std::string& text) {
+        Events.push_back("message: " + text);
+        Messages.push_back(text);
+    };
+    return report;
+}
+
+tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed) {
+    tools::TGeneratedHis his;
+    his.SampleCount = samples;
+    std::mt19937 random(seed);
+    for (int i = 0; i < channels; ++i) {
+        tools::TGeneratedChannel channel;
+        channel.Low = static_cast<float>(static_cast<int>(random() % 200) - 100);
+        channel.High = channel.Low + static_cast<float>(1 + random() % 1000);
+        channel.Samples = tools::GenerateSignal("random", samples, seed * 100 + static_cast<std::uint32_t>(i));
+        his.Channels.push_back(channel);
+    }
+    return his;
+}
+
+}  // namespace testkit

@@ -1,0 +1,43 @@
+// Shared fixtures: temporary folders, file bytes and a report that records
+// what the conversion told its user.
+#pragma once
+
+#include "Conversion.h"
+#include "HisGenerator.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    std::string File(const std::string& name) const { return (Path / name).string(); }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> Entries() const;
+
+    std::filesystem::path Path;
+};
+
+std::vector<unsigned char> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// Records the reporting operations as "show", "hide", a percentage, or
+// "message: " and the text.
+struct TRecordedReport {
+    std::vector<std::string> Events;
+    std::vector<std::string> Messages;
+    conversion::TConversionReport Operations();
+};
+
+// A generated history file with `channels` channels of `samples` readings.
+tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed = 1);
+
+}  // namespace testkit

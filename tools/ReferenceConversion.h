@@ -1,0 +1,25 @@
+// The plain reading of the conversion: the whole history file in memory, one
+// "%12.4f" print per value, the calendar from the standard library. Slow and
+// simple, kept as the reference the fast conversion is checked and
+// benchmarked against.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct TReferenceTable {
+    std::vector<unsigned char> Bytes;  // the whole table, when it can be made
+    std::string Fault;                 // otherwise why not ("cut", "channels", "date", "time", "range")
+};
+
+// Converts the bytes of a history file into the bytes of its table.
+TReferenceTable ReferenceConversion(const std::vector<unsigned char>& his);
+
+// The 12 bytes a value is written as.
+std::string ReferenceValueText(double value);
+
+}  // namespace tools
