@@ -8,18 +8,11 @@
 #include "TableOutput.h"
 #include "host/Host.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
 namespace conversion {
 namespace {
-
-// Records read from the history file per window: 12 channels × 64 KiB.
-constexpr std::uint32_t WindowRecords = 32'768;
-// Records composed between two looks at the progress.
-constexpr std::uint32_t BatchRecords = 4'096;
 
 // Removes the temporary file when the run leaves without a finished table.
 class TTemporaryFile {
@@ -41,7 +34,8 @@ private:
 };
 
 // The whole percentage of records written, and the first record count at
-// which it passes `percent`.
+// which it reaches `percent` (a percentage that no record count gives, with
+// fewer than 100 records, is skipped by the gauge).
 int PercentOf(std::uint64_t written, std::uint64_t total) { return static_cast<int>(written * 100 / total); }
 std::uint64_t RecordsForPercent(int percent, std::uint64_t total) {
     return (static_cast<std::uint64_t>(percent) * total + 99) / 100;
@@ -88,38 +82,19 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
 
     report.ShowGauge(true);
     TRecordComposer composer(data, start, step);
-    const std::size_t recordLength = composer.RecordLength();
-    const std::uint32_t window = std::min(records, WindowRecords);
-    std::vector<std::uint16_t> samples(std::size_t{window} * static_cast<std::size_t>(channels));
-    std::array<const std::uint16_t*, MaxChannels> rows{};
     int percent = 0;
-    bool readFailed = false;
-
-    for (std::uint32_t first = 0; first < records && !readFailed && !output.Failed();) {
-        const std::uint32_t count = std::min(window, records - first);
-        for (int i = 0; i < channels && !readFailed; ++i) {
-            std::uint16_t* row = samples.data() + std::size_t{window} * static_cast<std::size_t>(i);
-            rows[static_cast<std::size_t>(i)] = row;
-            readFailed = !data.ReadSamples(i, first, count, row);
+    // The gauge moves through every whole percentage that a record reached,
+    // as it would record by record, though it learns of them a piece at a time.
+    const bool readAll = composer.WriteRecords(output, [&](std::uint32_t written) {
+        for (const int now = PercentOf(written, records); percent < now;) {
+            ++percent;
+            if (PercentOf(RecordsForPercent(percent, records), records) == percent) report.SetPercent(percent);
         }
-        for (std::uint32_t done = 0; done < count && !readFailed && !output.Failed();) {
-            const std::uint64_t next = RecordsForPercent(percent + 1, records);
-            const auto batch = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>({count - done, BatchRecords, next - (first + done)}));
-            std::array<const std::uint16_t*, MaxChannels> at{};
-            for (int i = 0; i < channels; ++i) at[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i)] + done;
-            composer.Compose(first + done, batch, at.data(), output.Claim(batch * recordLength));
-            output.Commit(batch * recordLength);
-            done += batch;
-            const int now = PercentOf(first + done, records);
-            if (now != percent) report.SetPercent(percent = now);
-        }
-        first += count;
-    }
+    });
 
     report.SetPercent(0);
     report.ShowGauge(false);
-    if (readFailed)
+    if (!readAll)
         return Fail(report, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
                                                     "it was being converted)"));

@@ -1,7 +1,9 @@
 #include "ValueText.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace conversion {
 namespace {
@@ -11,7 +13,7 @@ constexpr TValueText EmptyText = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 // round(magnitude × 10^4), ties to even, exactly. With magnitude = M × 2^E
 // (M < 2^53), magnitude × 10^4 = M × 625 × 2^(E+4) and M × 625 < 2^63, so the
 // whole computation fits in 64-bit integers. Needs magnitude < 1e13.
-std::uint64_t ScaledByTenThousand(double magnitude) {
+std::uint64_t ExactlyScaledByTenThousand(double magnitude) {
     if (magnitude == 0.0) return 0;
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent);
@@ -25,6 +27,21 @@ std::uint64_t ScaledByTenThousand(double magnitude) {
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << drop) - 1);
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     return quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
+}
+
+// The same, mostly in one multiplication: the double product lies within
+// product × 2^-53 of the exact one, so unless it is that close to a halfway
+// point between two integers, rounding it to the nearest integer rounds the
+// exact product the same way. Only near-ties and large values (where an ulp
+// of the product reaches 1) take the exact path.
+std::uint64_t ScaledByTenThousand(double magnitude) {
+    const double product = magnitude * 10'000.0;
+    if (product < 0x1p51) {
+        const double nearest = std::nearbyint(product);
+        const double fromNearest = std::fabs(product - nearest);  // exact: the two are close
+        if (std::fabs(fromNearest - 0.5) > product * 0x1p-51) return static_cast<std::uint64_t>(nearest);
+    }
+    return ExactlyScaledByTenThousand(magnitude);
 }
 
 }  // namespace
@@ -69,12 +86,36 @@ TValueText FormatValueText(double value) {
 }
 
 TValueTextCache::TValueTextCache(float low, float high)
-    : Low(low), High(high), Texts(std::size_t{65536} * ValueTextLength), Known(65536, 0) {}
+    : Low(low), High(high), Texts(static_cast<char*>(std::calloc(std::size_t{65536}, ValueTextLength))) {
+    if (Texts == nullptr) throw std::bad_alloc();
+}
 
-void TValueTextCache::Fill(std::uint16_t raw) {
-    const TValueText text = FormatValueText(ChannelValue(Low, High, raw));
-    std::memcpy(&Texts[static_cast<std::size_t>(raw) * ValueTextLength], text.data(), ValueTextLength);
-    Known[raw] = 1;
+TValueTextCache::~TValueTextCache() { std::free(Texts); }
+
+void TValueTextCache::Make(unsigned run) {
+    const std::lock_guard<std::mutex> lock(Making);
+    if (Made[run].load(std::memory_order_relaxed) != 0) return;  // another thread made it meanwhile
+    const unsigned first = run << RunShift;
+    for (unsigned raw = first; raw < first + (1u << RunShift); ++raw) {
+        const TValueText text = FormatValueText(ChannelValue(Low, High, static_cast<std::uint16_t>(raw)));
+        std::memcpy(Texts + std::size_t{raw} * ValueTextLength, text.data(), ValueTextLength);
+    }
+    Made[run].store(1, std::memory_order_release);
+}
+
+TChannelText::TChannelText(float low, float high) : Exact(low, high) {
+    const double lowValue = low;
+    const double span = static_cast<double>(high) - lowValue;
+    const double reach = 10'000.0 * (std::fabs(lowValue) + std::fabs(span));
+    Direct = std::isfinite(reach) && reach < 1e11;
+    if (!Direct) return;
+    Offset = 10'000.0 * lowValue;
+    Slope = 10'000.0 * span / 65'535.0;
+    // The roundings here (limits, products, sum) and those the value itself
+    // went through (its long double computation, or double where long double
+    // is no wider, and the rounding to double) stay below 16 × 2^-53 × reach;
+    // the margin allows sixteen times that.
+    Margin = reach * 0x1p-45;
 }
 
 }  // namespace conversion

@@ -11,6 +11,11 @@
 #include <limits>
 #include <random>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace conversion;
 using testkit::TTempDir;
 namespace fs = std::filesystem;
@@ -71,7 +76,8 @@ TEST(Conversion, TableIsByteForByteThePlainConversion) {
     for (int channels = 0; channels <= 12; ++channels) {
         SCOPED_TRACE(channels);
         TTempDir dir;
-        const std::uint32_t samples = channels == 12 ? 70'000 : 1 + random() % 700;  // 70,000: several windows
+        // 70,000 and 50,000 records: many pieces of composed records.
+        const std::uint32_t samples = channels == 12 ? 70'000 : channels == 0 ? 50'000 : 1 + random() % 700;
         tools::TGeneratedHis his = testkit::SmallHis(channels, samples, static_cast<std::uint32_t>(channels + 1));
         his.SampleInterval = random() % 1000;
         his.Hour = 23;
@@ -233,3 +239,50 @@ TEST(Conversion, TargetThatMayNotBeReplacedKeepsTheFinishedTableAside) {
         }
     }
 }
+
+TEST(Conversion, HistoryThatShrinksWhileConvertedIsNamedAndLeavesNothing) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 200'000));
+    testkit::TRecordedReport report;
+    conversion::TConversionReport operations = report.Operations();
+    bool cut = false;
+    operations.SetPercent = [&](int percent) {
+        report.Events.push_back(std::to_string(percent));
+        std::error_code error;
+        if (!cut) fs::resize_file(dir.File("in.HIS"), 100'000, error);
+        cut = cut || !error;
+    };
+    const TConversionOutcome outcome = RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), operations);
+    if (!cut) GTEST_SKIP() << "the history file cannot be cut while it is open here";
+    EXPECT_EQ(outcome, TConversionOutcome::HistoryUnreadable);
+    EXPECT_EQ(report.Messages, std::vector<std::string>{"History file <" + dir.File("in.HIS") +
+                                                        "> cannot be converted: it could not be read to the end (it "
+                                                        "changed or shrank while it was being converted)."});
+    EXPECT_EQ(report.Events.end()[-3], "0");
+    EXPECT_EQ(report.Events.end()[-2], "hide");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+}
+
+#ifndef _WIN32
+TEST(Conversion, FailedWriteShowsTheOutputErrorAndLeavesTheTargetAlone) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 60'000));
+    testkit::WriteBytes(dir.File("out.dbf"), {7, 7});
+    // Writes beyond 1 MiB fail with EFBIG; the signal that would end the
+    // process instead is ignored meanwhile.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1 << 20;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TRun run;
+    run.Outcome = RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), run.Report.Operations());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
+    EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), (std::vector<unsigned char>{7, 7}));
+    EXPECT_EQ(dir.Entries(), JustTheTable);
+}
+#endif

@@ -78,3 +78,29 @@ TEST(ValueText, CacheGivesTheSameTextAsFormatting) {
         EXPECT_EQ(std::string(cache.Text(static_cast<std::uint16_t>(raw)), 12),
                   Text(ChannelValue(-12.5f, 87.25f, static_cast<std::uint16_t>(raw))));
 }
+
+TEST(ValueText, ChannelTextIsThePrintedTextForEveryReading) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Scales of the recorder's kind, ones whose values fall on halfway
+    // points or on zero from below, 13-character texts, and limits beyond
+    // the reach of the direct computation.
+    const std::pair<float, float> limits[] = {
+        {0, 100},         {-20, 120},        {0, 16},           {-110, 650},      {0, 65535},
+        {0, 2048},        {-5.25f, -5.25f},  {0, 0},            {-0.0f, -8},      {-0.0f, 0},
+        {-1e-4f, 1e-4f},  {-3.0517578e-5f, 0}, {-9999999, 9999999}, {-1234567, -999999}, {-5e6f, 5e6f},
+        {1e6f, 9e6f},     {-1e12f, 1e12f},   {1e11f, 3e12f},    {-3e38f, 3e38f},  {nan, 1},
+        {0, inf},         {-99999, 99999},   {0.1f, 0.3f},      {1, 1},           {65535, 0},
+        {0.03125f, 0.03125f}, {-0.09375f, -0.09375f}, {0, 2047.96875f},
+    };
+    for (const auto& [low, high] : limits) {
+        SCOPED_TRACE(::testing::Message() << low << " .. " << high);
+        TChannelText channel(low, high);
+        for (int raw = 0; raw < 65536; ++raw) {
+            char text[ValueTextLength];
+            channel.Write(static_cast<std::uint16_t>(raw), text);
+            const std::string expected = tools::ReferenceValueText(ChannelValue(low, high, static_cast<std::uint16_t>(raw)));
+            ASSERT_EQ(std::string(text, ValueTextLength), expected) << "raw " << raw;
+        }
+    }
+}

@@ -1,0 +1,357 @@
+// his2dbf_bench: how fast the conversion runs next to what the disk allows.
+//
+//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|memory|scaling]...
+//
+// Generates history files with the project's generator in DIR (default: a
+// fresh folder under the current one, removed afterwards) and prints, from
+// one run, on this machine:
+//   - the conversion of 12 channels x 2,000,000 samples, smooth signals and
+//     random readings: wall time, records/s, MB/s of table;
+//   - the physical limit: the same number of bytes written into the same
+//     folder in 1 MiB writes, with the conversion's flush policy (one fsync
+//     of the temporary file at the end, then the rename), and the ratio;
+//   - the plain per-value formatted-print path (every sample block in
+//     memory, one fprintf "%12.4f" per value through a buffered stdio
+//     stream) and the speed-up over it;
+//   - the peak resident memory of a conversion of a 12-channel history file
+//     of over 150 MB, measured in a child process;
+//   - the time per record at 100,000, 1,000,000 and 4,000,000 samples.
+// Every timing is repeated; the conversion and its limit take turns, and the
+// ratios are of the medians. POSIX only.
+#include "Conversion.h"
+#include "DateTime.h"
+#include "DbfTable.h"
+#include "HisGenerator.h"
+#include "host/Host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Channels = 12;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct TTimes {
+    std::vector<double> Seconds;
+    double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
+    double Median() const {
+        std::vector<double> sorted = Seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+// 12 channels in the shapes of a plant's recorder (temperature, pressure, a
+// 4-20 mA loop, a tank level), or random readings over the whole raw range.
+tools::TGeneratedHis BenchHis(std::uint32_t samples, bool random) {
+    static const char* const Smooth[] = {"temperature", "pressure", "loop", "level"};
+    tools::TGeneratedHis his;
+    his.SampleCount = samples;
+    for (int i = 0; i < Channels; ++i)
+        his.Channels.push_back({-10.0f * static_cast<float>(i), 100.0f + 50.0f * static_cast<float>(i),
+                                tools::GenerateSignal(random ? "random" : Smooth[i % 4], samples,
+                                                      static_cast<std::uint32_t>(i + 1))});
+    return his;
+}
+
+// Removes a table from an earlier run and lets the file system finish with
+// it (on a disk mounted with discard, freeing a large file costs time at the
+// next journal commit, which would otherwise land in the next timed fsync).
+void RemoveAndSettle(const std::string& path) {
+    fs::remove(path);
+    ::sync();
+}
+
+void Require(bool ok, const std::string& what) {
+    if (ok) return;
+    std::fprintf(stderr, "his2dbf_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+struct TConversionRun {
+    conversion::TConversionOutcome Outcome;
+    int PercentCalls = 0;
+};
+
+TConversionRun Convert(const std::string& history, const std::string& table) {
+    TConversionRun run;
+    conversion::TConversionReport report;
+    report.ShowGauge = [](bool) {};
+    report.SetPercent = [&run](int) { ++run.PercentCalls; };
+    report.ShowMessage = [](const std::string&) {};
+    run.Outcome = conversion::RunConversion(history, table, report);
+    return run;
+}
+
+double TimedConversion(const std::string& history, const std::string& table, int* percentCalls = nullptr) {
+    RemoveAndSettle(table);
+    const double begin = Now();
+    const TConversionRun run = Convert(history, table);
+    const double seconds = Now() - begin;
+    Require(run.Outcome == conversion::TConversionOutcome::Converted, "the conversion of " + history + " failed");
+    if (percentCalls != nullptr) *percentCalls = run.PercentCalls;
+    return seconds;
+}
+
+// The physical limit: `bytes` written as the conversion writes its table,
+// into "Buffer.dump" in the same folder, forced onto the disk once at the
+// end and renamed into place.
+double TimedLimit(const std::string& folder, const std::string& table, std::uint64_t bytes) {
+    static const std::vector<char> block(std::size_t{1} << 20, ' ');
+    RemoveAndSettle(table);
+    const double begin = Now();
+    host::TOutputFile file;
+    const std::string temporary = folder + conversion::TemporaryFileName;
+    Require(file.CreateReplacing(temporary).Ok, "cannot create " + temporary);
+    for (std::uint64_t left = bytes; left > 0;) {
+        const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+        Require(file.Write(block.data(), part).Ok, "cannot write " + temporary);
+        left -= part;
+    }
+    Require(file.Sync().Ok && file.Close().Ok, "cannot finish " + temporary);
+    Require(host::ReplaceFile(temporary, table).Ok, "cannot rename " + temporary);
+    return Now() - begin;
+}
+
+std::uint32_t Get(const unsigned char* b, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | b[i];
+    return value;
+}
+
+// The straightforward reading of the conversion: all sample blocks in
+// memory, then record by record the status byte, the time text and one
+// fprintf "%12.4f" per value through a buffered stdio stream; the same
+// temporary file, fsync and rename. The benchmark's channel limits keep
+// every text within 12 characters, so each print writes exactly the field.
+double TimedPlainConversion(const std::string& history, const std::string& folder, const std::string& table) {
+    RemoveAndSettle(table);
+    const double begin = Now();
+    std::FILE* in = std::fopen(history.c_str(), "rb");
+    Require(in != nullptr, "cannot open " + history);
+    unsigned char header[32];
+    Require(std::fread(header, 1, 32, in) == 32, "cannot read " + history);
+    const int n = header[0];
+    const std::uint32_t offset = Get(header + 2, 2), interval = Get(header + 10, 4), c = Get(header + 14, 4);
+    const std::uint64_t p = (c % 256 == 0) ? c : (c / 256 + 1) * std::uint64_t{256};
+    std::vector<long double> low(static_cast<std::size_t>(n)), high(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        unsigned char entry[28];
+        Require(std::fread(entry, 1, 28, in) == 28, "cannot read " + history);
+        float h, l;
+        std::memcpy(&h, entry + 16, 4);
+        std::memcpy(&l, entry + 20, 4);
+        high[static_cast<std::size_t>(i)] = h;
+        low[static_cast<std::size_t>(i)] = l;
+    }
+    std::vector<std::vector<std::uint16_t>> blocks(static_cast<std::size_t>(n), std::vector<std::uint16_t>(p));
+    std::fseek(in, static_cast<long>(offset), SEEK_SET);
+    for (auto& block : blocks) Require(std::fread(block.data(), 2, p, in) >= c, "cannot read " + history);
+    std::fclose(in);
+
+    const double start = conversion::EncodeDate(2000 + header[4], header[5], header[6]) +
+                         conversion::EncodeTime(header[7], header[8], header[9], 0);
+    const double step = static_cast<double>(interval) * (1.0 / 22'118'400.0);
+    const std::string temporary = folder + conversion::TemporaryFileName;
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    Require(out != nullptr, "cannot create " + temporary);
+    const std::vector<unsigned char> head = conversion::DbfTableHead(n, c);
+    std::fwrite(head.data(), 1, head.size(), out);
+    for (std::uint32_t k = 0; k < c; ++k) {
+        std::fputc(0x20, out);
+        const auto ms = static_cast<long long>(std::nearbyint((start + static_cast<double>(k) * step) * 86400000.0));
+        const long long msOfDay = ms % 86'400'000;
+        const std::chrono::year_month_day date{std::chrono::sys_days{} + std::chrono::days(ms / 86'400'000 - 25'569)};
+        std::fprintf(out, "%04d/%02u/%02u %02lld:%02lld:%02lld     ", static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), msOfDay / 3'600'000,
+                     msOfDay / 60'000 % 60, msOfDay / 1000 % 60);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const long double raw = blocks[i][k];
+            std::fprintf(out, "%12.4f", static_cast<double>(low[i] + (raw * (1.0L / 65535.0L)) * (high[i] - low[i])));
+        }
+    }
+    std::fputc(0x1A, out);
+    Require(std::fflush(out) == 0 && ::fsync(fileno(out)) == 0 && std::fclose(out) == 0, "cannot write " + temporary);
+    Require(std::rename(temporary.c_str(), table.c_str()) == 0, "cannot rename " + temporary);
+    return Now() - begin;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> x(std::size_t{1} << 20), y(std::size_t{1} << 20);
+    for (;;) {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount()) return false;
+        if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(first.gcount())) != 0) return false;
+        if (first.gcount() == 0) return true;
+    }
+}
+
+// Peak resident memory in KiB of a conversion run in a fresh process.
+long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table) {
+    const pid_t child = ::fork();
+    Require(child >= 0, "cannot start a child process");
+    if (child == 0) {
+        ::execl(self.c_str(), self.c_str(), "--convert", history.c_str(), table.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    Require(::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+            "the child conversion failed");
+    return usage.ru_maxrss;
+}
+
+std::string Pass(bool ok) { return ok ? "pass" : "FAIL"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--convert")
+        return Convert(argv[2], argv[3]).Outcome == conversion::TConversionOutcome::Converted ? 0 : 1;
+
+    int runs = 5;
+    std::string folderArgument;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--folder" && i + 1 < argc) {
+            folderArgument = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            only.push_back(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|memory|scaling]...\n");
+            return 2;
+        }
+    }
+    const bool ownFolder = folderArgument.empty();
+    const fs::path folderPath = ownFolder ? fs::current_path() / ("his2dbf-bench-" + std::to_string(::getpid()))
+                                          : fs::path(folderArgument);
+    fs::create_directories(folderPath);
+    const std::string folder = fs::absolute(folderPath).string() + "/";
+    const std::string self = fs::exists("/proc/self/exe") ? fs::read_symlink("/proc/self/exe").string() : argv[0];
+    const std::string history = folder + "bench.HIS";
+    const std::string table = folder + "bench.dbf";
+    const std::string limitTable = folder + "limit.dbf";
+
+    const auto wanted = [&only](const char* part) {
+        return only.empty() || std::find(only.begin(), only.end(), part) != only.end();
+    };
+    std::printf("his2dbf benchmark in %s\n%u cores; every figure the median of %d runs (best in brackets)\n",
+                folder.c_str(), std::thread::hardware_concurrency(), runs);
+    bool all = true;
+
+    // 1-3: 12 x 2,000,000, smooth and random, against the limit and the plain path.
+    if (wanted("ratio") || wanted("plain")) {
+        std::printf("\n%-24s %9s %17s %17s %6s %7s %6s %11s\n", "12 channels x 2,000,000", "table MB",
+                    "conversion s", "limit s", "ratio", "Mrec/s", "MB/s", "target");
+        for (const bool random : {false, true}) {
+            if (random && !wanted("ratio")) break;
+            Require(tools::WriteHisFile(history, BenchHis(2'000'000, random)), "cannot write " + history);
+            const std::uint64_t bytes = conversion::DbfTableSize(Channels, 2'000'000);
+            TTimes conversionTimes, limitTimes;
+            int percentCalls = 0;
+            TimedConversion(history, table);  // brings the history file into the page cache
+            for (int r = 0; r < runs; ++r) {
+                conversionTimes.Seconds.push_back(TimedConversion(history, table, &percentCalls));
+                limitTimes.Seconds.push_back(TimedLimit(folder, limitTable, bytes));
+            }
+            const double ratio = conversionTimes.Median() / limitTimes.Median();
+            const double target = random ? 3.0 : 1.3;
+            all = all && ratio <= target && percentCalls <= 101;
+            std::printf("%-24s %9.1f %7.3f (%6.3f) %7.3f (%6.3f) %6.2f %7.2f %6.0f %5s %.1f %s\n",
+                        random ? "random readings" : "smooth signals", static_cast<double>(bytes) / 1e6,
+                        conversionTimes.Median(), conversionTimes.Best(), limitTimes.Median(), limitTimes.Best(),
+                        ratio, 2.0 / conversionTimes.Median(),
+                        static_cast<double>(bytes) / 1e6 / conversionTimes.Median(), "<=", target,
+                        Pass(ratio <= target).c_str());
+            if (!random) {
+                std::printf("%-24s %d set-percent calls, the last one the reset to 0 (at most 101: %s)\n",
+                            "  progress", percentCalls, Pass(percentCalls <= 101).c_str());
+            }
+            if (!random && wanted("plain")) {
+                const std::string plainTable = folder + "plain.dbf";
+                const double plainSeconds = TimedPlainConversion(history, folder, plainTable);
+                const bool identical = SameBytes(plainTable, table);
+                const double speedUp = plainSeconds / conversionTimes.Median();
+                all = all && identical && speedUp >= 20;
+                std::printf("%-24s %9s %7.3f (one run), same bytes: %s; the conversion is %.1f x faster "
+                            "(target >= 20: %s)\n",
+                            "  plain fprintf path", "", plainSeconds, identical ? "yes" : "NO", speedUp,
+                            Pass(speedUp >= 20).c_str());
+                fs::remove(plainTable);
+            }
+            fs::remove(table);
+            fs::remove(limitTable);
+        }
+    }
+
+    // 4: peak resident memory of a large conversion, in a child process.
+    if (wanted("memory")) {
+        constexpr std::uint32_t LargeSamples = 6'300'000;
+        Require(tools::WriteHisFile(history, BenchHis(LargeSamples, true)), "cannot write " + history);
+        const double historyMB = static_cast<double>(fs::file_size(history)) / 1e6;
+        RemoveAndSettle(table);
+        const double peakMiB = static_cast<double>(ChildPeakResidentKiB(self, history, table)) / 1024.0;
+        all = all && peakMiB <= 32;
+        std::printf("\npeak resident memory, 12 x %u random readings (%.0f MB history, %.0f MB table): %.1f MiB "
+                    "(target <= 32: %s)\n",
+                    LargeSamples, historyMB,
+                    static_cast<double>(conversion::DbfTableSize(Channels, LargeSamples)) / 1e6, peakMiB,
+                    Pass(peakMiB <= 32).c_str());
+        fs::remove(table);
+    }
+
+    // 5: time per record at three sizes.
+    if (wanted("scaling")) {
+        std::printf("\ntime per record, smooth signals, 12 channels:\n");
+        const std::uint32_t sizes[] = {100'000, 1'000'000, 4'000'000};
+        double perRecord[3];
+        for (int s = 0; s < 3; ++s) {
+            Require(tools::WriteHisFile(history, BenchHis(sizes[s], false)), "cannot write " + history);
+            TTimes times;
+            TimedConversion(history, table);
+            const int repeat = sizes[s] <= 1'000'000 ? 3 * runs : runs;  // the small ones are noisier
+            for (int r = 0; r < repeat; ++r) times.Seconds.push_back(TimedConversion(history, table));
+            perRecord[s] = times.Median() / sizes[s] * 1e9;
+            std::printf("  %9u samples %7.1f ns per record (%d runs, best %.1f ns)\n", sizes[s], perRecord[s],
+                        repeat, times.Best() / sizes[s] * 1e9);
+            fs::remove(table);
+        }
+        const double mean = (perRecord[0] + perRecord[1] + perRecord[2]) / 3;
+        double spread = 0;
+        for (double t : perRecord) spread = std::max(spread, std::fabs(t / mean - 1));
+        all = all && spread <= 0.2;
+        std::printf("  largest deviation from their mean: %.1f %% (target within 20 %%: %s)\n", spread * 100,
+                    Pass(spread <= 0.2).c_str());
+    }
+
+    fs::remove(history);
+    if (ownFolder) fs::remove_all(folderPath);
+    std::printf("\n%s\n", all ? "all targets met" : "SOME TARGETS MISSED");
+    return 0;
+}
