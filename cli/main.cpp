@@ -21,6 +21,11 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
 bool ConvertOne(const std::string& history, const std::string& table, bool quiet) {
+    if (table == history) {  // a history file named *.dbf
+        std::fprintf(stderr, "%s\n",
+                     conversion::HistoryFileMessage(history, "its table would have the same name").c_str());
+        return false;
+    }
     cli::TTerminalReport terminal(history, !quiet && cli::IsTerminal(stderr));
     conversion::TConversionOutcome outcome;
     try {

@@ -92,6 +92,11 @@ TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {
     EXPECT_EQ(run.Err, "History file <" + dir.File("feb30.HIS") + "> cannot be converted: Invalid argument to date encode.\n");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"feb30.HIS"});
 
+    tools::WriteHisFile(dir.File("named.dbf"), testkit::SmallHis(1, 10));
+    run = RunHis2dbf(dir, {dir.File("named.dbf")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "History file <" + dir.File("named.dbf") + "> cannot be converted: its table would have the same name.\n");
+
     run = RunHis2dbf(dir, {"-q", dir.File("missing.HIS")});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "History file <" + dir.File("missing.HIS") + "> cannot be converted: No such file or directory.\n");
