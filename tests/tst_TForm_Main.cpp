@@ -173,9 +173,10 @@ private slots:
         QCOMPARE(save.Filter, QStringLiteral("DBF File (*.dbf)|*.dbf"));
         QCOMPARE(save.DefaultExt, QStringLiteral("dbf"));
 
-        // Visible at 0 since the window opened; each whole percentage is on
-        // the screen before the next record.
-        QCOMPARE(Log, QStringList({"33", "66", "100", "0", "hidden", "message"}));
+        // Visible at 0 since the window opened (painted with the window once
+        // the dialogs are closed); each whole percentage is on the screen
+        // before the next record.
+        QCOMPARE(Log, QStringList({"0", "33", "66", "100", "0", "hidden", "message"}));
         QCOMPARE(Dialogs->Messages, QStringList({Title + " | 檔案 <" + tablePath + "> 輸出完畢!!"}));
         QVERIFY(Dialogs->Errors.isEmpty());
         QCOMPARE(testkit::ReadBytes(S(tablePath)), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
@@ -257,7 +258,8 @@ private slots:
 
         Answer({Q(dir.File("bad.HIS")), Q(dir.File("out.dbf"))});
         Click();
-        QCOMPARE(Log, QStringList({"error"}));
+        // The gauge, painted with the window, stays as it was.
+        QCOMPARE(Log, QStringList({"0", "error"}));
         QCOMPARE(Dialogs->Errors, QStringList({Title + " | " + error}));
         QVERIFY(Gauge->isVisible());
         QVERIFY(!std::filesystem::exists(dir.File("out.dbf")));
@@ -290,7 +292,7 @@ private slots:
 
         Answer({Q(dir.File("in.HIS")), Q((target / "out.dbf").string())});
         Click();
-        QCOMPARE(Log, QStringList({"message"}));
+        QCOMPARE(Log, QStringList({"0", "message"}));
         QCOMPARE(Dialogs->Messages, QStringList({Title + " | 檔案是唯讀的!!"}));
         QVERIFY(Gauge->isVisible());
         const std::vector<std::string> entries =

@@ -77,6 +77,9 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
 void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) {
     if (!OpenDialog_HIS->Execute()) return;
     if (!SaveDialog_DBF->Execute()) return;
+    // The run pumps no events until it ends, so the window is painted once
+    // now where the dialogs covered it.
+    repaint();
 
     conversion::TConversionReport report;
     report.ShowGauge = [this](bool visible) { CGauge_Progress->setVisible(visible); };
