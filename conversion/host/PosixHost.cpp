@@ -16,9 +16,8 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // fsync of the folder makes a rename inside it durable.
 void SyncFolderOf(const std::string& path) {
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = FolderOf(path);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
