@@ -178,4 +178,13 @@ TEST(Host, DriveRelativeTablePathsConvertInTheDrivesCurrentFolder) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "sub"}));
     EXPECT_EQ(EntriesOf(dir.File("sub")), std::vector<std::string>{"out.dbf"});
 }
+
+TEST(Host, DevicesAreNotOpenedAsFiles) {
+    for (const char* device : {"NUL", "\\\\.\\NUL"}) {
+        host::TInputFile file;
+        const host::TIoStatus status = file.Open(device);
+        EXPECT_FALSE(status.Ok) << device;
+        EXPECT_EQ(status.Reason, "it is not a regular file") << device;
+    }
+}
 #endif

@@ -118,9 +118,14 @@ TIoStatus TInputFile::Open(const std::string& path) {
     if (!Utf16Of(path, wide)) return NotUtf8();
     // Backup semantics let a folder open too, so that it is told apart from
     // a file that may not be read. Others may go on writing or renaming.
+    // Only a file on a disk is read: not a device or a pipe.
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastError();
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return TIoStatus::Failure("it is not a regular file");
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info)) {
         TIoStatus status = LastError();
