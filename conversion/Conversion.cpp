@@ -123,6 +123,9 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
         return Fail(report, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
                                                     "it was being converted)"));
+    if (!data.Unchanged())
+        return Fail(report, TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(historyPath, "it changed while it was being converted"));
     output.Append(&DbfFileEnd, 1);
     if (!output.Finish()) return Fail(report, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
     data.Close();
