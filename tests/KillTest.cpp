@@ -49,7 +49,7 @@ int WaitFor(pid_t pid) {
 
 TEST(Kill, TableIsTheOldOrTheWholeNewOneWheneverTheConverterIsKilled) {
     TTempDir dir;
-    const tools::TGeneratedHis his = testkit::SmallHis(2, 15'000);  // a table of 735 kB
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 10'000);  // a table of 490 kB
     ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
     const std::vector<unsigned char> newTable = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
     const std::vector<unsigned char> oldTable =
@@ -57,20 +57,20 @@ TEST(Kill, TableIsTheOldOrTheWholeNewOneWheneverTheConverterIsKilled) {
     const std::string target = dir.File("out.dbf");
 
     // How long a whole run takes here, to spread the kills over it.
-    auto longest = std::chrono::steady_clock::duration::zero();
+    auto shortest = std::chrono::steady_clock::duration::max();
     for (int i = 0; i < 3; ++i) {
         testkit::WriteBytes(target, oldTable);
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = StartConverter(dir.File("in.HIS"), target);
         ASSERT_GT(pid, 0);
         const int status = WaitFor(pid);
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        shortest = std::min(shortest, std::chrono::steady_clock::now() - start);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         ASSERT_TRUE(testkit::ReadBytes(target) == newTable);
     }
 
     constexpr int KillPoints = 200;
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(longest * 11 / 10).count();
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(shortest * 6 / 5).count();
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     int killedLeavingOld = 0, killedLeavingNew = 0, finishedFirst = 0, damaged = 0;
