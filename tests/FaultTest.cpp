@@ -19,9 +19,11 @@
 #include <memory>
 
 #ifndef _WIN32
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -363,30 +365,79 @@ TEST(Fault, DiskThatFillsUpKeepsTheOldTableAndGetsItsSpaceBack) {
     EXPECT_EQ(disk.FreeBytes(), freeBefore);
 }
 
+namespace {
+
+// Runs the conversion in a child process that has given up the superuser's
+// rights, so that it meets the permission bits as an ordinary user
+// ("nobody") does. False when the child cannot give them up.
+bool ConvertAsNobody(const std::string& history, const std::string& table, TRun& run) {
+    int channel[2];
+    if (::pipe(channel) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        TRun child = Convert(history, table);
+        std::string out = std::to_string(static_cast<int>(child.Outcome));
+        for (const std::string& event : child.Report.Events) out += "\n" + event;
+        ::_exit(::write(channel[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 98);
+    }
+    ::close(channel[1]);
+    std::string in;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        in.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.empty()) return false;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at <= in.size(); at = end + 1) {
+        end = std::min(in.find('\n', at), in.size());
+        lines.push_back(in.substr(at, end - at));
+    }
+    run.Outcome = static_cast<TConversionOutcome>(std::stoi(lines[0]));
+    run.Report.Events.assign(lines.begin() + 1, lines.end());
+    return true;
+}
+
+}  // namespace
+
 TEST(Fault, FolderThatCannotBeWrittenGetsNothingNew) {
     TTempDir dir;
     tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 50));
     const std::vector<unsigned char> stale = {'l', 'e', 'f', 't', ' ', 'o', 'v', 'e', 'r'};
-    auto fill = [&](const std::string& folder) {
+    const std::string folder = dir.File("locked");
+    auto fill = [&] {
         testkit::WriteBytes(folder + "/out.dbf", OldTable);
         testkit::WriteBytes(folder + "/Buffer.dump", stale);  // from an earlier run; not ours to remove
     };
-    // Permission bits stop everyone but the superuser; for the superuser the
-    // folder is a file system mounted read-only.
-    std::string folder = dir.File("locked");
+    // Permission bits stop everyone but the superuser. The superuser gets a
+    // file system mounted read-only, or else runs the conversion as nobody.
+    TRun run;
     std::unique_ptr<TSmallDisk> disk;
-    if (::geteuid() != 0) {
-        fs::create_directory(folder);
-        fill(folder);
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    } else {
+    if (::geteuid() == 0) {
         disk = std::make_unique<TSmallDisk>(folder, "size=64k,mode=0755");
-        if (!disk->Mounted) GTEST_SKIP() << "cannot mount a read-only file system here: " << std::strerror(errno);
-        fill(folder);
+        if (!disk->Mounted) disk.reset();
+    } else {
+        fs::create_directory(folder);
+    }
+    fill();
+    if (disk) {
         if (!disk->MakeReadOnly()) GTEST_SKIP() << "cannot remount read-only here: " << std::strerror(errno);
+        run = Convert(dir.File("in.HIS"), folder + "/out.dbf");
+    } else {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        if (::geteuid() != 0) {
+            run = Convert(dir.File("in.HIS"), folder + "/out.dbf");
+        } else if (!ConvertAsNobody(dir.File("in.HIS"), folder + "/out.dbf", run)) {
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+            GTEST_SKIP() << "neither a read-only mount nor an ordinary user is to be had here";
+        }
     }
 
-    TRun run = Convert(dir.File("in.HIS"), folder + "/out.dbf");
     EXPECT_EQ(run.Outcome, TConversionOutcome::TemporaryNotCreated);
     EXPECT_EQ(run.Report.Events, std::vector<std::string>{"message: 檔案是唯讀的!!"});
     EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"Buffer.dump", "out.dbf"}));
