@@ -106,6 +106,57 @@ TEST(Fault, BadHistoryFileIsNamedWithItsCauseAndTheOldTableStays) {
     }
 }
 
+TEST(Fault, HistoryFileIsNeverWrittenOverByItsOwnTable) {
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 40);
+    const std::vector<unsigned char> recording = tools::BuildHisBytes(his);
+    const std::vector<unsigned char> table = tools::ReferenceConversion(recording).Bytes;
+    const std::string itself = "it is the table itself, which would be written over it";
+    const std::string temporary = "it is the temporary file \"Buffer.dump\" the table is written through";
+    struct Row {
+        const char* Name;
+        const char* History;  // written there, or reached there through a link ("->")
+        const char* Table;
+        const char* Link;  // "name->target": a symbolic link made first, or empty
+        std::string Cause;  // empty: converts, with the recording untouched
+    } const rows[] = {
+        {"the table's name is the history file's", "rec.dbf", "rec.dbf", "", itself},
+        {"the history file is named Buffer.dump", "Buffer.dump", "out.dbf", "", temporary},
+#ifndef _WIN32
+        {"the history file is reached through a link", "link.HIS", "rec.HIS", "link.HIS->rec.HIS", itself},
+        // A link is replaced or removed, never what it points to.
+        {"the table is a link to the history file", "in.HIS", "out.dbf", "out.dbf->in.HIS", ""},
+        {"Buffer.dump is a link to the history file", "in.HIS", "out.dbf", "Buffer.dump->in.HIS", ""},
+#endif
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        std::string recorded = row.History;
+        const std::string link = row.Link;
+        if (!link.empty()) {
+            const std::size_t arrow = link.find("->");
+            recorded = link.substr(arrow + 2);
+            fs::create_symlink(dir.File(recorded), dir.File(link.substr(0, arrow)));
+        }
+        testkit::WriteBytes(dir.File(recorded), recording);
+        const std::vector<std::string> before = dir.Entries();
+
+        TRun run = Convert(dir.File(row.History), dir.File(row.Table));
+        EXPECT_EQ(testkit::ReadBytes(dir.File(recorded)), recording);
+        if (row.Cause.empty()) {
+            EXPECT_EQ(run.Outcome, TConversionOutcome::Converted);
+            EXPECT_FALSE(fs::is_symlink(dir.File(row.Table)));
+            EXPECT_TRUE(testkit::ReadBytes(dir.File(row.Table)) == table);
+            continue;
+        }
+        EXPECT_EQ(run.Outcome, TConversionOutcome::HistoryUnreadable);
+        EXPECT_EQ(run.Report.Events,
+                  std::vector<std::string>{"message: History file <" + dir.File(row.History) +
+                                           "> cannot be converted: " + row.Cause + "."});
+        EXPECT_EQ(dir.Entries(), before);
+    }
+}
+
 #ifndef _WIN32
 // Another program writes to the history file while it is converted: from the
 // reporting operations, which run on the converting thread between records.

@@ -89,4 +89,8 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to);
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& path);
 
+// True when the entry at `entry` itself (not what a link there points to)
+// is the file that `file` opens; false when either is not there.
+bool IsSameFile(const std::string& file, const std::string& entry);
+
 }  // namespace host

@@ -16,9 +16,8 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // fsync of the folder makes a rename inside it durable.
 void SyncFolderOf(const std::string& path) {
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = FolderOf(path);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -165,5 +164,11 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+bool IsSameFile(const std::string& file, const std::string& entry) {
+    struct stat opened {}, named {};
+    return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 }  // namespace host
