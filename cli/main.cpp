@@ -6,7 +6,6 @@
 #include "Messages.h"
 #include "TerminalReport.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,23 +30,7 @@ constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-// Whether the two paths spell one file. Windows file names do not tell case
-// apart, so there "run.DBF" and "run.dbf" are one file.
-bool SameName(const std::string& a, const std::string& b) {
-#ifdef _WIN32
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-#else
-    return a == b;
-#endif
-}
-
 bool ConvertOne(const std::string& history, const std::string& table, bool quiet) {
-    if (SameName(table, history)) {  // a history file named *.dbf
-        std::fprintf(stderr, "%s\n",
-                     conversion::HistoryFileMessage(history, "its table would have the same name").c_str());
-        return false;
-    }
     cli::TTerminalReport terminal(history, !quiet && cli::IsTerminal(stderr));
     conversion::TConversionOutcome outcome;
     try {

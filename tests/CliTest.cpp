@@ -95,7 +95,7 @@ TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {
     tools::WriteHisFile(dir.File("named.dbf"), testkit::SmallHis(1, 10));
     run = RunHis2dbf(dir, {dir.File("named.dbf")});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "History file <" + dir.File("named.dbf") + "> cannot be converted: its table would have the same name.\n");
+    EXPECT_EQ(run.Err, "History file <" + dir.File("named.dbf") + "> cannot be converted: it is the table itself, which would be written over it.\n");
 
     run = RunHis2dbf(dir, {"-q", dir.File("missing.HIS")});
     EXPECT_EQ(run.Status, 1);

@@ -148,6 +148,15 @@ std::int64_t TInputFile::Size() const {
     return static_cast<std::int64_t>(size.QuadPart);
 }
 
+TFileStamp TInputFile::Stamp() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (Handle == NoFile || !GetFileInformationByHandle(Win(Handle), &info)) return {};
+    const auto size = static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+    const auto written =
+        static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime);
+    return {size, written};
+}
+
 std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
@@ -265,6 +274,28 @@ bool RemoveFile(const std::string& path) {
     std::wstring wide;
     if (!Utf16Of(path, wide)) return false;
     return DeleteFileW(wide.c_str()) || IsMissing(GetLastError());
+}
+
+bool IsSameFile(const std::string& file, const std::string& entry) {
+    std::wstring wideFile;
+    std::wstring wideEntry;
+    if (!Utf16Of(file, wideFile) || !Utf16Of(entry, wideEntry)) return false;
+    // The file as it opens (following links), the entry as it stands (a link
+    // itself): the same volume and file index mean the same file.
+    auto identity = [](const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
+        HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        const bool known = GetFileInformationByHandle(handle, &info) != 0;
+        CloseHandle(handle);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION opened{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    return identity(wideFile, 0, opened) && identity(wideEntry, FILE_FLAG_OPEN_REPARSE_POINT, named) &&
+           opened.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+           opened.nFileIndexHigh == named.nFileIndexHigh && opened.nFileIndexLow == named.nFileIndexLow;
 }
 
 }  // namespace host
