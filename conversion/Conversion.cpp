@@ -46,11 +46,26 @@ TConversionOutcome Fail(const TConversionReport& report, TConversionOutcome outc
     return outcome;
 }
 
+// Why the run may not start when the history file is the very entry that
+// the table replaces or that "Buffer.dump" removes first: the recording
+// would be lost. Empty when it is neither.
+std::string HistoryInTheWay(const std::string& historyPath, const std::string& tablePath,
+                            const std::string& temporaryPath) {
+    if (host::IsSameFile(historyPath, tablePath)) return "it is the table itself, which would be written over it";
+    if (host::IsSameFile(historyPath, temporaryPath))
+        return std::string("it is the temporary file \"") + TemporaryFileName + "\" the table is written through";
+    return {};
+}
+
 }  // namespace
 
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report) {
     TTemporaryFile temporary(host::FolderOf(tablePath) + TemporaryFileName);
+    if (const std::string clash = HistoryInTheWay(historyPath, tablePath, temporary.Path); !clash.empty()) {
+        temporary.Keep();  // nothing there is ours
+        return Fail(report, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
+    }
     if (!temporary.File.CreateReplacing(temporary.Path).Ok) {
         temporary.Keep();  // whatever is there is not ours to remove
         return Fail(report, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage());
@@ -98,6 +113,9 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
         return Fail(report, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
                                                     "it was being converted)"));
+    if (!data.Unchanged())
+        return Fail(report, TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(historyPath, "it changed while it was being converted"));
     output.Append(&DbfFileEnd, 1);
     if (!output.Finish()) return Fail(report, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
     data.Close();

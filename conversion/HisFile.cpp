@@ -59,9 +59,9 @@ bool THisData::ReadSamples(int channel, std::uint32_t first, std::uint32_t count
 std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
     THisData data;
     if (host::TIoStatus opened = data.File.Open(path); !opened.Ok) return THisFault{opened.Reason};
-    const std::int64_t size = data.File.Size();
-    if (size < 0) return THisFault{"its size cannot be read"};
-    const auto fileSize = static_cast<std::uint64_t>(size);
+    data.Opened = data.File.Stamp();
+    if (data.Opened.Size < 0) return THisFault{"its size cannot be read"};
+    const auto fileSize = static_cast<std::uint64_t>(data.Opened.Size);
 
     unsigned char header[HisHeaderSize];
     if (data.File.ReadAt(0, header, sizeof header) != HisHeaderSize)

@@ -63,11 +63,15 @@ public:
     // Reads samples [first, first + count) of one channel into `out`.
     // False when the file no longer holds them (it shrank or cannot be read).
     bool ReadSamples(int channel, std::uint32_t first, std::uint32_t count, std::uint16_t* out) const;
+    // False when the file was written to since it was opened: readings read
+    // before and after such a change do not belong to one recording.
+    bool Unchanged() const { return File.Stamp() == Opened; }
     void Close() { File.Close(); }
 
 private:
     friend std::variant<THisData, THisFault> ReadHisFile(const std::string& path);
     host::TInputFile File;
+    host::TFileStamp Opened;
 };
 
 // Opens a history file and checks, before anything is converted, that its

@@ -205,7 +205,8 @@ TEST(Conversion, ExistingTemporaryFileIsReplacedAndALinkIsNotFollowed) {
     EXPECT_EQ(dir.Entries(), JustTheTable);
 
     testkit::WriteBytes(dir.File("precious"), {4, 5, 6});
-    fs::create_symlink(dir.File("precious"), dir.File("Buffer.dump"));
+    if (!testkit::MakeSymlink(dir.File("precious"), dir.File("Buffer.dump")))
+        GTEST_SKIP() << "the system lets this test make no symbolic link";
     EXPECT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
     EXPECT_EQ(testkit::ReadBytes(dir.File("precious")), (std::vector<unsigned char>{4, 5, 6}));
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "precious"}));

@@ -11,6 +11,11 @@
 
 namespace testkit {
 
+// Paths in the tests are UTF-8, as the converter takes them; these turn
+// them into filesystem paths and back alike on every system.
+std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
+
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TTempDir {
 public:
@@ -19,12 +24,17 @@ public:
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
 
-    std::string File(const std::string& name) const { return (Path / name).string(); }
+    std::string File(const std::string& name) const { return Utf8Of(Path / PathOf(name)); }
     // Names of the entries in the folder, sorted.
     std::vector<std::string> Entries() const;
 
     std::filesystem::path Path;
 };
+
+// Makes `link` a symbolic link to `target`. False only where the system does
+// not let the test make one (Windows without the right to); elsewhere a
+// failure throws.
+bool MakeSymlink(const std::string& target, const std::string& link);
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);

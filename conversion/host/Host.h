@@ -22,6 +22,14 @@ struct TIoStatus {
     static TIoStatus Failure(std::string reason) { return {false, std::move(reason)}; }
 };
 
+// The size of an open file and the time it was last written, in the host's
+// own units: two equal stamps mean nothing was written to it in between.
+struct TFileStamp {
+    std::int64_t Size = -1;  // -1 when it cannot be told
+    std::int64_t Modified = 0;
+    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+
 // A file opened for reading at explicit offsets.
 class TInputFile {
 public:
@@ -32,11 +40,13 @@ public:
     TInputFile& operator=(TInputFile&& other) noexcept;
     ~TInputFile();
 
-    // Opens an existing regular file; a folder is refused.
+    // Opens an existing regular file without waiting on it; a folder, a
+    // named pipe or a device is refused.
     TIoStatus Open(const std::string& path);
     bool IsOpen() const;
     // Current size of the file, or -1 when it cannot be told.
     std::int64_t Size() const;
+    TFileStamp Stamp() const;
     // Reads up to `count` bytes at `offset`; returns the number read (fewer
     // only at the end of the file), or -1 on a read error.
     std::int64_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
@@ -78,5 +88,9 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to);
 
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& path);
+
+// True when the entry at `entry` itself (not what a link there points to)
+// is the file that `file` opens; false when either is not there.
+bool IsSameFile(const std::string& file, const std::string& entry);
 
 }  // namespace host

@@ -16,9 +16,8 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // fsync of the folder makes a rename inside it durable.
 void SyncFolderOf(const std::string& path) {
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = FolderOf(path);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -45,7 +44,8 @@ TInputFile::~TInputFile() { Close(); }
 
 TIoStatus TInputFile::Open(const std::string& path) {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FromErrno(errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -53,10 +53,11 @@ TIoStatus TInputFile::Open(const std::string& path) {
         ::close(fd);
         return FromErrno(code);
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return FromErrno(EISDIR);
+        return S_ISDIR(info.st_mode) ? FromErrno(EISDIR) : TIoStatus::Failure("it is not a regular file");
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Handle = fd;
     return TIoStatus::Success();
 }
@@ -67,6 +68,13 @@ std::int64_t TInputFile::Size() const {
     struct stat info {};
     if (Handle < 0 || ::fstat(Fd(Handle), &info) != 0) return -1;
     return static_cast<std::int64_t>(info.st_size);
+}
+
+TFileStamp TInputFile::Stamp() const {
+    struct stat info {};
+    if (Handle < 0 || ::fstat(Fd(Handle), &info) != 0) return {};
+    return {static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
@@ -156,5 +164,11 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+bool IsSameFile(const std::string& file, const std::string& entry) {
+    struct stat opened {}, named {};
+    return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 }  // namespace host

@@ -1,0 +1,301 @@
+// The host layer on Windows. Paths arrive as UTF-8 and go to the wide-character
+// calls as UTF-16, so file and folder names in any script work; the reasons
+// for a failure leave as UTF-8 and, for the common cases, in the same words
+// as on POSIX systems.
+#include "host/Host.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// <windows.h> names ReplaceFileW so; this file defines host::ReplaceFile.
+#undef ReplaceFile
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace host {
+namespace {
+
+// INVALID_HANDLE_VALUE is the handle -1: the classes' "no file".
+constexpr std::intptr_t NoFile = -1;
+// The most one ReadFile or WriteFile call is given.
+constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
+
+HANDLE Win(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::intptr_t Kept(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+std::string Utf8Of(const wchar_t* text, int length) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+// False for a name that is not valid UTF-8.
+bool Utf16Of(const std::string& path, std::wstring& wide) {
+    wide.clear();
+    if (path.empty()) return true;
+    if (path.size() > INT_MAX) return false;
+    const int length = static_cast<int>(path.size());
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, nullptr, 0);
+    if (size <= 0) return false;
+    wide.resize(static_cast<std::size_t>(size));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, wide.data(), size);
+    return true;
+}
+
+TIoStatus FromError(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return TIoStatus::Failure("No such file or directory");
+    case ERROR_ACCESS_DENIED:
+        return TIoStatus::Failure("Permission denied");
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return TIoStatus::Failure("File exists");
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return TIoStatus::Failure("No space left on device");
+    case ERROR_WRITE_PROTECT:
+        return TIoStatus::Failure("Read-only file system");
+    case ERROR_FILENAME_EXCED_RANGE:
+        return TIoStatus::Failure("File name too long");
+    default:
+        break;
+    }
+    // Anything rarer in the system's own words, without the closing period:
+    // the messages put the reason inside a sentence.
+    wchar_t text[512];
+    int length = static_cast<int>(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                                 code, 0, text, sizeof text / sizeof text[0], nullptr));
+    while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ' ||
+                          text[length - 1] == L'.'))
+        --length;
+    if (length == 0) return TIoStatus::Failure("Windows error " + std::to_string(code));
+    return TIoStatus::Failure(Utf8Of(text, length));
+}
+
+TIoStatus LastError() { return FromError(GetLastError()); }
+
+TIoStatus NotUtf8() { return TIoStatus::Failure("its name is not valid UTF-8"); }
+
+bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+    // In UTF-8 no byte of a multi-byte character is an ASCII separator.
+    std::size_t last = path.find_last_of("\\/:");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+TInputFile::TInputFile(TInputFile&& other) noexcept : Handle(std::exchange(other.Handle, NoFile)) {}
+
+TInputFile& TInputFile::operator=(TInputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Handle = std::exchange(other.Handle, NoFile);
+    }
+    return *this;
+}
+
+TInputFile::~TInputFile() { Close(); }
+
+TIoStatus TInputFile::Open(const std::string& path) {
+    Close();
+    std::wstring wide;
+    if (!Utf16Of(path, wide)) return NotUtf8();
+    // Backup semantics let a folder open too, so that it is told apart from
+    // a file that may not be read. Others may go on writing or renaming.
+    // Only a file on a disk is read: not a device or a pipe.
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastError();
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return TIoStatus::Failure("it is not a regular file");
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) {
+        TIoStatus status = LastError();
+        CloseHandle(file);
+        return status;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        CloseHandle(file);
+        return TIoStatus::Failure("Is a directory");
+    }
+    Handle = Kept(file);
+    return TIoStatus::Success();
+}
+
+bool TInputFile::IsOpen() const { return Handle != NoFile; }
+
+std::int64_t TInputFile::Size() const {
+    LARGE_INTEGER size{};
+    if (Handle == NoFile || !GetFileSizeEx(Win(Handle), &size)) return -1;
+    return static_cast<std::int64_t>(size.QuadPart);
+}
+
+TFileStamp TInputFile::Stamp() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (Handle == NoFile || !GetFileInformationByHandle(Win(Handle), &info)) return {};
+    const auto size = static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+    const auto written =
+        static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime);
+    return {size, written};
+}
+
+std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        // On a handle opened for synchronous use the OVERLAPPED only carries
+        // the 64-bit offset, as pread's argument does.
+        const std::uint64_t at = offset + done;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const auto want = static_cast<DWORD>(std::min(count - done, MaxTransfer));
+        DWORD got = 0;
+        if (!ReadFile(Win(Handle), out + done, want, &got, &position)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return -1;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+void TInputFile::Close() {
+    if (Handle != NoFile) CloseHandle(Win(Handle));
+    Handle = NoFile;
+}
+
+TOutputFile::TOutputFile(TOutputFile&& other) noexcept : Handle(std::exchange(other.Handle, NoFile)) {}
+
+TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Handle = std::exchange(other.Handle, NoFile);
+    }
+    return *this;
+}
+
+TOutputFile::~TOutputFile() { Close(); }
+
+TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
+    Close();
+    std::wstring wide;
+    if (!Utf16Of(path, wide)) return NotUtf8();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A symbolic link or junction is removed itself; what it points to
+        // stays as it is. A real folder is not ours to remove.
+        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TIoStatus::Failure("Is a directory");
+        if (!(folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) && !IsMissing(GetLastError()))
+            return LastError();
+    }
+    // CREATE_NEW fails on anything that came back in the meantime.
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastError();
+    Handle = Kept(file);
+    return TIoStatus::Success();
+}
+
+bool TOutputFile::IsOpen() const { return Handle != NoFile; }
+
+TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (count > 0) {
+        const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
+        DWORD put = 0;
+        if (!WriteFile(Win(Handle), in, part, &put, nullptr)) return LastError();
+        if (put == 0) return FromError(ERROR_DISK_FULL);
+        in += put;
+        count -= put;
+    }
+    return TIoStatus::Success();
+}
+
+TIoStatus TOutputFile::Sync() {
+    if (!FlushFileBuffers(Win(Handle))) return LastError();
+    return TIoStatus::Success();
+}
+
+TIoStatus TOutputFile::Close() {
+    if (Handle == NoFile) return TIoStatus::Success();
+    if (!CloseHandle(Win(std::exchange(Handle, NoFile)))) return LastError();
+    return TIoStatus::Success();
+}
+
+TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!Utf16Of(from, wideFrom) || !Utf16Of(to, wideTo)) return NotUtf8();
+    // What the target is, following a link as the replacement will not: a
+    // link to a folder or to a read-only table is refused like those.
+    HANDLE target = CreateFileW(wideTo.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(target, &info) != 0;
+        const DWORD code = GetLastError();
+        CloseHandle(target);
+        if (!known) return FromError(code);
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure("it is not a regular file");
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure("it is read-only");
+    } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
+        return FromError(code);
+    }
+    // One rename within the folder, on the disk before the call returns; the
+    // temporary file was flushed before it was closed.
+    if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return LastError();
+    return TIoStatus::Success();
+}
+
+bool RemoveFile(const std::string& path) {
+    std::wstring wide;
+    if (!Utf16Of(path, wide)) return false;
+    return DeleteFileW(wide.c_str()) || IsMissing(GetLastError());
+}
+
+bool IsSameFile(const std::string& file, const std::string& entry) {
+    std::wstring wideFile;
+    std::wstring wideEntry;
+    if (!Utf16Of(file, wideFile) || !Utf16Of(entry, wideEntry)) return false;
+    // The file as it opens (following links), the entry as it stands (a link
+    // itself): the same volume and file index mean the same file.
+    auto identity = [](const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
+        HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return false;
+        const bool known = GetFileInformationByHandle(handle, &info) != 0;
+        CloseHandle(handle);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION opened{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    return identity(wideFile, 0, opened) && identity(wideEntry, FILE_FLAG_OPEN_REPARSE_POINT, named) &&
+           opened.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+           opened.nFileIndexHigh == named.nFileIndexHigh && opened.nFileIndexLow == named.nFileIndexLow;
+}
+
+}  // namespace host

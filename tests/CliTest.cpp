@@ -1,0 +1,138 @@
+#include "ReferenceConversion.h"
+#include "TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+using testkit::TTempDir;
+
+namespace {
+
+struct TProgramRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
+}
+
+TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args) {
+    std::string command = Quoted(HIS2DBF_PROGRAM);
+    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
+    const std::string out = dir.File(".out"), err = dir.File(".err");
+    command.append(" >").append(Quoted(out)).append(" 2>").append(Quoted(err)).append(" </dev/null");
+    const int status = std::system(command.c_str());
+    TProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ""};
+    auto text = [](const std::string& path) {
+        const std::vector<unsigned char> bytes = testkit::ReadBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    run.Out = text(out);
+    run.Err = text(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return run;
+}
+
+std::vector<unsigned char> Expected(const tools::TGeneratedHis& his) {
+    return tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+}
+
+}  // namespace
+
+TEST(Cli, ConvertsOneFileBesideItOrToTheNamedTable) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(3, 50);
+    tools::WriteHisFile(dir.File("run.HIS"), his);
+
+    TProgramRun run = RunHis2dbf(dir, {dir.File("run.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "檔案 <" + dir.File("run.dbf") + "> 輸出完畢!!\n");
+    EXPECT_EQ(run.Err, "");  // no progress bar when standard error is not a terminal
+    EXPECT_EQ(testkit::ReadBytes(dir.File("run.dbf")), Expected(his));
+
+    run = RunHis2dbf(dir, {"-q", dir.File("run.HIS"), dir.File("other.dbf")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out + run.Err, "");
+    EXPECT_EQ(testkit::ReadBytes(dir.File("other.dbf")), Expected(his));
+}
+
+TEST(Cli, ConvertsManyFilesAndGoesOnAfterAFailure) {
+    TTempDir dir;
+    const tools::TGeneratedHis a = testkit::SmallHis(1, 10, 1), b = testkit::SmallHis(2, 20, 2);
+    tools::WriteHisFile(dir.File("a.HIS"), a);
+    tools::WriteHisFile(dir.File("b.HIS"), b);
+    testkit::WriteBytes(dir.File("bad.HIS"), {1, 2, 3});
+    std::filesystem::create_directory(dir.File("out"));
+
+    TProgramRun run = RunHis2dbf(dir, {"-o", dir.File("out"), dir.File("a.HIS"), dir.File("bad.HIS"), dir.File("b.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "檔案 <" + dir.File("out") + "/a.dbf> 輸出完畢!!\n檔案 <" + dir.File("out") + "/b.dbf> 輸出完畢!!\n");
+    EXPECT_EQ(run.Err, "History file <" + dir.File("bad.HIS") +
+                           "> cannot be converted: it is shorter than its 32-byte header (3 bytes).\n"
+                           "his2dbf: 2 of 3 history files converted, 1 failed\n");
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out/a.dbf")), Expected(a));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out/b.dbf")), Expected(b));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out/bad.dbf")));
+}
+
+TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {
+    TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(1, 10);
+    his.Month = 2, his.Day = 30;
+    tools::WriteHisFile(dir.File("feb30.HIS"), his);
+    TProgramRun run = RunHis2dbf(dir, {"-q", dir.File("feb30.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "History file <" + dir.File("feb30.HIS") + "> cannot be converted: Invalid argument to date encode.\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"feb30.HIS"});
+
+    tools::WriteHisFile(dir.File("named.dbf"), testkit::SmallHis(1, 10));
+    run = RunHis2dbf(dir, {dir.File("named.dbf")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "History file <" + dir.File("named.dbf") + "> cannot be converted: it is the table itself, which would be written over it.\n");
+
+    run = RunHis2dbf(dir, {"-q", dir.File("missing.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "History file <" + dir.File("missing.HIS") + "> cannot be converted: No such file or directory.\n");
+}
+
+TEST(Cli, InfoDescribesTheFileAndWritesNothing) {
+    TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(2, 300);
+    his.Channels[0].Low = -20, his.Channels[0].High = 120;
+    his.SampleInterval = 128;
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    TProgramRun run = RunHis2dbf(dir, {"--info", dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    for (const char* line : {"channels:   2\n", "start:      2004/10/20 14:05:00\n", "interval:   0.5 s (128/256 s)\n",
+                             "samples:    300 per channel\n", "CH 1        low -20, high 120\n",
+                             "table size: 14830 bytes\n"})
+        EXPECT_NE(run.Out.find(line), std::string::npos) << line << " in\n" << run.Out;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+}
+
+TEST(Cli, UsageErrorsExitWithTwo) {
+    TTempDir dir;
+    struct Row {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Says;
+    } const rows[] = {
+        {{}, 2, "no history file given"},
+        {{"--bogus", "a.HIS"}, 2, "unknown option --bogus"},
+        {{"a.HIS", "b.dbf", "c.dbf"}, 2, "more than one history file needs -o DIR"},
+        {{"--help"}, 0, "Usage: his2dbf"},
+        {{"--version"}, 0, "his2dbf 1."},
+    };
+    for (const Row& row : rows) {
+        TProgramRun run = RunHis2dbf(dir, row.Args);
+        EXPECT_EQ(run.Status, row.Status) << row.Says;
+        EXPECT_NE((run.Out + run.Err).find(row.Says), std::string::npos) << run.Out << run.Err;
+    }
+}

@@ -1,0 +1,190 @@
+#include "Conversion.h"
+#include "ReferenceConversion.h"
+#include "TestKit.h"
+#include "host/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef ReplaceFile  // <windows.h>'s name for ReplaceFileW, not host::ReplaceFile
+#endif
+
+using namespace conversion;
+using testkit::TTempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(testkit::PathOf(folder)))
+        names.push_back(testkit::Utf8Of(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// As a user marks a table read-only: the attribute on Windows, the write
+// bits elsewhere.
+void MakeReadOnly(const std::string& path) {
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesW(testkit::PathOf(path).c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    fs::permissions(testkit::PathOf(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
+}
+
+}  // namespace
+
+TEST(Host, FolderOfEndsAtTheLastSeparator) {
+    struct Row {
+        const char* Path;
+        const char* Folder;
+    } const rows[] = {
+        {"", ""},
+        {"t.dbf", ""},
+        {"out/t.dbf", "out/"},
+        {"/data/run 1/t.dbf", "/data/run 1/"},
+        {"/t.dbf", "/"},
+        {"out/", "out/"},
+        {"資料/表格.dbf", "資料/"},
+#ifdef _WIN32
+        {"C:\\data\\t.dbf", "C:\\data\\"},
+        {"C:\\t.dbf", "C:\\"},
+        {"C:t.dbf", "C:"},
+        {"C:data\\t.dbf", "C:data\\"},
+        {"\\\\server\\share\\t.dbf", "\\\\server\\share\\"},
+        {"a\\b/t.dbf", "a\\b/"},
+        {"a/b\\t.dbf", "a/b\\"},
+        // In Big5 the second byte of 功 is "\"; in UTF-8 no byte of it is.
+        {"目錄\\功能.dbf", "目錄\\"},
+#else
+        {"a\\b.dbf", ""},  // a backslash and a colon are part of a POSIX name
+        {"C:t.dbf", ""},
+#endif
+    };
+    for (const Row& row : rows) EXPECT_EQ(host::FolderOf(row.Path), row.Folder) << row.Path;
+}
+
+TEST(Host, ChineseFolderAndFileNamesConvert) {
+    TTempDir dir;
+    const std::string folder = dir.File("歷史資料");
+    fs::create_directory(testkit::PathOf(folder));
+    const std::string history = dir.File("歷史資料/記錄 1.HIS");
+    const std::string table = dir.File("歷史資料/表格.dbf");
+    const tools::TGeneratedHis his = testkit::SmallHis(3, 500);
+    testkit::WriteBytes(history, tools::BuildHisBytes(his));
+
+    testkit::TRecordedReport report;
+    EXPECT_EQ(RunConversion(history, table, report.Operations()), TConversionOutcome::Converted);
+    EXPECT_EQ(report.Messages, std::vector<std::string>{"檔案 <" + table + "> 輸出完畢!!"});
+    EXPECT_EQ(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+    EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"表格.dbf", "記錄 1.HIS"}));
+
+    testkit::TRecordedReport missing;
+    const std::string nowhere = dir.File("歷史資料/沒有.HIS");
+    EXPECT_EQ(RunConversion(nowhere, table, missing.Operations()), TConversionOutcome::HistoryUnreadable);
+    EXPECT_EQ(missing.Messages, std::vector<std::string>{"History file <" + nowhere +
+                                                         "> cannot be converted: No such file or directory."});
+}
+
+TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {
+    struct Row {
+        const char* Name;
+        bool Folder;
+        const char* Reason;
+    } const rows[] = {{"read-only table", false, "it is read-only"}, {"folder", true, "it is not a regular file"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        const std::string from = dir.File("Buffer.dump");
+        const std::string to = dir.File("表格.dbf");
+        testkit::WriteBytes(from, {1, 2, 3});
+        if (row.Folder) {
+            fs::create_directory(testkit::PathOf(to));
+        } else {
+            testkit::WriteBytes(to, {7});
+            MakeReadOnly(to);
+        }
+        const host::TIoStatus status = host::ReplaceFile(from, to);
+        EXPECT_FALSE(status.Ok);
+        EXPECT_EQ(status.Reason, row.Reason);
+        EXPECT_EQ(testkit::ReadBytes(from), (std::vector<unsigned char>{1, 2, 3}));
+        if (!row.Folder) {
+            EXPECT_EQ(testkit::ReadBytes(to), std::vector<unsigned char>{7});
+        }
+    }
+}
+
+TEST(Host, ReadsAtOffsetsPastFourGibibytes) {
+    TTempDir dir;
+    std::vector<unsigned char> bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i);
+    testkit::WriteBytes(dir.File("in.HIS"), bytes);
+    host::TInputFile file;
+    ASSERT_TRUE(file.Open(dir.File("in.HIS")).Ok);
+    unsigned char read[10] = {};
+    EXPECT_EQ(file.ReadAt(16, read, sizeof read), 10);
+    EXPECT_EQ(read[0], 16);
+    // An offset cut to 32 bits would land on byte 16 again.
+    EXPECT_EQ(file.ReadAt((std::uint64_t{1} << 32) + 16, read, sizeof read), 0);
+}
+
+#ifdef _WIN32
+namespace {
+
+// Makes `folder` the current folder of its drive for the scope.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const fs::path& folder) : Before(fs::current_path()) { fs::current_path(folder); }
+    ~TCurrentFolder() { fs::current_path(Before); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    fs::path Before;
+};
+
+}  // namespace
+
+// "X:name" is "name" in the current folder of drive X, so the temporary
+// file goes to "X:Buffer.dump", beside the table.
+TEST(Host, DriveRelativeTablePathsConvertInTheDrivesCurrentFolder) {
+    TTempDir dir;
+    const std::string full = testkit::Utf8Of(fs::absolute(dir.Path));
+    if (full.size() < 2 || full[1] != ':') GTEST_SKIP() << "the temporary folder " << full << " has no drive letter";
+    const std::string drive = full.substr(0, 2);
+    fs::create_directory(dir.Path / "sub");
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 300);
+    testkit::WriteBytes(dir.File("in.HIS"), tools::BuildHisBytes(his));
+    const std::vector<unsigned char> expected = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+
+    TCurrentFolder inside(dir.Path);
+    for (const std::string name : {"out.dbf", "sub\\out.dbf"}) {
+        SCOPED_TRACE(name);
+        testkit::TRecordedReport report;
+        EXPECT_EQ(RunConversion(drive + "in.HIS", drive + name, report.Operations()), TConversionOutcome::Converted);
+        EXPECT_EQ(report.Messages, std::vector<std::string>{"檔案 <" + drive + name + "> 輸出完畢!!"});
+        EXPECT_EQ(testkit::ReadBytes(dir.File(name)), expected);
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "sub"}));
+    EXPECT_EQ(EntriesOf(dir.File("sub")), std::vector<std::string>{"out.dbf"});
+}
+
+TEST(Host, DevicesAreNotOpenedAsFiles) {
+    for (const char* device : {"NUL", "\\\\.\\NUL"}) {
+        host::TInputFile file;
+        const host::TIoStatus status = file.Open(device);
+        EXPECT_FALSE(status.Ok) << device;
+        EXPECT_EQ(status.Reason, "it is not a regular file") << device;
+    }
+}
+#endif

@@ -1,0 +1,306 @@
+// The window's click from both dialogs to the last message, with the dialogs
+// and message boxes answered by TAnsweringDialogs instead of a person.
+#include "Application.h"
+#include "FileDialog.h"
+#include "ReferenceConversion.h"
+#include "TCGauge.h"
+#include "TSpeedButton.h"
+#include "TestKit.h"
+#include "Unit_main.h"
+#include "UserDialogs.h"
+
+#include <QtTest>
+
+#include <deque>
+#include <filesystem>
+
+using window::TCGauge;
+using window::TFileDialog;
+using window::TForm_Main;
+
+namespace {
+
+// What a dialog was shown with.
+struct TAsked {
+    TFileDialog::TKind Kind;
+    QString Title, Filter, DefaultExt, Offered;
+};
+
+// Answers the file dialogs from a queue and writes every message box into
+// a shared log, after whatever the gauge logged.
+class TAnsweringDialogs : public window::TUserDialogs {
+public:
+    explicit TAnsweringDialogs(QStringList& log) : Log(log) {}
+
+    std::optional<QString> AskFileName(QWidget*, const TFileDialog& dialog) override {
+        Asked.push_back({dialog.Kind, dialog.Title, dialog.Filter, dialog.DefaultExt, dialog.FileName});
+        if (Answers.empty()) return std::nullopt;
+        std::optional<QString> answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(QWidget*, const QString& caption, const QString& text) override {
+        Log << QStringLiteral("message");
+        Messages << caption + QStringLiteral(" | ") + text;
+    }
+    void ShowError(QWidget*, const QString& caption, const QString& text) override {
+        Log << QStringLiteral("error");
+        Errors << caption + QStringLiteral(" | ") + text;
+    }
+
+    std::deque<std::optional<QString>> Answers;
+    std::vector<TAsked> Asked;
+    QStringList Messages;
+    QStringList Errors;
+
+private:
+    QStringList& Log;
+};
+
+// Logs what reaches the screen of the gauge: "shown", "hidden", and the
+// percentage of each paint.
+class TGaugeWatcher : public QObject {
+public:
+    TGaugeWatcher(TCGauge* gauge, QStringList& log) : Gauge(gauge), Log(log) { gauge->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) Log << QStringLiteral("shown");
+        if (event->type() == QEvent::Hide) Log << QStringLiteral("hidden");
+        if (event->type() == QEvent::Paint) Log << QString::number(Gauge->PercentDone());
+        return false;
+    }
+
+private:
+    TCGauge* Gauge;
+    QStringList& Log;
+};
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+// The caption of every message box: this test program's own title.
+const QString Title = QStringLiteral("tst_tform_main");
+
+}  // namespace
+
+class tst_TForm_Main : public QObject {
+    Q_OBJECT
+
+private:
+    QStringList Log;
+    std::unique_ptr<TAnsweringDialogs> Dialogs;
+    std::unique_ptr<TForm_Main> Form;
+    std::unique_ptr<TGaugeWatcher> Watcher;
+    TCGauge* Gauge = nullptr;
+
+    void Click() {
+        QCoreApplication::processEvents();  // nothing of the opening left to paint
+        Log.clear();
+        QTest::mouseClick(Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    }
+    void Answer(std::initializer_list<std::optional<QString>> answers) { Dialogs->Answers = answers; }
+
+private slots:
+    void init() {
+        Log.clear();
+        Dialogs = std::make_unique<TAnsweringDialogs>(Log);
+        Form = std::make_unique<TForm_Main>(*Dialogs);
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Gauge = Form->findChild<TCGauge*>(QStringLiteral("CGauge_Progress"));
+        QVERIFY(Gauge);
+        Watcher = std::make_unique<TGaugeWatcher>(Gauge, Log);
+    }
+    void cleanup() {
+        Watcher.reset();
+        Form.reset();
+        Dialogs.reset();
+    }
+
+    void opensAsTheWindowIsDescribed() {
+        QCOMPARE(Form->objectName(), QStringLiteral("Form_Main"));
+        QCOMPARE(Form->windowTitle(), QStringLiteral("無紙紀錄儀HIS轉DBF轉檔程式"));
+        QCOMPARE(Form->size(), QSize(237, 178));
+        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        const Qt::WindowFlags flags = Form->windowFlags();
+        QVERIFY(flags & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(Form->palette().color(QPalette::Window), QColor(61, 56, 48));
+        QCOMPARE(Form->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(Form->font().pixelSize(), 11);
+
+        auto* button = Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1"));
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), QRect(9, 8, 220, 150));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(Gauge->geometry(), QRect(0, 165, 237, 13));
+        QCOMPARE(Gauge->ForeColor(), QColor(50, 55, 252));
+        QCOMPARE(Gauge->BackColor(), QColor(Qt::white));
+        QVERIFY(Gauge->isVisible());
+        QCOMPARE(Gauge->Progress(), 0);
+    }
+
+    void clickConvertsWithTheGaugeMoving_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("tableExists");
+        QTest::newRow("name with extension") << "out.dbf" << "out.dbf" << false;
+        QTest::newRow("name without extension") << "out" << "out.dbf" << false;
+        QTest::newRow("existing table") << "out.dbf" << "out.dbf" << true;
+    }
+    void clickConvertsWithTheGaugeMoving() {
+        QFETCH(QString, typed);
+        QFETCH(QString, table);
+        QFETCH(bool, tableExists);
+        testkit::TTempDir dir;
+        const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
+        if (tableExists) testkit::WriteBytes(dir.File(S(table)), {'o', 'l', 'd'});
+        const QString tablePath = Q(dir.File(S(table)));
+
+        Answer({Q(dir.File("in.HIS")), Q(dir.File(S(typed)))});
+        Click();
+
+        QCOMPARE(Dialogs->Asked.size(), std::size_t{2});
+        const TAsked& open = Dialogs->Asked[0];
+        QVERIFY(open.Kind == TFileDialog::TKind::Open);
+        QCOMPARE(open.Title, QStringLiteral("Please Select the HIS File"));
+        QCOMPARE(open.Filter, QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
+        const TAsked& save = Dialogs->Asked[1];
+        QVERIFY(save.Kind == TFileDialog::TKind::Save);
+        QCOMPARE(save.Title, QStringLiteral("Please Input the output DBF file name"));
+        QCOMPARE(save.Filter, QStringLiteral("DBF File (*.dbf)|*.dbf"));
+        QCOMPARE(save.DefaultExt, QStringLiteral("dbf"));
+
+        // Visible at 0 since the window opened (painted with the window once
+        // the dialogs are closed); each whole percentage is on the screen
+        // before the next record.
+        QCOMPARE(Log, QStringList({"0", "33", "66", "100", "0", "hidden", "message"}));
+        QCOMPARE(Dialogs->Messages, QStringList({Title + " | 檔案 <" + tablePath + "> 輸出完畢!!"}));
+        QVERIFY(Dialogs->Errors.isEmpty());
+        QCOMPARE(testkit::ReadBytes(S(tablePath)), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", S(table)}));
+
+        // The next click offers the names again and shows the gauge anew.
+        Answer({Q(dir.File("in.HIS")), tablePath});
+        Click();
+        QCOMPARE(Dialogs->Asked[2].Offered, Q(dir.File("in.HIS")));
+        QCOMPARE(Dialogs->Asked[3].Offered, tablePath);
+        QCOMPARE(Log, QStringList({"shown", "33", "66", "100", "0", "hidden", "message"}));
+    }
+
+    void cancelledOrEmptyDialogTouchesNothing_data() {
+        QTest::addColumn<bool>("afterRun");
+        QTest::addColumn<bool>("cancelOpen");
+        QTest::addColumn<QString>("answer");  // for the dialog that ends the click; empty: cancel
+        QTest::newRow("open cancelled, first click") << false << true << "";
+        QTest::newRow("open cancelled") << true << true << "";
+        QTest::newRow("save cancelled") << true << false << "";
+        QTest::newRow("open empty") << true << true << "empty";
+        QTest::newRow("save empty") << true << false << "empty";
+    }
+    void cancelledOrEmptyDialogTouchesNothing() {
+        QFETCH(bool, afterRun);
+        QFETCH(bool, cancelOpen);
+        QFETCH(QString, answer);
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 5)));
+        const QString his = Q(dir.File("in.HIS"));
+        const QString table = Q(dir.File("out.dbf"));
+        if (afterRun) {
+            Answer({his, table});
+            Click();
+            QCOMPARE(Dialogs->Messages.size(), 1);
+        }
+        const auto entries = dir.Entries();
+        const auto bytes = testkit::ReadBytes(S(table));
+        const auto changed = afterRun ? std::filesystem::last_write_time(S(table)) : std::filesystem::file_time_type{};
+        const bool gaugeShown = Gauge->isVisible();
+        const std::size_t asked = Dialogs->Asked.size();
+
+        const std::optional<QString> ending = answer.isEmpty() ? std::nullopt : std::optional<QString>(QString());
+        if (cancelOpen)
+            Answer({ending, his});
+        else
+            Answer({his, ending});
+        Click();
+
+        QCOMPARE(Dialogs->Asked.size(), asked + (cancelOpen ? 1 : 2));
+        if (afterRun) QCOMPARE(Dialogs->Asked[asked].Offered, his);
+        QVERIFY(Log.isEmpty());
+        QCOMPARE(Dialogs->Messages.size(), afterRun ? 1 : 0);
+        QVERIFY(Dialogs->Errors.isEmpty());
+        QCOMPARE(Gauge->isVisible(), gaugeShown);
+        QCOMPARE(dir.Entries(), entries);
+        QCOMPARE(testkit::ReadBytes(S(table)), bytes);
+        if (afterRun) QVERIFY(std::filesystem::last_write_time(S(table)) == changed);
+    }
+
+    void impossibleStartReachesTheErrorDisplay_data() {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("month 0") << 0 << 14 << "Invalid argument to date encode.";
+        QTest::newRow("hour 24") << 10 << 24 << "Invalid argument to time encode.";
+        QTest::newRow("both, the date first") << 13 << 24 << "Invalid argument to date encode.";
+    }
+    void impossibleStartReachesTheErrorDisplay() {
+        QFETCH(int, month);
+        QFETCH(int, hour);
+        QFETCH(QString, error);
+        testkit::TTempDir dir;
+        tools::TGeneratedHis bad = testkit::SmallHis(1, 3);
+        bad.Month = month;
+        bad.Hour = hour;
+        QVERIFY(tools::WriteHisFile(dir.File("bad.HIS"), bad));
+        QVERIFY(tools::WriteHisFile(dir.File("good.HIS"), testkit::SmallHis(1, 3)));
+
+        Answer({Q(dir.File("bad.HIS")), Q(dir.File("out.dbf"))});
+        Click();
+        // The gauge, painted with the window, stays as it was.
+        QCOMPARE(Log, QStringList({"0", "error"}));
+        QCOMPARE(Dialogs->Errors, QStringList({Title + " | " + error}));
+        QVERIFY(Gauge->isVisible());
+        QVERIFY(!std::filesystem::exists(dir.File("out.dbf")));
+
+        // The window carries on.
+        Answer({Q(dir.File("good.HIS")), Q(dir.File("out.dbf"))});
+        Click();
+        QCOMPARE(Log.last(), QStringLiteral("message"));
+        QVERIFY(std::filesystem::exists(dir.File("out.dbf")));
+    }
+
+    void unwritableTargetFolder_data() {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing folder") << true;
+        QTest::newRow("read-only folder") << false;
+    }
+    void unwritableTargetFolder() {
+        QFETCH(bool, missing);
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        const std::filesystem::path target = dir.Path / "target";
+        if (!missing) {
+            std::filesystem::create_directory(target);
+            std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            if (FILE* probe = std::fopen((target / "probe").string().c_str(), "wb")) {
+                std::fclose(probe);
+                QSKIP("this user writes into read-only folders");
+            }
+        }
+
+        Answer({Q(dir.File("in.HIS")), Q((target / "out.dbf").string())});
+        Click();
+        QCOMPARE(Log, QStringList({"0", "message"}));
+        QCOMPARE(Dialogs->Messages, QStringList({Title + " | 檔案是唯讀的!!"}));
+        QVERIFY(Gauge->isVisible());
+        const std::vector<std::string> entries =
+            missing ? std::vector<std::string>{"in.HIS"} : std::vector<std::string>{"in.HIS", "target"};
+        QCOMPARE(dir.Entries(), entries);
+        if (!missing) QVERIFY(std::filesystem::is_empty(target));
+    }
+};
+
+QTEST_MAIN(tst_TForm_Main)
+#include "tst_TForm_Main.moc"

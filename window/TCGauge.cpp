@@ -1,0 +1,60 @@
+#include "TCGauge.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace window {
+
+TCGauge::TCGauge(QWidget* parent) : QWidget(parent) {}
+
+void TCGauge::SetProgress(int progress) {
+    progress = std::clamp(progress, FMinValue, FMaxValue);
+    if (progress == FProgress) return;
+    const int shown = PercentDone();
+    FProgress = progress;
+    if (PercentDone() != shown) repaint();
+}
+
+int TCGauge::PercentDone() const {
+    const long long span = static_cast<long long>(FMaxValue) - FMinValue;
+    if (span <= 0) return 0;
+    return static_cast<int>((static_cast<long long>(FProgress) - FMinValue) * 100 / span);
+}
+
+void TCGauge::SetForeColor(const QColor& color) {
+    FForeColor = color;
+    update();
+}
+
+void TCGauge::SetBackColor(const QColor& color) {
+    FBackColor = color;
+    update();
+}
+
+void TCGauge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // A single black border around the bar.
+    const QRect outer = rect();
+    painter.setPen(Qt::black);
+    painter.drawRect(outer.adjusted(0, 0, -1, -1));
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const int filled = inner.width() * PercentDone() / 100;
+    const QRect done(inner.left(), inner.top(), filled, inner.height());
+    const QRect rest(inner.left() + filled, inner.top(), inner.width() - filled, inner.height());
+    painter.fillRect(rest, FBackColor);
+    painter.fillRect(done, FForeColor);
+
+    // The text in the bar's colour over the background and in the
+    // background's colour over the bar, so it reads over both.
+    const QString text = QString::number(PercentDone()) + QLatin1Char('%');
+    painter.setFont(font());
+    painter.setClipRect(rest);
+    painter.setPen(FForeColor);
+    painter.drawText(inner, Qt::AlignCenter, text);
+    painter.setClipRect(done);
+    painter.setPen(FBackColor);
+    painter.drawText(inner, Qt::AlignCenter, text);
+}
+
+}  // namespace window

@@ -1,0 +1,41 @@
+// A horizontal progress gauge with its percentage written on the bar.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace window {
+
+class TCGauge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TCGauge(QWidget* parent = nullptr);
+
+    // Clamped to MinValue()..MaxValue(). When the whole percentage shown
+    // changes, the gauge repaints at once, without waiting for the event
+    // loop, so it moves during work that pumps no events.
+    void SetProgress(int progress);
+    int Progress() const { return FProgress; }
+    int MinValue() const { return FMinValue; }
+    int MaxValue() const { return FMaxValue; }
+    // The whole percentage of the range that Progress() has reached.
+    int PercentDone() const;
+
+    void SetForeColor(const QColor& color);
+    void SetBackColor(const QColor& color);
+    QColor ForeColor() const { return FForeColor; }
+    QColor BackColor() const { return FBackColor; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int FProgress = 0;
+    int FMinValue = 0;
+    int FMaxValue = 100;
+    QColor FForeColor = Qt::black;
+    QColor FBackColor = Qt::white;
+};
+
+}  // namespace window
