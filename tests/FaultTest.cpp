@@ -170,11 +170,12 @@ TEST(Fault, HistoryThatShrinksOrChangesDuringTheRunGivesNoTable) {
         int AtPercent;  // -1: when the gauge is shown, before the first reading
         std::function<void(const std::string& path)> Change;
         std::string Cause;
+        std::string OtherCause = {};  // when readers ahead of the writer may have read it all already
     } const rows[] = {
         {"shrinks before the first reading", -1, [](const std::string& path) { fs::resize_file(path, 100); },
          cutShort},
         {"shrinks midway", 10, [&](const std::string& path) { fs::resize_file(path, dataOffset + 2 * 50'000); },
-         cutShort},
+         cutShort, changed},
         {"grows midway", 10,
          [](const std::string& path) {
              std::ofstream(path, std::ios::binary | std::ios::app).write("more", 4);
@@ -220,7 +221,10 @@ TEST(Fault, HistoryThatShrinksOrChangesDuringTheRunGivesNoTable) {
         EXPECT_TRUE(changedOnce);
         ASSERT_GE(report.Events.size(), 3u);
         EXPECT_EQ(report.Events[report.Events.size() - 2], "hide");
-        EXPECT_EQ(report.Messages, std::vector<std::string>{HistoryMessage(dir, row.Cause)});
+        ASSERT_EQ(report.Messages.size(), 1u);
+        if (row.OtherCause.empty() || report.Messages[0] != HistoryMessage(dir, row.OtherCause)) {
+            EXPECT_EQ(report.Messages[0], HistoryMessage(dir, row.Cause));
+        }
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
         EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), OldTable);
     }

@@ -71,7 +71,9 @@ public:
     // anything that already exists.
     TIoStatus CreateReplacing(const std::string& path);
     bool IsOpen() const;
-    // Writes all of `count` bytes or fails.
+    // Writes all of `count` bytes or fails. Where the system allows, every
+    // few megabytes the disk is asked to start writing out what came before,
+    // so that Sync() finds little left to do.
     TIoStatus Write(const void* data, std::size_t count);
     // Forces what was written onto the disk.
     TIoStatus Sync();
@@ -79,6 +81,8 @@ public:
 
 private:
     std::intptr_t Handle = -1;
+    std::uint64_t Written = 0;      // bytes written so far
+    std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out
 };
 
 // Puts the finished file `from` in place of `to` in one step, so that `to`

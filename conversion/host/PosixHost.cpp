@@ -14,6 +14,11 @@ TIoStatus FromErrno(int code) { return TIoStatus::Failure(std::strerror(code)); 
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+#ifdef __linux__
+// Bytes of a table between two requests to the disk to write them out.
+constexpr std::uint64_t WritebackStep = std::uint64_t{8} << 20;
+#endif
+
 // fsync of the folder makes a rename inside it durable.
 void SyncFolderOf(const std::string& path) {
     const std::string folder = FolderOf(path);
@@ -97,12 +102,16 @@ void TInputFile::Close() {
     Handle = -1;
 }
 
-TOutputFile::TOutputFile(TOutputFile&& other) noexcept : Handle(std::exchange(other.Handle, -1)) {}
+TOutputFile::TOutputFile(TOutputFile&& other) noexcept
+    : Handle(std::exchange(other.Handle, -1)), Written(std::exchange(other.Written, 0)),
+      WrittenBack(std::exchange(other.WrittenBack, 0)) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     if (this != &other) {
         Close();
         Handle = std::exchange(other.Handle, -1);
+        Written = std::exchange(other.Written, 0);
+        WrittenBack = std::exchange(other.WrittenBack, 0);
     }
     return *this;
 }
@@ -115,6 +124,7 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return FromErrno(errno);
     Handle = fd;
+    Written = WrittenBack = 0;
     return TIoStatus::Success();
 }
 
@@ -131,7 +141,17 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
         if (put == 0) return FromErrno(ENOSPC);
         in += put;
         count -= static_cast<std::size_t>(put);
+        Written += static_cast<std::uint64_t>(put);
     }
+#ifdef __linux__
+    // Without this the disk sits idle until the final fsync has all of the
+    // file to write at once. Only a start: errors show at the fsync.
+    if (Written - WrittenBack >= WritebackStep) {
+        ::sync_file_range(Fd(Handle), static_cast<off_t>(WrittenBack), static_cast<off_t>(Written - WrittenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        WrittenBack = Written;
+    }
+#endif
     return TIoStatus::Success();
 }
 
