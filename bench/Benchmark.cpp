@@ -370,14 +370,19 @@ int main(int argc, char** argv) {
         double perRecord[3];
         for (int s = 0; s < 3; ++s) {
             Require(tools::WriteHisFile(history, BenchHis(sizes[s], false)), "cannot write " + history);
-            TTimes times;
+            TTimes times, limits;
             TimedConversion(history, table);
             const int repeat = sizes[s] <= 1'000'000 ? 3 * runs : runs;  // the small ones are noisier
-            for (int r = 0; r < repeat; ++r) times.Seconds.push_back(TimedConversion(history, table));
+            for (int r = 0; r < repeat; ++r) {
+                times.Seconds.push_back(TimedConversion(history, table));
+                limits.Seconds.push_back(TimedLimit(folder, limitTable, conversion::DbfTableSize(Channels, sizes[s])));
+            }
             perRecord[s] = times.Median() / sizes[s] * 1e9;
-            std::printf("  %9u samples %7.1f ns per record (%d runs, best %.1f ns)\n", sizes[s], perRecord[s],
-                        repeat, times.Best() / sizes[s] * 1e9);
+            std::printf("  %9u samples %7.1f ns per record (%d runs, best %.1f ns); the disk's limit %.1f ns\n",
+                        sizes[s], perRecord[s], repeat, times.Best() / sizes[s] * 1e9,
+                        limits.Median() / sizes[s] * 1e9);
             fs::remove(table);
+            fs::remove(limitTable);
         }
         const double mean = (perRecord[0] + perRecord[1] + perRecord[2]) / 3;
         double spread = 0;
