@@ -209,6 +209,21 @@ double TimedPlainConversion(const std::string& history, const std::string& folde
     return Now() - begin;
 }
 
+bool SameBytes(const std::string& a, const std::string& b);
+
+// The plain path into `folder`, next to the conversion's `table` there.
+struct TPlainRun {
+    double Seconds;
+    bool SameBytes;
+};
+TPlainRun PlainNextTo(const std::string& history, const std::string& folder, const std::string& table) {
+    const std::string plainTable = folder + "plain.dbf";
+    const double seconds = TimedPlainConversion(history, folder, plainTable);
+    const TPlainRun run{seconds, SameBytes(plainTable, table)};
+    fs::remove(plainTable);
+    return run;
+}
+
 bool SameBytes(const std::string& a, const std::string& b) {
     std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
     std::vector<char> x(std::size_t{1} << 20), y(std::size_t{1} << 20);
@@ -312,34 +327,28 @@ int main(int argc, char** argv) {
                             "  progress", percentCalls, Pass(percentCalls <= 101).c_str());
             }
             if (!random && wanted("plain")) {
-                const std::string plainTable = folder + "plain.dbf";
-                const double plainSeconds = TimedPlainConversion(history, folder, plainTable);
-                const bool identical = SameBytes(plainTable, table);
-                const double speedUp = plainSeconds / conversionTimes.Median();
-                all = all && identical && speedUp >= 20;
+                const TPlainRun plain = PlainNextTo(history, folder, table);
+                const double speedUp = plain.Seconds / conversionTimes.Median();
+                all = all && plain.SameBytes && speedUp >= 20;
                 std::printf("%-24s %9s %7.3f (one run), same bytes: %s; the conversion is %.1f x faster "
                             "(target >= 20: %s)\n",
-                            "  plain fprintf path", "", plainSeconds, identical ? "yes" : "NO", speedUp,
+                            "  plain fprintf path", "", plain.Seconds, plain.SameBytes ? "yes" : "NO", speedUp,
                             Pass(speedUp >= 20).c_str());
                 std::printf("%-24s no conversion that writes to this disk can be more than %.1f x faster\n", "",
-                            plainSeconds / limitTimes.Median());
-                fs::remove(plainTable);
+                            plain.Seconds / limitTimes.Median());
                 // The same two in a memory file system, where no disk caps the speed-up.
                 if (!memoryFolder.empty()) {
                     const std::string memoryTable = memoryFolder + "bench.dbf";
                     TTimes memoryTimes;
                     for (int r = 0; r < runs; ++r) memoryTimes.Seconds.push_back(TimedConversion(history, memoryTable));
-                    const std::string memoryPlain = memoryFolder + "plain.dbf";
-                    const double memoryPlainSeconds = TimedPlainConversion(history, memoryFolder, memoryPlain);
-                    const bool same = SameBytes(memoryPlain, memoryTable);
-                    const double memorySpeedUp = memoryPlainSeconds / memoryTimes.Median();
-                    all = all && same && memorySpeedUp >= 20;
+                    const TPlainRun memoryPlain = PlainNextTo(history, memoryFolder, memoryTable);
+                    const double memorySpeedUp = memoryPlain.Seconds / memoryTimes.Median();
+                    all = all && memoryPlain.SameBytes && memorySpeedUp >= 20;
                     std::printf("%-24s conversion %.3f s (best %.3f), plain %.3f s, same bytes: %s; %.1f x faster "
                                 "(target >= 20: %s)\n",
-                                "  in memory (/dev/shm)", memoryTimes.Median(), memoryTimes.Best(), memoryPlainSeconds,
-                                same ? "yes" : "NO", memorySpeedUp, Pass(memorySpeedUp >= 20).c_str());
+                                "  in memory (/dev/shm)", memoryTimes.Median(), memoryTimes.Best(), memoryPlain.Seconds,
+                                memoryPlain.SameBytes ? "yes" : "NO", memorySpeedUp, Pass(memorySpeedUp >= 20).c_str());
                     fs::remove(memoryTable);
-                    fs::remove(memoryPlain);
                 }
             }
             fs::remove(table);

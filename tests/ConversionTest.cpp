@@ -11,11 +11,6 @@
 #include <limits>
 #include <random>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 using namespace conversion;
 using testkit::TTempDir;
 namespace fs = std::filesystem;
@@ -269,18 +264,11 @@ TEST(Conversion, FailedWriteShowsTheOutputErrorAndLeavesTheTargetAlone) {
     TTempDir dir;
     tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 60'000));
     testkit::WriteBytes(dir.File("out.dbf"), {7, 7});
-    // Writes beyond 1 MiB fail with EFBIG; the signal that would end the
-    // process instead is ignored meanwhile.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 1 << 20;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limit);
     TRun run;
-    run.Outcome = RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), run.Report.Operations());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const testkit::TFileSizeLimit limit(1 << 20);
+        run.Outcome = RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), run.Report.Operations());
+    }
     EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
     EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
     EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), (std::vector<unsigned char>{7, 7}));

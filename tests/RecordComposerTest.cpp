@@ -6,14 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <algorithm>
-
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace conversion;
 using testkit::TTempDir;
@@ -101,27 +96,6 @@ TEST(RecordComposer, HistoryThatShrinksStopsEveryComposer) {
 }
 
 #ifndef _WIN32
-// Writes beyond a file size limit fail with EFBIG (the signal that would
-// otherwise end the process is ignored meanwhile).
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = nullptr;
-};
-
 TEST(RecordComposer, FailedWriteStopsEveryComposer) {
     const tools::TGeneratedHis his = testkit::SmallHis(12, 60'000);
     for (const unsigned composers : Crews) {
@@ -130,7 +104,7 @@ TEST(RecordComposer, FailedWriteStopsEveryComposer) {
         tools::WriteHisFile(dir.File("in.HIS"), his);
         TWritten written;
         {
-            const TFileSizeLimit limit(1 << 20);
+            const testkit::TFileSizeLimit limit(1 << 20);
             written = WriteTable(dir, his, composers);
         }
         EXPECT_TRUE(written.ReadAll);

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace testkit {
 
 // Paths in the tests are UTF-8, as the converter takes them; these turn
@@ -49,5 +54,30 @@ struct TRecordedReport {
 
 // A generated history file with `channels` channels of `samples` readings.
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed = 1);
+
+#ifndef _WIN32
+// While it lives, writes beyond `bytes` into any file fail with EFBIG (the
+// signal that would otherwise end the process is ignored meanwhile).
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit Saved{};
+    void (*OldHandler)(int) = nullptr;
+};
+#endif
 
 }  // namespace testkit
