@@ -1,9 +1,7 @@
 #include "ValueText.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace conversion {
 namespace {
@@ -85,22 +83,21 @@ TValueText FormatValueText(double value) {
     return out;
 }
 
-TValueTextCache::TValueTextCache(float low, float high)
-    : Low(low), High(high), Texts(static_cast<char*>(std::calloc(std::size_t{65536}, ValueTextLength))) {
-    if (Texts == nullptr) throw std::bad_alloc();
+TValueTextCache::~TValueTextCache() {
+    for (std::atomic<char*>& run : Made) delete[] run.load(std::memory_order_relaxed);
 }
 
-TValueTextCache::~TValueTextCache() { std::free(Texts); }
-
-void TValueTextCache::Make(unsigned run) {
+const char* TValueTextCache::Make(unsigned run) {
     const std::lock_guard<std::mutex> lock(Making);
-    if (Made[run].load(std::memory_order_relaxed) != 0) return;  // another thread made it meanwhile
-    const unsigned first = run << RunShift;
-    for (unsigned raw = first; raw < first + (1u << RunShift); ++raw) {
-        const TValueText text = FormatValueText(ChannelValue(Low, High, static_cast<std::uint16_t>(raw)));
-        std::memcpy(Texts + std::size_t{raw} * ValueTextLength, text.data(), ValueTextLength);
+    if (char* made = Made[run].load(std::memory_order_relaxed)) return made;  // another thread made it meanwhile
+    char* texts = new char[std::size_t{RunLength} * ValueTextLength];
+    for (unsigned i = 0; i < RunLength; ++i) {
+        const auto raw = static_cast<std::uint16_t>((run << RunShift) + i);
+        const TValueText text = FormatValueText(ChannelValue(Low, High, raw));
+        std::memcpy(texts + std::size_t{i} * ValueTextLength, text.data(), ValueTextLength);
     }
-    Made[run].store(1, std::memory_order_release);
+    Made[run].store(texts, std::memory_order_release);
+    return texts;
 }
 
 TChannelText::TChannelText(float low, float high) : Exact(low, high) {

@@ -26,32 +26,33 @@ double ChannelValue(float low, float high, std::uint16_t raw);
 TValueText FormatValueText(double value);
 
 // The texts of all 65,536 raw readings of one channel, made a run of 256
-// readings at a time when a reading of the run is first asked for. The
-// table starts as untouched zero pages, so a channel costs memory only for
-// the runs its readings fall in. Several threads may ask at once: a run is
-// made under the lock and published by its flag.
+// readings at a time when a reading of the run is first asked for, so a
+// channel costs memory and time only for the runs its readings fall in.
+// Several threads may ask at once: a run is made under the lock and
+// published by its pointer.
 class TValueTextCache {
 public:
-    TValueTextCache(float low, float high);
+    TValueTextCache(float low, float high) : Low(low), High(high) {}
     ~TValueTextCache();
     TValueTextCache(const TValueTextCache&) = delete;
     TValueTextCache& operator=(const TValueTextCache&) = delete;
 
     const char* Text(std::uint16_t raw) {
-        if (Made[raw >> RunShift].load(std::memory_order_acquire) == 0) Make(raw >> RunShift);
-        return Texts + std::size_t{raw} * ValueTextLength;
+        const char* run = Made[raw >> RunShift].load(std::memory_order_acquire);
+        if (run == nullptr) run = Make(raw >> RunShift);
+        return run + std::size_t{raw & (RunLength - 1)} * ValueTextLength;
     }
 
 private:
     static constexpr int RunShift = 8;
+    static constexpr unsigned RunLength = 1u << RunShift;
     static constexpr int Runs = 65536 >> RunShift;
 
-    void Make(unsigned run);
+    const char* Make(unsigned run);
 
     float Low;
     float High;
-    char* Texts;  // 65,536 texts of 12 bytes, in raw order
-    std::array<std::atomic<std::uint8_t>, Runs> Made{};
+    std::array<std::atomic<char*>, Runs> Made{};  // the 256 texts of 12 bytes of each run made
     std::mutex Making;
 };
 

@@ -16,7 +16,7 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 #ifdef __linux__
 // Bytes of a table between two requests to the disk to write them out.
-constexpr std::uint64_t WritebackStep = std::uint64_t{8} << 20;
+constexpr std::uint64_t WritebackStep = std::uint64_t{2} << 20;
 #endif
 
 // fsync of the folder makes a rename inside it durable.
