@@ -13,9 +13,7 @@ namespace {
 
 std::string StartText(const THisHeader& header) {
     try {
-        const double start = EncodeDate(2000 + header.Year, header.Month, header.Day) +
-                             EncodeTime(header.Hour, header.Minute, header.Second, 0);
-        return FormatRecTime(DateTimeToMs(start));
+        return FormatRecTime(DateTimeToMs(StartTime(header)));
     } catch (const EConvertError& error) {
         return std::string("impossible (") + error.what() + ")";
     }

@@ -80,8 +80,7 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
     const int channels = data.ChannelCount();
 
     const double step = static_cast<double>(header.SampleInterval) * (1.0 / 22'118'400.0);
-    double start = EncodeDate(2000 + header.Year, header.Month, header.Day);
-    start += EncodeTime(header.Hour, header.Minute, header.Second, 0);
+    const double start = StartTime(header);
     if (records > 0) {
         // Times only grow with the record number, so the last one decides.
         const double last = start + static_cast<double>(records - 1) * step;

@@ -1,5 +1,7 @@
 #include "HisFile.h"
 
+#include "DateTime.h"
+
 #include <bit>
 #include <cstring>
 
@@ -39,6 +41,11 @@ THisChannel ParseHisChannel(const unsigned char* bytes) {
     channel.High = LeFloat(bytes + 16);
     channel.Low = LeFloat(bytes + 20);
     return channel;
+}
+
+double StartTime(const THisHeader& header) {
+    const double date = EncodeDate(2000 + header.Year, header.Month, header.Day);
+    return date + EncodeTime(header.Hour, header.Minute, header.Second, 0);
 }
 
 std::uint64_t BlockLength(std::uint32_t sampleCount) {

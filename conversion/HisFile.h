@@ -42,6 +42,11 @@ struct THisChannel {
 THisHeader ParseHisHeader(const unsigned char* bytes);    // 32 bytes
 THisChannel ParseHisChannel(const unsigned char* bytes);  // 28 bytes
 
+// The date-time of the first sample: year 2000 + Year, Month, Day, then
+// Hour:Minute:Second. The date is checked before the time, and either
+// throws EConvertError when it is impossible.
+double StartTime(const THisHeader& header);
+
 // P: the sample count rounded up to the next multiple of 256.
 std::uint64_t BlockLength(std::uint32_t sampleCount);
 

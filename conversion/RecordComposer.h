@@ -23,8 +23,6 @@ public:
     TRecordComposer(const TRecordComposer&) = delete;
     TRecordComposer& operator=(const TRecordComposer&) = delete;
 
-    std::size_t RecordLength() const { return Length; }
-
     // A crew as large as this machine makes useful: one composer for each
     // core but the writer's, at most four.
     static constexpr unsigned MachineCrew = ~0u;

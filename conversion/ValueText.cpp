@@ -11,7 +11,7 @@ constexpr TValueText EmptyText = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 // round(magnitude × 10^4), ties to even, exactly. With magnitude = M × 2^E
 // (M < 2^53), magnitude × 10^4 = M × 625 × 2^(E+4) and M × 625 < 2^63, so the
 // whole computation fits in 64-bit integers. Needs magnitude < 1e13.
-std::uint64_t ExactlyScaledByTenThousand(double magnitude) {
+std::uint64_t ScaledByTenThousand(double magnitude) {
     if (magnitude == 0.0) return 0;
     int exponent = 0;
     const double fraction = std::frexp(magnitude, &exponent);
@@ -25,21 +25,6 @@ std::uint64_t ExactlyScaledByTenThousand(double magnitude) {
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << drop) - 1);
     const std::uint64_t half = std::uint64_t{1} << (drop - 1);
     return quotient + ((remainder > half || (remainder == half && (quotient & 1))) ? 1 : 0);
-}
-
-// The same, mostly in one multiplication: the double product lies within
-// product × 2^-53 of the exact one, so unless it is that close to a halfway
-// point between two integers, rounding it to the nearest integer rounds the
-// exact product the same way. Only near-ties and large values (where an ulp
-// of the product reaches 1) take the exact path.
-std::uint64_t ScaledByTenThousand(double magnitude) {
-    const double product = magnitude * 10'000.0;
-    if (product < 0x1p51) {
-        const double nearest = std::nearbyint(product);
-        const double fromNearest = std::fabs(product - nearest);  // exact: the two are close
-        if (std::fabs(fromNearest - 0.5) > product * 0x1p-51) return static_cast<std::uint64_t>(nearest);
-    }
-    return ExactlyScaledByTenThousand(magnitude);
 }
 
 }  // namespace

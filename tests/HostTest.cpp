@@ -8,14 +8,7 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef ReplaceFile  // <windows.h>'s name for ReplaceFileW, not host::ReplaceFile
+#include "host/WindowsApi.h"
 #endif
 
 using namespace conversion;

@@ -43,9 +43,6 @@ public:
     // Opens an existing regular file without waiting on it; a folder, a
     // named pipe or a device is refused.
     TIoStatus Open(const std::string& path);
-    bool IsOpen() const;
-    // Current size of the file, or -1 when it cannot be told.
-    std::int64_t Size() const;
     TFileStamp Stamp() const;
     // Reads up to `count` bytes at `offset`; returns the number read (fewer
     // only at the end of the file), or -1 on a read error.
@@ -70,7 +67,6 @@ public:
     // what it points to), then creates the file; fails rather than open
     // anything that already exists.
     TIoStatus CreateReplacing(const std::string& path);
-    bool IsOpen() const;
     // Writes all of `count` bytes or fails. Where the system allows, every
     // few megabytes the disk is asked to start writing out what came before,
     // so that Sync() finds little left to do.

@@ -67,14 +67,6 @@ TIoStatus TInputFile::Open(const std::string& path) {
     return TIoStatus::Success();
 }
 
-bool TInputFile::IsOpen() const { return Handle >= 0; }
-
-std::int64_t TInputFile::Size() const {
-    struct stat info {};
-    if (Handle < 0 || ::fstat(Fd(Handle), &info) != 0) return -1;
-    return static_cast<std::int64_t>(info.st_size);
-}
-
 TFileStamp TInputFile::Stamp() const {
     struct stat info {};
     if (Handle < 0 || ::fstat(Fd(Handle), &info) != 0) return {};
@@ -127,8 +119,6 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     Written = WrittenBack = 0;
     return TIoStatus::Success();
 }
-
-bool TOutputFile::IsOpen() const { return Handle >= 0; }
 
 TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);

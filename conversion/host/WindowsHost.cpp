@@ -4,15 +4,7 @@
 // as on POSIX systems.
 #include "host/Host.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// <windows.h> names ReplaceFileW so; this file defines host::ReplaceFile.
-#undef ReplaceFile
+#include "host/WindowsApi.h"
 
 #include <algorithm>
 #include <climits>
@@ -140,14 +132,6 @@ TIoStatus TInputFile::Open(const std::string& path) {
     return TIoStatus::Success();
 }
 
-bool TInputFile::IsOpen() const { return Handle != NoFile; }
-
-std::int64_t TInputFile::Size() const {
-    LARGE_INTEGER size{};
-    if (Handle == NoFile || !GetFileSizeEx(Win(Handle), &size)) return -1;
-    return static_cast<std::int64_t>(size.QuadPart);
-}
-
 TFileStamp TInputFile::Stamp() const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (Handle == NoFile || !GetFileInformationByHandle(Win(Handle), &info)) return {};
@@ -216,8 +200,6 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     Handle = Kept(file);
     return TIoStatus::Success();
 }
-
-bool TOutputFile::IsOpen() const { return Handle != NoFile; }
 
 TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);

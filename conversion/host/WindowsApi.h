@@ -1,0 +1,13 @@
+// <windows.h> as this project includes it: lean, without the min and max
+// macros, and without its ReplaceFile macro (ReplaceFileW), which would
+// otherwise rename host::ReplaceFile wherever both are seen.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef ReplaceFile
