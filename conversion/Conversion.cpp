@@ -41,6 +41,10 @@ std::uint64_t RecordsForPercent(int percent, std::uint64_t total) {
     return (static_cast<std::uint64_t>(percent) * total + 99) / 100;
 }
 
+// Thrown out of the progress call when the caller asks the run to stop; the
+// crew is stopped and joined as the exception leaves the composer.
+struct TStopped {};
+
 TConversionOutcome Fail(const TConversionReport& report, TConversionOutcome outcome, const std::string& text) {
     report.ShowMessage(text);
     return outcome;
@@ -99,12 +103,20 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
     int percent = 0;
     // The gauge moves through every whole percentage that a record reached,
     // as it would record by record, though it learns of them a piece at a time.
-    const bool readAll = composer.WriteRecords(output, [&](std::uint32_t written) {
-        for (const int now = PercentOf(written, records); percent < now;) {
-            ++percent;
-            if (PercentOf(RecordsForPercent(percent, records), records) == percent) report.SetPercent(percent);
-        }
-    });
+    bool readAll = false;
+    try {
+        readAll = composer.WriteRecords(output, [&](std::uint32_t written) {
+            for (const int now = PercentOf(written, records); percent < now;) {
+                ++percent;
+                if (PercentOf(RecordsForPercent(percent, records), records) == percent) report.SetPercent(percent);
+            }
+            if (report.StopRequested && report.StopRequested()) throw TStopped{};
+        });
+    } catch (const TStopped&) {
+        report.SetPercent(0);
+        report.ShowGauge(false);
+        return TConversionOutcome::Stopped;  // the temporary file goes with `temporary`
+    }
 
     report.SetPercent(0);
     report.ShowGauge(false);

@@ -7,11 +7,19 @@
 
 namespace conversion {
 
-// How the run reaches its user. All three are called on the caller's thread.
+// How the run reaches its user. All are called on the caller's thread; the
+// last two may be left empty.
 struct TConversionReport {
     std::function<void(bool visible)> ShowGauge;
     std::function<void(int percent)> SetPercent;  // a whole percentage, 0-100
     std::function<void(const std::string& text)> ShowMessage;  // returns when dismissed
+    // Why a run failed, beyond the fixed message text: the step, the path it
+    // concerns and the system's reason. Called just before ShowMessage.
+    std::function<void(const std::string& cause)> ShowCause;
+    // Asked between pieces of records; true stops the run cleanly: the
+    // temporary file is removed, the target is untouched and no message is
+    // shown.
+    std::function<bool()> StopRequested;
 };
 
 enum class TConversionOutcome {
@@ -19,6 +27,7 @@ enum class TConversionOutcome {
     TemporaryNotCreated,  // "Buffer.dump" could not be created
     HistoryUnreadable,    // the history file cannot be read or converted
     OutputFailed,         // the table could not be written or put in place
+    Stopped,              // StopRequested ended the run; nothing was changed
 };
 
 constexpr const char* TemporaryFileName = "Buffer.dump";

@@ -275,3 +275,19 @@ TEST(Conversion, FailedWriteShowsTheOutputErrorAndLeavesTheTargetAlone) {
     EXPECT_EQ(dir.Entries(), JustTheTable);
 }
 #endif
+
+TEST(Conversion, AStopRequestEndsTheRunWithNothingChanged) {
+    TTempDir dir;
+    testkit::WriteBytes(dir.File("out.dbf"), {7, 8, 9});
+    // Enough records for several pieces, so that the stop comes mid-way.
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 200'000));
+    testkit::TRecordedReport recorded;
+    TConversionReport report = recorded.Operations();
+    int asked = 0;
+    report.StopRequested = [&] { return ++asked == 2; };
+    EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), report), TConversionOutcome::Stopped);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), (std::vector<unsigned char>{7, 8, 9}));
+    EXPECT_EQ(dir.Entries(), JustTheTable);
+    EXPECT_EQ(recorded.Events.back(), "hide");
+}
