@@ -14,25 +14,6 @@
 namespace conversion {
 namespace {
 
-// Removes the temporary file when the run leaves without a finished table.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(std::string path) : Path(std::move(path)) {}
-    ~TTemporaryFile() {
-        if (Remove) {
-            File.Close();
-            host::RemoveFile(Path);
-        }
-    }
-    void Keep() { Remove = false; }
-
-    std::string Path;
-    host::TOutputFile File;
-
-private:
-    bool Remove = true;
-};
-
 // The whole percentage of records written, and the first record count at
 // which it reaches `percent` (a percentage that no record count gives, with
 // fewer than 100 records, is skipped by the gauge).
@@ -45,7 +26,11 @@ std::uint64_t RecordsForPercent(int percent, std::uint64_t total) {
 // crew is stopped and joined as the exception leaves the composer.
 struct TStopped {};
 
-TConversionOutcome Fail(const TConversionReport& report, TConversionOutcome outcome, const std::string& text) {
+// Ends a run that has no table to show: what it wrote is removed before
+// the user is told.
+TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTable& temporary, TConversionOutcome outcome,
+                        const std::string& text) {
+    temporary.Discard();
     report.ShowMessage(text);
     return outcome;
 }
@@ -65,19 +50,17 @@ std::string HistoryInTheWay(const std::string& historyPath, const std::string& t
 
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report) {
-    TTemporaryFile temporary(host::FolderOf(tablePath) + TemporaryFileName);
-    if (const std::string clash = HistoryInTheWay(historyPath, tablePath, temporary.Path); !clash.empty()) {
-        temporary.Keep();  // nothing there is ours
-        return Fail(report, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
-    }
-    if (!temporary.File.CreateReplacing(temporary.Path).Ok) {
-        temporary.Keep();  // whatever is there is not ours to remove
-        return Fail(report, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage());
-    }
+    const std::string folder = host::FolderOf(tablePath);
+    host::TTemporaryTable temporary;
+    if (const std::string clash = HistoryInTheWay(historyPath, tablePath, folder + TemporaryFileName); !clash.empty())
+        return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
+    if (!temporary.Create(folder).Ok)
+        return Fail(report, temporary, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage());
 
     auto read = ReadHisFile(historyPath);
     if (auto* fault = std::get_if<THisFault>(&read))
-        return Fail(report, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, fault->Detail));
+        return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(historyPath, fault->Detail));
     THisData& data = std::get<THisData>(read);
     const THisHeader& header = data.Header;
     const std::uint32_t records = header.SampleCount;
@@ -90,11 +73,11 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
         const double last = start + static_cast<double>(records - 1) * step;
         if (!(std::nearbyint(last * static_cast<double>(MsPerDay)) <
               static_cast<double>(FirstDayPastYear9999 * MsPerDay)))
-            return Fail(report, TConversionOutcome::HistoryUnreadable,
+            return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
                         HistoryFileMessage(historyPath, "its record times run past 9999/12/31 23:59:59"));
     }
 
-    TTableOutput output(temporary.File);
+    TTableOutput output(temporary.File());
     const std::vector<unsigned char> head = DbfTableHead(channels, records);
     output.Append(head.data(), head.size());
 
@@ -115,27 +98,28 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
     } catch (const TStopped&) {
         report.SetPercent(0);
         report.ShowGauge(false);
-        return TConversionOutcome::Stopped;  // the temporary file goes with `temporary`
+        temporary.Discard();
+        return TConversionOutcome::Stopped;
     }
 
     report.SetPercent(0);
     report.ShowGauge(false);
     if (!readAll)
-        return Fail(report, TConversionOutcome::HistoryUnreadable,
+        return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
                                                     "it was being converted)"));
     if (!data.Unchanged())
-        return Fail(report, TConversionOutcome::HistoryUnreadable,
+        return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it changed while it was being converted"));
     output.Append(&DbfFileEnd, 1);
-    if (!output.Finish()) return Fail(report, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
+    if (!output.Finish())
+        return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
     data.Close();
 
-    if (!host::ReplaceFile(temporary.Path, tablePath).Ok) {
-        temporary.Keep();  // the finished table stays in "Buffer.dump"
-        return Fail(report, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
+    if (!temporary.PutInPlace(tablePath).Ok) {
+        report.ShowMessage(OutputErrorMessage(tablePath));  // a refused table stays in "Buffer.dump"
+        return TConversionOutcome::OutputFailed;
     }
-    temporary.Keep();  // renamed into place
     report.ShowMessage(ConvertedMessage(tablePath));
     return TConversionOutcome::Converted;
 }

@@ -12,4 +12,14 @@ std::string HistoryFileMessage(const std::string& historyPath, const std::string
     return "History file <" + historyPath + "> cannot be converted: " + cause + ".";
 }
 
+std::string TemporaryCause(const std::string& step, const std::string& path, bool unnamed, const std::string& reason) {
+    return step + " the temporary file " + (unnamed ? "in <" : "<") + path + ">: " + reason;
+}
+
+std::string PlacementCause(const std::string& tablePath, const std::string& reason, const std::string& keptPath) {
+    std::string cause = "putting the table in place of <" + tablePath + ">: " + reason;
+    if (!keptPath.empty()) cause += "; the finished table is kept in <" + keptPath + ">";
+    return cause;
+}
+
 }  // namespace conversion

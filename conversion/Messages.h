@@ -15,4 +15,12 @@ std::string OutputErrorMessage(const std::string& tablePath);
 // The history file cannot be converted; `cause` says why.
 std::string HistoryFileMessage(const std::string& historyPath, const std::string& cause);
 
+// Causes, shown after the two fixed texts above: the step that failed, the
+// path it concerns and the system's reason. `unnamed`: `path` is the folder
+// of a temporary file that has no name.
+std::string TemporaryCause(const std::string& step, const std::string& path, bool unnamed, const std::string& reason);
+// The finished table could not replace `tablePath`; `keptPath`, when not
+// empty, is where it was left.
+std::string PlacementCause(const std::string& tablePath, const std::string& reason, const std::string& keptPath);
+
 }  // namespace conversion

@@ -41,6 +41,28 @@ void CheckPath(const char* call, const char* path) {
     if (Guarding && !InFolder(path)) Violation(call, path ? path : "(null)");
 }
 
+// The folder itself, as an unnamed file (O_TMPFILE) is opened in it.
+bool IsTheFolder(const char* path) {
+    if (path == nullptr) return false;
+    std::string full = path;
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
+    if (full == ".") full.clear();
+    if (full.empty() || full[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
+        full = full.empty() ? std::string(cwd) : std::string(cwd) + "/" + full;
+    }
+    return full == Folder;
+}
+
+bool IsUnnamed(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
+
+// A file opened for writing: an entry of the folder, or an unnamed file in it.
+void CheckOpen(const char* call, const char* path, int flags) {
+    if (!Guarding) return;
+    if (IsUnnamed(flags) ? !IsTheFolder(path) : !InFolder(path)) Violation(call, path ? path : "(null)");
+}
+
 void CheckAt(const char* call, int dirFd, const char* path) {
     if (!Guarding) return;
     if (dirFd != AT_FDCWD && (path == nullptr || path[0] != '/'))
@@ -58,7 +80,7 @@ bool Writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)
 int Opened(const char* call, const char* path, int flags, int fd) {
     if (!Guarding || fd < 0) return fd;
     if (Writes(flags)) {
-        CheckPath(call, path);
+        CheckOpen(call, path, flags);
         WritableFds.insert(fd);
     } else {
         WritableFds.erase(fd);  // a number reused for reading
@@ -101,6 +123,7 @@ int __real_remove(const char*);
 int __real_mkdir(const char*, mode_t);
 int __real_rmdir(const char*);
 int __real_link(const char*, const char*);
+int __real_linkat(int, const char*, int, const char*, int);
 int __real_symlink(const char*, const char*);
 int __real_truncate(const char*, off_t);
 int __real_ftruncate(int, off_t);
@@ -114,7 +137,7 @@ int __wrap_open(const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = fuzz::ModeOf(flags, args);
     va_end(args);
-    if (fuzz::Writes(flags)) CheckPath("open", path);
+    if (fuzz::Writes(flags)) fuzz::CheckOpen("open", path, flags);
     return fuzz::Opened("open", path, flags, __real_open(path, flags, mode));
 }
 int __wrap_open64(const char* path, int flags, ...) {
@@ -122,7 +145,7 @@ int __wrap_open64(const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = fuzz::ModeOf(flags, args);
     va_end(args);
-    if (fuzz::Writes(flags)) CheckPath("open64", path);
+    if (fuzz::Writes(flags)) fuzz::CheckOpen("open64", path, flags);
     return fuzz::Opened("open64", path, flags, __real_open64(path, flags, mode));
 }
 int __wrap_openat(int dirFd, const char* path, int flags, ...) {
@@ -182,6 +205,11 @@ int __wrap_rmdir(const char* path) {
 int __wrap_link(const char* from, const char* to) {
     CheckPath("link", to);
     return __real_link(from, to);
+}
+// Gives a file a name: an unnamed one (from its descriptor) as well.
+int __wrap_linkat(int fromDirFd, const char* from, int toDirFd, const char* to, int flags) {
+    CheckAt("linkat", toDirFd, to);
+    return __real_linkat(fromDirFd, from, toDirFd, to, flags);
 }
 int __wrap_symlink(const char* target, const char* path) {
     CheckPath("symlink", path);

@@ -2,6 +2,7 @@
 #include "DateTime.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
+#include "host/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <thread>
 
 using namespace conversion;
 using testkit::TTempDir;
@@ -177,8 +179,16 @@ TEST(Conversion, UnreadableHistoryIsNamedAndLeavesNothing) {
     EXPECT_TRUE(dir.Entries().empty());
 }
 
+// While it lives, runs write their tables as "Buffer.dump" even where the
+// file system has unnamed files.
+struct TNamedTemporaryFiles {
+    TNamedTemporaryFiles() { host::AllowUnnamedFiles(false); }
+    ~TNamedTemporaryFiles() { host::AllowUnnamedFiles(true); }
+};
+
 TEST(Conversion, TemporaryFileThatCannotBeCreatedStopsTheRun) {
     TTempDir dir;
+    const TNamedTemporaryFiles named;
     tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 5));
     fs::create_directory(dir.File("Buffer.dump"));
     fs::create_directory(dir.File("sub"));
@@ -205,6 +215,40 @@ TEST(Conversion, ExistingTemporaryFileIsReplacedAndALinkIsNotFollowed) {
     EXPECT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
     EXPECT_EQ(testkit::ReadBytes(dir.File("precious")), (std::vector<unsigned char>{4, 5, 6}));
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "precious"}));
+}
+
+TEST(Conversion, RunsSideBySideIntoOneFolderEachPutTheirOwnTable) {
+    constexpr int Runs = 6;
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "Buffer.dump");
+        host::AllowUnnamedFiles(unnamed);
+        TTempDir dir;
+        std::vector<std::vector<unsigned char>> expected;
+        for (int i = 0; i < Runs; ++i) {
+            // Sizes apart, so that runs end at different moments.
+            const tools::TGeneratedHis his = testkit::SmallHis(1 + i % 12, 20'000 + 7'000 * static_cast<std::uint32_t>(i),
+                                                               static_cast<std::uint32_t>(i + 1));
+            tools::WriteHisFile(dir.File("in" + std::to_string(i) + ".HIS"), his);
+            expected.push_back(tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+        }
+        std::vector<TConversionOutcome> outcomes(Runs);
+        std::vector<std::thread> runs;
+        for (int i = 0; i < Runs; ++i)
+            runs.emplace_back([&, i] {
+                testkit::TRecordedReport report;
+                const std::string name = std::to_string(i);
+                outcomes[static_cast<std::size_t>(i)] =
+                    RunConversion(dir.File("in" + name + ".HIS"), dir.File("out" + name + ".dbf"), report.Operations());
+            });
+        for (std::thread& run : runs) run.join();
+        host::AllowUnnamedFiles(true);
+        for (int i = 0; i < Runs; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(outcomes[static_cast<std::size_t>(i)], TConversionOutcome::Converted);
+            EXPECT_TRUE(testkit::ReadBytes(dir.File("out" + std::to_string(i) + ".dbf")) == expected[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(dir.Entries().size(), 2u * Runs);  // no "Buffer.dump" left
+    }
 }
 
 TEST(Conversion, ExistingTableIsReplacedWhole) {

@@ -38,6 +38,17 @@ pid_t StartConverter(const std::string& history, const std::string& table) {
     return pid;
 }
 
+// Linux file systems with unnamed files (O_TMPFILE) in the temporary folder.
+const bool UnnamedFilesHere = [] {
+#ifdef O_TMPFILE
+    const int fd = ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+#else
+    return false;
+#endif
+}();
+
 int WaitFor(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -73,7 +84,7 @@ TEST(Kill, TableIsTheOldOrTheWholeNewOneWheneverTheConverterIsKilled) {
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(shortest * 6 / 5).count();
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    int killedLeavingOld = 0, killedLeavingNew = 0, finishedFirst = 0, damaged = 0;
+    int killedLeavingOld = 0, killedLeavingNew = 0, finishedFirst = 0, damaged = 0, leftWhole = 0;
     for (int i = 0; i < KillPoints; ++i) {
         testkit::WriteBytes(target, oldTable);
         const auto delay = std::chrono::microseconds(std::uniform_int_distribution<long long>(0, span)(random));
@@ -93,13 +104,21 @@ TEST(Kill, TableIsTheOldOrTheWholeNewOneWheneverTheConverterIsKilled) {
             ++damaged;
             ADD_FAILURE() << "kill after " << delay.count() << " us left a table of " << table.size() << " bytes";
         }
-        // Nothing but the files of the run: at most a half-written "Buffer.dump".
+        // Nothing but the files of the run. Where the file system has unnamed
+        // files, a "Buffer.dump" is only ever the whole new table, on its way
+        // into place; elsewhere it may be half-written, and the next run
+        // removes it.
         for (const std::string& name : dir.Entries())
             EXPECT_TRUE(name == "in.HIS" || name == "out.dbf" || name == "Buffer.dump") << name;
+        if (UnnamedFilesHere && std::filesystem::exists(dir.File("Buffer.dump"))) {
+            ++leftWhole;
+            EXPECT_TRUE(testkit::ReadBytes(dir.File("Buffer.dump")) == newTable) << "kill after " << delay.count() << " us";
+        }
     }
     std::cout << KillPoints << " kill points over " << span << " us (seed " << seed << "): " << killedLeavingOld
               << " left the old table, " << killedLeavingNew << " the new one, " << finishedFirst
-              << " runs finished first, " << damaged << " damaged\n";
+              << " runs finished first, " << damaged << " damaged, " << leftWhole
+              << " left the whole new table in Buffer.dump\n";
     EXPECT_EQ(damaged, 0);
 
     // A run that is let finish replaces whatever a killed one left behind.

@@ -53,6 +53,8 @@ private:
     std::intptr_t Handle = -1;
 };
 
+class TTemporaryTable;
+
 // A new file for writing, created exclusively.
 class TOutputFile {
 public:
@@ -74,12 +76,74 @@ public:
     // Forces what was written onto the disk.
     TIoStatus Sync();
     TIoStatus Close();
+    // The step of the first call that failed ("writing", "forcing to disk",
+    // "closing"), or empty.
+    const std::string& FailedStep() const { return Failed; }
 
 private:
+    friend class TTemporaryTable;
+    TIoStatus Note(TIoStatus status, const char* step);
+
     std::intptr_t Handle = -1;
+    std::string Failed;
     std::uint64_t Written = 0;      // bytes written so far
     std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out
 };
+
+// The table of one run while it is written, in the folder of its target.
+// Where the file system has unnamed files (Linux: O_TMPFILE on ext4, xfs,
+// btrfs, tmpfs) it gets a name only once it is finished, so a run that is
+// killed leaves nothing behind. Elsewhere it is written as "Buffer.dump",
+// which the run holds for itself from creation to placement: later runs into
+// the same folder wait for it (a lock on the folder), and before the rename
+// the entry is checked to be the very file this run wrote. A stale
+// "Buffer.dump" left by a run that was killed is removed first.
+class TTemporaryTable {
+public:
+    TTemporaryTable() = default;
+    TTemporaryTable(const TTemporaryTable&) = delete;
+    TTemporaryTable& operator=(const TTemporaryTable&) = delete;
+    ~TTemporaryTable();  // removes it unless it was placed or kept
+
+    // Creates it in `folder` (as FolderOf gives it; empty: the current folder).
+    TIoStatus Create(const std::string& folder);
+    TOutputFile& File() { return Output; }
+    // For messages: the path of "Buffer.dump", or of the folder that holds
+    // the unnamed file (IsUnnamed()).
+    std::string Where() const { return !Unnamed ? Named : Folder.empty() ? "." : Folder; }
+    bool IsUnnamed() const { return Unnamed; }
+    // The name a finished table that could not be put in place is kept under.
+    const std::string& KeptPath() const { return Named; }
+
+    // Puts the finished file, written, synced and closed through File(), in
+    // place of `to` in one step, so that `to` is always the old table or the
+    // whole new one. A table that is replaced passes its permission bits
+    // and, where this process may set them, its owner and group on to the
+    // new one. A `to` that is read-only or not a regular file is refused;
+    // the finished table is then kept under KeptPath() (Kept() is true).
+    TIoStatus PutInPlace(const std::string& to);
+    bool Kept() const { return KeptAside; }
+    // Removes it now (the table is not to be kept).
+    void Discard();
+
+private:
+    void Unlock();
+
+    TOutputFile Output;
+    std::string Folder;
+    std::string Named;
+    bool Unnamed = false;
+    bool Linked = false;     // it has the name "Buffer.dump"
+    bool Done = false;       // placed, kept or discarded
+    bool KeptAside = false;
+    std::intptr_t Keeper = -1;  // POSIX: a second descriptor of the file, kept open until it is placed
+    std::intptr_t Lock = -1;    // the folder's lock while it is held
+    std::int64_t Identity[2] = {0, 0};  // the file's device (volume) and inode (file index)
+};
+
+// For tests: false makes the temporary table "Buffer.dump" even where the
+// file system has unnamed files (the path every other system takes).
+void AllowUnnamedFiles(bool allowed);
 
 // Puts the finished file `from` in place of `to` in one step, so that `to`
 // is always the old file or the whole new one. A `to` that exists but is

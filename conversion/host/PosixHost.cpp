@@ -1,8 +1,10 @@
 #include "host/Host.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,7 +30,27 @@ void SyncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+std::atomic<bool> UnnamedFilesAllowed{true};
+
+// A `to` that may be replaced: missing, or a regular file that is not
+// read-only. `old` gets what it is when it exists (Size -1 when it does not).
+TIoStatus MayReplace(const std::string& to, struct stat& old) {
+    old.st_size = -1;
+    if (::stat(to.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) return TIoStatus::Failure("it is not a regular file");
+        // The write bits, not only access(): the superuser may write anywhere,
+        // but a table marked read-only is still not to be replaced.
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(to.c_str(), W_OK) != 0)
+            return TIoStatus::Failure("it is read-only");
+        return TIoStatus::Success();
+    }
+    old.st_size = -1;
+    return errno == ENOENT ? TIoStatus::Success() : FromErrno(errno);
+}
+
 }  // namespace
+
+void AllowUnnamedFiles(bool allowed) { UnnamedFilesAllowed = allowed; }
 
 std::string FolderOf(const std::string& path) {
     std::size_t last = path.rfind('/');
@@ -95,13 +117,14 @@ void TInputFile::Close() {
 }
 
 TOutputFile::TOutputFile(TOutputFile&& other) noexcept
-    : Handle(std::exchange(other.Handle, -1)), Written(std::exchange(other.Written, 0)),
-      WrittenBack(std::exchange(other.WrittenBack, 0)) {}
+    : Handle(std::exchange(other.Handle, -1)), Failed(std::move(other.Failed)),
+      Written(std::exchange(other.Written, 0)), WrittenBack(std::exchange(other.WrittenBack, 0)) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     if (this != &other) {
         Close();
         Handle = std::exchange(other.Handle, -1);
+        Failed = std::move(other.Failed);
         Written = std::exchange(other.Written, 0);
         WrittenBack = std::exchange(other.WrittenBack, 0);
     }
@@ -117,7 +140,13 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     if (fd < 0) return FromErrno(errno);
     Handle = fd;
     Written = WrittenBack = 0;
+    Failed.clear();
     return TIoStatus::Success();
+}
+
+TIoStatus TOutputFile::Note(TIoStatus status, const char* step) {
+    if (!status.Ok && Failed.empty()) Failed = step;
+    return status;
 }
 
 TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
@@ -126,9 +155,9 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
         ssize_t put = ::write(Fd(Handle), in, count);
         if (put < 0) {
             if (errno == EINTR) continue;
-            return FromErrno(errno);
+            return Note(FromErrno(errno), "writing");
         }
-        if (put == 0) return FromErrno(ENOSPC);
+        if (put == 0) return Note(FromErrno(ENOSPC), "writing");
         in += put;
         count -= static_cast<std::size_t>(put);
         Written += static_cast<std::uint64_t>(put);
@@ -146,28 +175,20 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 TIoStatus TOutputFile::Sync() {
-    if (::fsync(Fd(Handle)) != 0) return FromErrno(errno);
+    if (::fsync(Fd(Handle)) != 0) return Note(FromErrno(errno), "forcing to disk");
     return TIoStatus::Success();
 }
 
 TIoStatus TOutputFile::Close() {
     if (Handle < 0) return TIoStatus::Success();
     int fd = Fd(std::exchange(Handle, -1));
-    if (::close(fd) != 0 && errno != EINTR) return FromErrno(errno);
+    if (::close(fd) != 0 && errno != EINTR) return Note(FromErrno(errno), "closing");
     return TIoStatus::Success();
 }
 
 TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
-    struct stat info {};
-    if (::stat(to.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("it is not a regular file");
-        // The write bits, not only access(): the superuser may write anywhere,
-        // but a table marked read-only is still not to be replaced.
-        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(to.c_str(), W_OK) != 0)
-            return TIoStatus::Failure("it is read-only");
-    } else if (errno != ENOENT) {
-        return FromErrno(errno);
-    }
+    struct stat old {};
+    if (TIoStatus may = MayReplace(to, old); !may.Ok) return may;
     if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
     SyncFolderOf(to);
     return TIoStatus::Success();
@@ -179,6 +200,131 @@ bool IsSameFile(const std::string& file, const std::string& entry) {
     struct stat opened {}, named {};
     return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+}  // namespace host
+
+namespace host {
+namespace {
+
+// Waits for the folder's lock; the lock is a convenience where the system
+// has none (some network file systems), so a folder that takes no lock is
+// used without one.
+int LockFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return fd;
+}
+
+bool SameFile(const struct stat& a, std::int64_t device, std::int64_t inode) {
+    return static_cast<std::int64_t>(a.st_dev) == device && static_cast<std::int64_t>(a.st_ino) == inode;
+}
+
+}  // namespace
+
+TTemporaryTable::~TTemporaryTable() { Discard(); }
+
+TIoStatus TTemporaryTable::Create(const std::string& folder) {
+    Folder = folder;
+    Named = folder + "Buffer.dump";
+    int fd = -1;
+    if (UnnamedFilesAllowed) {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // Only a file system without unnamed files goes the named way; a
+        // folder that is missing or may not be written fails here.
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FromErrno(errno);
+    }
+    if (fd >= 0) {
+        Unnamed = true;
+        // A stale "Buffer.dump" of a run that was killed goes, as it would
+        // where the table is written under that name.
+        Lock = LockFolder(folder);
+        struct stat stale {};
+        if (::lstat(Named.c_str(), &stale) == 0 && !S_ISDIR(stale.st_mode)) ::unlink(Named.c_str());
+        Unlock();
+    } else {
+        Lock = LockFolder(folder);
+        if (Lock < 0) return FromErrno(errno);
+        if (TIoStatus created = Output.CreateReplacing(Named); !created.Ok) {
+            Unlock();
+            Done = true;  // nothing of ours is there
+            return created;
+        }
+        fd = Fd(Output.Handle);
+        Linked = true;
+    }
+    struct stat info {};
+    Keeper = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (Keeper < 0 || ::fstat(Fd(Keeper), &info) != 0) {
+        const int code = errno;
+        if (Unnamed) ::close(fd);
+        Discard();
+        return FromErrno(code);
+    }
+    Identity[0] = static_cast<std::int64_t>(info.st_dev);
+    Identity[1] = static_cast<std::int64_t>(info.st_ino);
+    if (Unnamed) {
+        Output.Handle = fd;
+        Output.Written = Output.WrittenBack = 0;
+    }
+    return TIoStatus::Success();
+}
+
+TIoStatus TTemporaryTable::PutInPlace(const std::string& to) {
+    struct stat old {};
+    const TIoStatus may = MayReplace(to, old);
+    if (Unnamed) {
+        // The unnamed file gets the name "Buffer.dump" and is renamed from
+        // there: no other name ever shows in the folder.
+        Lock = LockFolder(Folder);
+        ::unlink(Named.c_str());
+        const std::string self = "/proc/self/fd/" + std::to_string(Keeper);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Named.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+            ::linkat(Fd(Keeper), "", AT_FDCWD, Named.c_str(), AT_EMPTY_PATH) != 0) {
+            const TIoStatus status = FromErrno(errno);
+            Discard();
+            return status;
+        }
+        Linked = true;
+    }
+    if (!may.Ok) {
+        Done = KeptAside = true;
+        Unlock();
+        return may;
+    }
+    struct stat named {};
+    if (::lstat(Named.c_str(), &named) != 0 || !SameFile(named, Identity[0], Identity[1])) {
+        Done = true;  // what is there now is not ours to rename or remove
+        Unlock();
+        return TIoStatus::Failure("\"Buffer.dump\" was replaced by another program while the table was written");
+    }
+    if (::rename(Named.c_str(), to.c_str()) != 0) {
+        const TIoStatus status = FromErrno(errno);
+        Done = KeptAside = true;
+        Unlock();
+        return status;
+    }
+    Done = true;
+    Unlock();
+    SyncFolderOf(to);
+    return TIoStatus::Success();
+}
+
+void TTemporaryTable::Discard() {
+    Output.Close();
+    if (!Done && Linked) {
+        struct stat named {};
+        if (::lstat(Named.c_str(), &named) == 0 && SameFile(named, Identity[0], Identity[1])) ::unlink(Named.c_str());
+    }
+    Done = true;
+    if (Keeper >= 0) ::close(Fd(std::exchange(Keeper, -1)));
+    Unlock();
+}
+
+void TTemporaryTable::Unlock() {
+    if (Lock >= 0) ::close(Fd(std::exchange(Lock, -1)));
 }
 
 }  // namespace host

@@ -84,7 +84,46 @@ TIoStatus NotUtf8() { return TIoStatus::Failure("its name is not valid UTF-8"); 
 
 bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
+// The volume and file index of what `path` names: with `flags`
+// FILE_FLAG_OPEN_REPARSE_POINT a link itself, else what it points to.
+bool IdentityOf(const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return known;
+}
+
+std::int64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return static_cast<std::int64_t>(std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow);
+}
+
+// A `to` that may be replaced: missing, or a file that is not read-only.
+// What the target is, following a link as the replacement will not: a
+// link to a folder or to a read-only table is refused like those.
+TIoStatus MayReplace(const std::wstring& wideTo) {
+    HANDLE target = CreateFileW(wideTo.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(target, &info) != 0;
+        const DWORD code = GetLastError();
+        CloseHandle(target);
+        if (!known) return FromError(code);
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure("it is not a regular file");
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure("it is read-only");
+    } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
+        return FromError(code);
+    }
+    return TIoStatus::Success();
+}
+
 }  // namespace
+
+// Windows has no unnamed files: the table is always "Buffer.dump".
+void AllowUnnamedFiles(bool) {}
 
 std::string FolderOf(const std::string& path) {
     // In UTF-8 no byte of a multi-byte character is an ASCII separator.
@@ -168,12 +207,14 @@ void TInputFile::Close() {
     Handle = NoFile;
 }
 
-TOutputFile::TOutputFile(TOutputFile&& other) noexcept : Handle(std::exchange(other.Handle, NoFile)) {}
+TOutputFile::TOutputFile(TOutputFile&& other) noexcept
+    : Handle(std::exchange(other.Handle, NoFile)), Failed(std::move(other.Failed)) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     if (this != &other) {
         Close();
         Handle = std::exchange(other.Handle, NoFile);
+        Failed = std::move(other.Failed);
     }
     return *this;
 }
@@ -198,7 +239,13 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastError();
     Handle = Kept(file);
+    Failed.clear();
     return TIoStatus::Success();
+}
+
+TIoStatus TOutputFile::Note(TIoStatus status, const char* step) {
+    if (!status.Ok && Failed.empty()) Failed = step;
+    return status;
 }
 
 TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
@@ -206,8 +253,8 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
     while (count > 0) {
         const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
         DWORD put = 0;
-        if (!WriteFile(Win(Handle), in, part, &put, nullptr)) return LastError();
-        if (put == 0) return FromError(ERROR_DISK_FULL);
+        if (!WriteFile(Win(Handle), in, part, &put, nullptr)) return Note(LastError(), "writing");
+        if (put == 0) return Note(FromError(ERROR_DISK_FULL), "writing");
         in += put;
         count -= put;
     }
@@ -215,13 +262,13 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 TIoStatus TOutputFile::Sync() {
-    if (!FlushFileBuffers(Win(Handle))) return LastError();
+    if (!FlushFileBuffers(Win(Handle))) return Note(LastError(), "forcing to disk");
     return TIoStatus::Success();
 }
 
 TIoStatus TOutputFile::Close() {
     if (Handle == NoFile) return TIoStatus::Success();
-    if (!CloseHandle(Win(std::exchange(Handle, NoFile)))) return LastError();
+    if (!CloseHandle(Win(std::exchange(Handle, NoFile)))) return Note(LastError(), "closing");
     return TIoStatus::Success();
 }
 
@@ -229,22 +276,7 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
     std::wstring wideFrom;
     std::wstring wideTo;
     if (!Utf16Of(from, wideFrom) || !Utf16Of(to, wideTo)) return NotUtf8();
-    // What the target is, following a link as the replacement will not: a
-    // link to a folder or to a read-only table is refused like those.
-    HANDLE target = CreateFileW(wideTo.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (target != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        const bool known = GetFileInformationByHandle(target, &info) != 0;
-        const DWORD code = GetLastError();
-        CloseHandle(target);
-        if (!known) return FromError(code);
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure("it is not a regular file");
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure("it is read-only");
-    } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
-        return FromError(code);
-    }
+    if (TIoStatus may = MayReplace(wideTo); !may.Ok) return may;
     // One rename within the folder, on the disk before the call returns; the
     // temporary file was flushed before it was closed.
     if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -264,20 +296,110 @@ bool IsSameFile(const std::string& file, const std::string& entry) {
     if (!Utf16Of(file, wideFile) || !Utf16Of(entry, wideEntry)) return false;
     // The file as it opens (following links), the entry as it stands (a link
     // itself): the same volume and file index mean the same file.
-    auto identity = [](const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
-        HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return false;
-        const bool known = GetFileInformationByHandle(handle, &info) != 0;
-        CloseHandle(handle);
-        return known;
-    };
     BY_HANDLE_FILE_INFORMATION opened{};
     BY_HANDLE_FILE_INFORMATION named{};
-    return identity(wideFile, 0, opened) && identity(wideEntry, FILE_FLAG_OPEN_REPARSE_POINT, named) &&
+    return IdentityOf(wideFile, 0, opened) && IdentityOf(wideEntry, FILE_FLAG_OPEN_REPARSE_POINT, named) &&
            opened.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
            opened.nFileIndexHigh == named.nFileIndexHigh && opened.nFileIndexLow == named.nFileIndexLow;
+}
+
+TTemporaryTable::~TTemporaryTable() { Discard(); }
+
+TIoStatus TTemporaryTable::Create(const std::string& folder) {
+    Folder = folder;
+    Named = folder + "Buffer.dump";
+    std::wstring wideFolder;
+    std::wstring wideNamed;
+    if (!Utf16Of(folder.empty() ? std::string(".") : folder, wideFolder) || !Utf16Of(Named, wideNamed)) {
+        Done = true;
+        return NotUtf8();
+    }
+    // The lock is a mutex named after the folder's volume and file index, so
+    // that every run into this folder, under any of its names, waits for
+    // the one before it. It lives as long as a run holds it.
+    BY_HANDLE_FILE_INFORMATION place{};
+    if (!IdentityOf(wideFolder, 0, place)) {
+        Done = true;
+        return LastError();
+    }
+    const std::wstring name = L"his2dbf-Buffer.dump-" + std::to_wstring(place.dwVolumeSerialNumber) + L"-" +
+                              std::to_wstring(FileIndexOf(place));
+    HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (lock == nullptr) {
+        Done = true;
+        return LastError();
+    }
+    Lock = Kept(lock);
+    const DWORD waited = WaitForSingleObject(lock, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
+        const TIoStatus status = LastError();
+        CloseHandle(Win(std::exchange(Lock, NoFile)));
+        Done = true;
+        return status;
+    }
+    if (TIoStatus created = Output.CreateReplacing(Named); !created.Ok) {
+        Done = true;
+        Unlock();
+        return created;
+    }
+    Linked = true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Win(Output.Handle), &info)) {
+        const TIoStatus status = LastError();
+        Discard();
+        return status;
+    }
+    Identity[0] = info.dwVolumeSerialNumber;
+    Identity[1] = FileIndexOf(info);
+    return TIoStatus::Success();
+}
+
+namespace {
+
+bool IsEntry(const std::string& path, const std::int64_t (&identity)[2]) {
+    std::wstring wide;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return Utf16Of(path, wide) && IdentityOf(wide, FILE_FLAG_OPEN_REPARSE_POINT, info) &&
+           info.dwVolumeSerialNumber == identity[0] && FileIndexOf(info) == identity[1];
+}
+
+}  // namespace
+
+TIoStatus TTemporaryTable::PutInPlace(const std::string& to) {
+    std::wstring wideNamed;
+    std::wstring wideTo;
+    if (!Utf16Of(Named, wideNamed) || !Utf16Of(to, wideTo)) return NotUtf8();
+    if (TIoStatus may = MayReplace(wideTo); !may.Ok) {
+        Done = KeptAside = true;
+        Unlock();
+        return may;
+    }
+    if (!IsEntry(Named, Identity)) {
+        Done = true;  // what is there now is not ours to rename or remove
+        Unlock();
+        return TIoStatus::Failure("\"Buffer.dump\" was replaced by another program while the table was written");
+    }
+    // One rename within the folder, on the disk before the call returns; the
+    // temporary file was flushed before it was closed.
+    const bool moved = MoveFileExW(wideNamed.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const TIoStatus status = moved ? TIoStatus::Success() : LastError();
+    Done = true;
+    KeptAside = !moved;
+    Unlock();
+    return status;
+}
+
+void TTemporaryTable::Discard() {
+    Output.Close();
+    if (!Done && Linked && IsEntry(Named, Identity)) RemoveFile(Named);
+    Done = true;
+    Unlock();
+}
+
+void TTemporaryTable::Unlock() {
+    if (Lock == NoFile) return;
+    ReleaseMutex(Win(Lock));
+    CloseHandle(Win(std::exchange(Lock, NoFile)));
 }
 
 }  // namespace host
