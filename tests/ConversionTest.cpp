@@ -13,6 +13,11 @@
 #include <random>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace conversion;
 using testkit::TTempDir;
 namespace fs = std::filesystem;
@@ -317,6 +322,42 @@ TEST(Conversion, FailedWriteShowsTheOutputErrorAndLeavesTheTargetAlone) {
     EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
     EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), (std::vector<unsigned char>{7, 7}));
     EXPECT_EQ(dir.Entries(), JustTheTable);
+}
+#endif
+
+#ifndef _WIN32
+TEST(Conversion, ReplacedTableKeepsItsPermissionsAndOwner) {
+    struct Row {
+        const char* Name;
+        mode_t Mode;
+        bool OtherOwner;  // given to nobody:nogroup first, where the test may
+    } const rows[] = {{"private", 0600, false}, {"group may read", 0640, true}, {"everyone may write", 0666, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir dir;
+        testkit::WriteBytes(dir.File("out.dbf"), {7});
+        ASSERT_EQ(::chmod(dir.File("out.dbf").c_str(), row.Mode), 0);
+        const bool chowned = row.OtherOwner && ::chown(dir.File("out.dbf").c_str(), 65534, 65534) == 0;
+        struct stat before {};
+        ASSERT_EQ(::stat(dir.File("out.dbf").c_str(), &before), 0);
+        ASSERT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
+        struct stat after {};
+        ASSERT_EQ(::stat(dir.File("out.dbf").c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, row.Mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (chowned) {
+            EXPECT_EQ(after.st_uid, 65534u);
+        }
+    }
+    // A new table gets the usual mode.
+    TTempDir dir;
+    const mode_t mask = ::umask(022);
+    ASSERT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
+    ::umask(mask);
+    struct stat made {};
+    ASSERT_EQ(::stat(dir.File("out.dbf").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0644u);
 }
 #endif
 

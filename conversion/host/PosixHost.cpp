@@ -294,6 +294,11 @@ TIoStatus TTemporaryTable::PutInPlace(const std::string& to) {
         Unlock();
         return may;
     }
+    if (old.st_size >= 0) {
+        // Owner and group first: changing them may clear the set-id bits.
+        if (::fchown(Fd(Keeper), old.st_uid, old.st_gid) != 0) ::fchown(Fd(Keeper), static_cast<uid_t>(-1), old.st_gid);
+        ::fchmod(Fd(Keeper), old.st_mode & 07777);
+    }
     struct stat named {};
     if (::lstat(Named.c_str(), &named) != 0 || !SameFile(named, Identity[0], Identity[1])) {
         Done = true;  // what is there now is not ours to rename or remove
