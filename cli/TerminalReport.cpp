@@ -32,6 +32,7 @@ conversion::TConversionReport TTerminalReport::Operations() {
         if (ShowProgress && Drawn) Draw(percent);
     };
     report.ShowMessage = [this](const std::string& text) { LastMessage = text; };
+    report.ShowCause = [this](const std::string& cause) { LastCause = cause; };
     return report;
 }
 

@@ -19,6 +19,8 @@ public:
     conversion::TConversionReport Operations();
     // The message the run showed, empty when it showed none.
     const std::string& Message() const { return LastMessage; }
+    // Why the run failed, beyond the message; empty when it did not say.
+    const std::string& Cause() const { return LastCause; }
 
 private:
     void Draw(int percent);
@@ -28,6 +30,7 @@ private:
     bool ShowProgress;
     bool Drawn = false;
     std::string LastMessage;
+    std::string LastCause;
 };
 
 }  // namespace cli

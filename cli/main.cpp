@@ -1,10 +1,7 @@
 // his2dbf: the command-line face of the converter, for batch and scripted use.
 #include "Arguments.h"
-#include "Conversion.h"
-#include "DateTime.h"
+#include "Batch.h"
 #include "Info.h"
-#include "Messages.h"
-#include "TerminalReport.h"
 
 #include <cstdio>
 #include <string>
@@ -23,24 +20,6 @@ namespace {
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-
-bool ConvertOne(const std::string& history, const std::string& table, bool quiet) {
-    cli::TTerminalReport terminal(history, !quiet && cli::IsTerminal(stderr));
-    conversion::TConversionOutcome outcome;
-    try {
-        outcome = conversion::RunConversion(history, table, terminal.Operations());
-    } catch (const conversion::EConvertError& error) {
-        std::fprintf(stderr, "%s\n", conversion::HistoryFileMessage(history, error.what()).c_str());
-        return false;
-    }
-    const bool converted = outcome == conversion::TConversionOutcome::Converted;
-    if (!converted)
-        std::fprintf(stderr, "%s\n", terminal.Message().c_str());
-    else if (!quiet)
-        std::printf("%s\n", terminal.Message().c_str());
-    std::fflush(stdout);
-    return converted;
-}
 
 int Run(const std::vector<std::string>& args) {
     cli::TArguments parsed;
@@ -64,20 +43,7 @@ int Run(const std::vector<std::string>& args) {
     case cli::TArguments::TMode::Convert:
         break;
     }
-    if (parsed.OutputFolder.empty()) {
-        const std::string& input = parsed.Inputs.front();
-        const std::string table = parsed.Output.empty() ? cli::TablePathFor(input, "") : parsed.Output;
-        return ConvertOne(input, table, parsed.Quiet) ? ExitConverted : ExitFailed;
-    }
-    std::size_t converted = 0;
-    for (const std::string& input : parsed.Inputs)
-        converted += ConvertOne(input, cli::TablePathFor(input, parsed.OutputFolder), parsed.Quiet) ? 1 : 0;
-    const std::size_t failed = parsed.Inputs.size() - converted;
-    std::FILE* summary = failed > 0 ? stderr : stdout;
-    if (failed > 0 || !parsed.Quiet)
-        std::fprintf(summary, "his2dbf: %zu of %zu history files converted, %zu failed\n", converted,
-                     parsed.Inputs.size(), failed);
-    return failed > 0 ? ExitFailed : ExitConverted;
+    return cli::ConvertFiles(parsed);
 }
 
 #ifdef _WIN32

@@ -28,9 +28,11 @@ struct TStopped {};
 
 // Ends a run that has no table to show: what it wrote is removed before
 // the user is told.
+// `cause`, when not empty, goes to ShowCause first.
 TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTable& temporary, TConversionOutcome outcome,
-                        const std::string& text) {
+                        const std::string& text, const std::string& cause = {}) {
     temporary.Discard();
+    if (!cause.empty() && report.ShowCause) report.ShowCause(cause);
     report.ShowMessage(text);
     return outcome;
 }
@@ -54,8 +56,9 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
     host::TTemporaryTable temporary;
     if (const std::string clash = HistoryInTheWay(historyPath, tablePath, folder + TemporaryFileName); !clash.empty())
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
-    if (!temporary.Create(folder).Ok)
-        return Fail(report, temporary, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage());
+    if (const host::TIoStatus created = temporary.Create(folder); !created.Ok)
+        return Fail(report, temporary, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
+                    TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason));
 
     auto read = ReadHisFile(historyPath);
     if (auto* fault = std::get_if<THisFault>(&read))
@@ -113,11 +116,16 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
                     HistoryFileMessage(historyPath, "it changed while it was being converted"));
     output.Append(&DbfFileEnd, 1);
     if (!output.Finish())
-        return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath));
+        return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath),
+                    TemporaryCause(temporary.File().FailedStep(), temporary.Where(), temporary.IsUnnamed(),
+                                   output.Failure()));
     data.Close();
 
-    if (!temporary.PutInPlace(tablePath).Ok) {
-        report.ShowMessage(OutputErrorMessage(tablePath));  // a refused table stays in "Buffer.dump"
+    if (const host::TIoStatus placed = temporary.PutInPlace(tablePath); !placed.Ok) {
+        // A refused table stays in "Buffer.dump".
+        if (report.ShowCause)
+            report.ShowCause(PlacementCause(tablePath, placed.Reason, temporary.Kept() ? temporary.KeptPath() : ""));
+        report.ShowMessage(OutputErrorMessage(tablePath));
         return TConversionOutcome::OutputFailed;
     }
     report.ShowMessage(ConvertedMessage(tablePath));

@@ -102,6 +102,24 @@ TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {
     EXPECT_EQ(run.Err, "History file <" + dir.File("missing.HIS") + "> cannot be converted: No such file or directory.\n");
 }
 
+TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
+    TTempDir dir;
+    for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) tools::WriteHisFile(dir.File(name), testkit::SmallHis(1, 10));
+    const std::string missing = dir.File("missing");
+    TProgramRun run = RunHis2dbf(dir, {dir.File("a.HIS"), missing + "/a.dbf"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "檔案是唯讀的!! (creating the temporary file <" + missing +
+                           "/Buffer.dump>: No such file or directory)\n");
+
+    run = RunHis2dbf(dir, {"-o", missing, dir.File("a.HIS"), dir.File("b.HIS"), dir.File("c.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    const std::string cause = ">: 檔案是唯讀的!! (creating the temporary file <" + missing +
+                              "/Buffer.dump>: No such file or directory)\n";
+    std::string expected;
+    for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) expected.append("<").append(dir.File(name)).append(cause);
+    EXPECT_EQ(run.Err, expected + "his2dbf: 0 of 3 history files converted, 3 failed\n");
+}
+
 TEST(Cli, InfoDescribesTheFileAndWritesNothing) {
     TTempDir dir;
     tools::TGeneratedHis his = testkit::SmallHis(2, 300);

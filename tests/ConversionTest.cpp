@@ -184,26 +184,33 @@ TEST(Conversion, UnreadableHistoryIsNamedAndLeavesNothing) {
     EXPECT_TRUE(dir.Entries().empty());
 }
 
-// While it lives, runs write their tables as "Buffer.dump" even where the
-// file system has unnamed files.
-struct TNamedTemporaryFiles {
-    TNamedTemporaryFiles() { host::AllowUnnamedFiles(false); }
-    ~TNamedTemporaryFiles() { host::AllowUnnamedFiles(true); }
-};
-
-TEST(Conversion, TemporaryFileThatCannotBeCreatedStopsTheRun) {
+TEST(Conversion, TemporaryFileThatCannotBeCreatedStopsTheRunAndSaysWhy) {
     TTempDir dir;
-    const TNamedTemporaryFiles named;
     tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 5));
-    fs::create_directory(dir.File("Buffer.dump"));
     fs::create_directory(dir.File("sub"));
     fs::create_directory(dir.File("sub/Buffer.dump"));
     testkit::WriteBytes(dir.File("sub/Buffer.dump/x"), {1});
-    for (const std::string& table : {dir.File("missing/out.dbf"), dir.File("sub/out.dbf")}) {
+    struct Row {
+        std::string Table;
+        bool Unnamed;  // unnamed temporary files allowed where the system has them
+        std::string Cause;
+    } const rows[] = {
+        {dir.File("missing/out.dbf"), true,
+         "creating the temporary file <" + dir.File("missing/Buffer.dump") + ">: No such file or directory"},
+        {dir.File("missing/out.dbf"), false,
+         "creating the temporary file <" + dir.File("missing/Buffer.dump") + ">: No such file or directory"},
+        // A folder of that name is in the way where the table is written under it.
+        {dir.File("sub/out.dbf"), false, "creating the temporary file <" + dir.File("sub/Buffer.dump") + ">: Is a directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Cause);
+        host::AllowUnnamedFiles(row.Unnamed);
         testkit::TRecordedReport report;
-        EXPECT_EQ(RunConversion(dir.File("in.HIS"), table, report.Operations()),
+        EXPECT_EQ(RunConversion(dir.File("in.HIS"), row.Table, report.Operations()),
                   TConversionOutcome::TemporaryNotCreated);
+        host::AllowUnnamedFiles(true);
         EXPECT_EQ(report.Events, std::vector<std::string>{"message: 檔案是唯讀的!!"});
+        EXPECT_EQ(report.Causes, std::vector<std::string>{row.Cause});
     }
     EXPECT_TRUE(fs::is_directory(dir.File("sub/Buffer.dump")));
 }
@@ -278,6 +285,10 @@ TEST(Conversion, TargetThatMayNotBeReplacedKeepsTheFinishedTableAside) {
         TRun run = Convert(dir, his);
         EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
         EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
+        EXPECT_EQ(run.Report.Causes, std::vector<std::string>{"putting the table in place of <" + dir.File("out.dbf") +
+                                                              ">: " + (folder ? "it is not a regular file" : "it is read-only") +
+                                                              "; the finished table is kept in <" +
+                                                              dir.File("Buffer.dump") + ">"});
         EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), table);
         if (!folder) {
             EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), std::vector<unsigned char>{7});

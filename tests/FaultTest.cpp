@@ -321,21 +321,24 @@ TEST(Fault, FailingWriteSyncCloseOrRenameNeverTouchesTheOldTable) {
         const char* Name;
         TIoFault Fault;
         TLeft Left;
+        std::string Cause;  // after "the temporary file in <folder>: ", or the whole cause
     } const rows[] = {
-        {"disk full at the first write", {TCall::Write, ENOSPC, 0}, TLeft::OldTable},
+        {"disk full at the first write", {TCall::Write, ENOSPC, 0}, TLeft::OldTable, "writing|No space left on device"},
         {"disk full in the last buffer, after a short write", {TCall::Write, ENOSPC, (4u << 20) + 1000},
-         TLeft::OldTable},
-        {"write that makes no progress", {TCall::Write, 0, 100}, TLeft::OldTable},
-        {"read-only file system", {TCall::Write, EROFS, 0}, TLeft::OldTable},
-        {"I/O error just before the end", {TCall::Write, EIO, table.size() - 1}, TLeft::OldTable},
-        {"sync fails", {TCall::Sync, EIO, 0}, TLeft::OldTable},
-        {"close fails", {TCall::Close, EIO, 0}, TLeft::OldTable},
-        {"every write interrupted once", {TCall::Write, EINTR, 0}, TLeft::NewTable},
-        {"rename fails", {TCall::Rename, EIO, 0}, TLeft::OldTableAndFinishedTemporary},
+         TLeft::OldTable, "writing|No space left on device"},
+        {"write that makes no progress", {TCall::Write, 0, 100}, TLeft::OldTable, "writing|No space left on device"},
+        {"read-only file system", {TCall::Write, EROFS, 0}, TLeft::OldTable, "writing|Read-only file system"},
+        {"I/O error just before the end", {TCall::Write, EIO, table.size() - 1}, TLeft::OldTable,
+         "writing|Input/output error"},
+        {"sync fails", {TCall::Sync, EIO, 0}, TLeft::OldTable, "forcing to disk|Input/output error"},
+        {"close fails", {TCall::Close, EIO, 0}, TLeft::OldTable, "closing|Input/output error"},
+        {"every write interrupted once", {TCall::Write, EINTR, 0}, TLeft::NewTable, ""},
+        {"rename fails", {TCall::Rename, EIO, 0}, TLeft::OldTableAndFinishedTemporary, "placing"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         TTempDir dir;
+        const std::string folder = dir.File("");
         tools::WriteHisFile(dir.File("in.HIS"), his);
         testkit::WriteBytes(dir.File("out.dbf"), OldTable);
         WrittenBytes = 0;
@@ -354,6 +357,14 @@ TEST(Fault, FailingWriteSyncCloseOrRenameNeverTouchesTheOldTable) {
         EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
         EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
         EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), OldTable);
+        const std::size_t bar = row.Cause.find('|');
+        EXPECT_EQ(run.Report.Causes,
+                  std::vector<std::string>{
+                      bar == std::string::npos
+                          ? "putting the table in place of <" + dir.File("out.dbf") +
+                                ">: Input/output error; the finished table is kept in <" + dir.File("Buffer.dump") + ">"
+                          : row.Cause.substr(0, bar) + " the temporary file in <" + folder +
+                                ">: " + row.Cause.substr(bar + 1)});
         if (row.Left == TLeft::OldTableAndFinishedTemporary) {
             EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS", "out.dbf"}));
             EXPECT_TRUE(testkit::ReadBytes(dir.File("Buffer.dump")) == table);

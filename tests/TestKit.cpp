@@ -71,6 +71,7 @@ conversion::TConversionReport TRecordedReport::Operations() {
     conversion::TConversionReport report;
     report.ShowGauge = [this](bool visible) { Events.push_back(visible ? "show" : "hide"); };
     report.SetPercent = [this](int percent) { Events.push_back(std::to_string(percent)); };
+    report.ShowCause = [this](const std::string& cause) { Causes.push_back(cause); };
     report.ShowMessage = [this](const std::string& text) {
         Events.push_back("message: " + text);
         Messages.push_back(text);

@@ -45,10 +45,11 @@ std::vector<unsigned char> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // Records the reporting operations as "show", "hide", a percentage, or
-// "message: " and the text.
+// "message: " and the text; the causes apart.
 struct TRecordedReport {
     std::vector<std::string> Events;
     std::vector<std::string> Messages;
+    std::vector<std::string> Causes;
     conversion::TConversionReport Operations();
 };
 

@@ -329,7 +329,7 @@ TIoStatus TTemporaryTable::Create(const std::string& folder) {
         Done = true;
         return LastError();
     }
-    Lock = Kept(lock);
+    Lock = host::Kept(lock);
     const DWORD waited = WaitForSingleObject(lock, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
         const TIoStatus status = LastError();

@@ -1,0 +1,70 @@
+#include "Batch.h"
+
+#include "DateTime.h"
+#include "Messages.h"
+#include "TerminalReport.h"
+
+namespace cli {
+
+namespace {
+
+constexpr int ExitConverted = 0;
+constexpr int ExitFailed = 1;
+
+// The run's fixed text, then its cause; in a batch the two fixed texts that
+// do not name the history file get it in front.
+std::string FailureLine(const std::string& history, conversion::TConversionOutcome outcome, bool batch,
+                        const std::string& message, const std::string& cause) {
+    using conversion::TConversionOutcome;
+    const bool namesHistory = outcome != TConversionOutcome::TemporaryNotCreated &&
+                              outcome != TConversionOutcome::OutputFailed;
+    std::string line = batch && !namesHistory ? "<" + history + ">: " + message : message;
+    if (!cause.empty()) line += " (" + cause + ")";
+    return line;
+}
+
+}  // namespace
+
+TFileResult ConvertOne(const std::string& history, const std::string& table, bool quiet, bool batch, std::FILE* out,
+                       std::FILE* err, const TRunner& run) {
+    TTerminalReport terminal(history, !quiet && IsTerminal(err));
+    conversion::TConversionOutcome outcome;
+    try {
+        outcome = run(history, table, terminal.Operations());
+    } catch (const conversion::EConvertError& error) {
+        std::fprintf(err, "%s\n", conversion::HistoryFileMessage(history, error.what()).c_str());
+        return TFileResult::Failed;
+    }
+    if (outcome == conversion::TConversionOutcome::Converted) {
+        if (!quiet) std::fprintf(out, "%s\n", terminal.Message().c_str());
+        std::fflush(out);
+        return TFileResult::Converted;
+    }
+    if (outcome == conversion::TConversionOutcome::Stopped) return TFileResult::Stopped;
+    std::fprintf(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
+    return TFileResult::Failed;
+}
+
+int ConvertFiles(const TArguments& arguments) {
+    if (arguments.OutputFolder.empty()) {
+        const std::string& input = arguments.Inputs.front();
+        const std::string table = arguments.Output.empty() ? TablePathFor(input, "") : arguments.Output;
+        return ConvertOne(input, table, arguments.Quiet, false, stdout, stderr) == TFileResult::Converted
+                   ? ExitConverted
+                   : ExitFailed;
+    }
+    std::size_t converted = 0;
+    for (const std::string& input : arguments.Inputs)
+        converted += ConvertOne(input, TablePathFor(input, arguments.OutputFolder), arguments.Quiet, true, stdout,
+                                stderr) == TFileResult::Converted
+                         ? 1
+                         : 0;
+    const std::size_t failed = arguments.Inputs.size() - converted;
+    std::FILE* summary = failed > 0 ? stderr : stdout;
+    if (failed > 0 || !arguments.Quiet)
+        std::fprintf(summary, "his2dbf: %zu of %zu history files converted, %zu failed\n", converted,
+                     arguments.Inputs.size(), failed);
+    return failed > 0 ? ExitFailed : ExitConverted;
+}
+
+}  // namespace cli
