@@ -4,6 +4,8 @@
 #include "Messages.h"
 #include "TerminalReport.h"
 
+#include <exception>
+
 namespace cli {
 
 namespace {
@@ -31,7 +33,9 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     conversion::TConversionOutcome outcome;
     try {
         outcome = run(history, table, terminal.Operations());
-    } catch (const conversion::EConvertError& error) {
+    } catch (const std::exception& error) {
+        // An impossible start date or time, and anything else the run raises
+        // (memory running out): this file fails, the batch goes on.
         std::fprintf(err, "%s\n", conversion::HistoryFileMessage(history, error.what()).c_str());
         return TFileResult::Failed;
     }

@@ -1,7 +1,11 @@
+#include "Batch.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 #include <sys/wait.h>
 
@@ -118,6 +122,32 @@ TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
     std::string expected;
     for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) expected.append("<").append(dir.File(name)).append(cause);
     EXPECT_EQ(run.Err, expected + "his2dbf: 0 of 3 history files converted, 3 failed\n");
+}
+
+TEST(Cli, AnErrorRaisedByTheRunIsReportedWithTheFileAndTheBatchGoesOn) {
+    struct Row {
+        std::function<void()> Raise;
+        const char* Says;
+    } const rows[] = {
+        {[] { throw std::bad_alloc(); }, "History file <x.HIS> cannot be converted: std::bad_alloc.\n"},
+        {[] { throw std::runtime_error("no more threads"); }, "History file <x.HIS> cannot be converted: no more threads.\n"},
+    };
+    for (const Row& row : rows) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const cli::TFileResult result =
+            cli::ConvertOne("x.HIS", "x.dbf", true, true, out, err,
+                            [&](const std::string&, const std::string&, const conversion::TConversionReport&) {
+                                row.Raise();
+                                return conversion::TConversionOutcome::Converted;
+                            });
+        EXPECT_EQ(result, cli::TFileResult::Failed);
+        std::rewind(err);
+        char text[200] = {};
+        EXPECT_STREQ(std::fgets(text, sizeof text, err), row.Says);
+        std::fclose(out);
+        std::fclose(err);
+    }
 }
 
 TEST(Cli, InfoDescribesTheFileAndWritesNothing) {
