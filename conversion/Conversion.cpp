@@ -105,17 +105,24 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
         return TConversionOutcome::Stopped;
     }
 
+    // The gauge stays at its last percentage while the table is forced to
+    // disk, which can take seconds for a large one.
+    const bool unchanged = readAll && data.Unchanged();
+    bool finished = false;
+    if (unchanged) {
+        output.Append(&DbfFileEnd, 1);
+        finished = output.Finish();
+    }
     report.SetPercent(0);
     report.ShowGauge(false);
     if (!readAll)
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
                                                     "it was being converted)"));
-    if (!data.Unchanged())
+    if (!unchanged)
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it changed while it was being converted"));
-    output.Append(&DbfFileEnd, 1);
-    if (!output.Finish())
+    if (!finished)
         return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath),
                     TemporaryCause(temporary.File().FailedStep(), temporary.Where(), temporary.IsUnnamed(),
                                    output.Failure()));

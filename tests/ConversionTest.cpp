@@ -174,6 +174,24 @@ TEST(Conversion, RecordTimesPastYear9999AreRefusedBeforeWriting) {
     EXPECT_EQ(Convert(dir, his).Outcome, TConversionOutcome::Converted);
 }
 
+TEST(Conversion, TemporaryFileIsGoneBeforeTheMessageShows) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "Buffer.dump");
+        TTempDir dir;
+        std::vector<unsigned char> cutShort = tools::BuildHisBytes(testkit::SmallHis(1, 300));
+        cutShort.resize(tools::DefaultDataOffset(1) + 10);  // the readings cut short
+        testkit::WriteBytes(dir.File("in.HIS"), cutShort);
+        testkit::TRecordedReport recorded;
+        TConversionReport report = recorded.Operations();
+        std::vector<std::string> seen;
+        report.ShowMessage = [&](const std::string&) { seen = dir.Entries(); };
+        host::AllowUnnamedFiles(unnamed);
+        RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), report);
+        host::AllowUnnamedFiles(true);
+        EXPECT_EQ(seen, std::vector<std::string>{"in.HIS"});
+    }
+}
+
 TEST(Conversion, UnreadableHistoryIsNamedAndLeavesNothing) {
     TTempDir dir;
     testkit::TRecordedReport report;

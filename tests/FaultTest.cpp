@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #ifndef _WIN32
 #include <grp.h>
@@ -246,6 +247,7 @@ struct TIoFault {
 };
 
 TIoFault Armed;
+std::function<void()> OnSync;  // called as the table is forced to disk
 std::uint64_t WrittenBytes = 0;
 int WrittenFd = -1;
 bool InterruptNext = true;
@@ -286,6 +288,7 @@ ssize_t __wrap_write(int fd, const void* data, size_t count) {
 }
 
 int __wrap_fsync(int fd) {
+    if (OnSync && fd == WrittenFd) OnSync();
     if (Armed.Call == TCall::Sync && fd == WrittenFd) {
         errno = Armed.Error;
         return -1;
@@ -372,6 +375,22 @@ TEST(Fault, FailingWriteSyncCloseOrRenameNeverTouchesTheOldTable) {
             EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
         }
     }
+}
+
+TEST(Fault, GaugeStaysAtItsLastPercentageWhileTheTableIsForcedToDisk) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 3));
+    testkit::TRecordedReport report;
+    WrittenFd = -1;
+    bool forced = false;  // the folder is forced out after the rename too
+    OnSync = [&] {
+        if (!std::exchange(forced, true)) report.Events.push_back("forced to disk");
+    };
+    RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), report.Operations());
+    OnSync = nullptr;
+    const std::vector<std::string> expected = {"show",         "33", "66", "100", "forced to disk", "0", "hide",
+                                               "message: 檔案 <" + dir.File("out.dbf") + "> 輸出完畢!!"};
+    EXPECT_EQ(report.Events, expected);
 }
 #endif
 
