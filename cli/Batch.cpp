@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Messages.h"
+#include "StopSignals.h"
 #include "TerminalReport.h"
 
 #include <exception>
@@ -30,9 +31,11 @@ std::string FailureLine(const std::string& history, conversion::TConversionOutco
 TFileResult ConvertOne(const std::string& history, const std::string& table, bool quiet, bool batch, std::FILE* out,
                        std::FILE* err, const TRunner& run) {
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
+    conversion::TConversionReport report = terminal.Operations();
+    report.StopRequested = [] { return StopSignal() != 0; };
     conversion::TConversionOutcome outcome;
     try {
-        outcome = run(history, table, terminal.Operations());
+        outcome = run(history, table, report);
     } catch (const std::exception& error) {
         // An impossible start date or time, and anything else the run raises
         // (memory running out): this file fails, the batch goes on.
@@ -44,12 +47,17 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
         std::fflush(out);
         return TFileResult::Converted;
     }
-    if (outcome == conversion::TConversionOutcome::Stopped) return TFileResult::Stopped;
+    if (outcome == conversion::TConversionOutcome::Stopped) {
+        std::fprintf(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
+        return TFileResult::Stopped;
+    }
     std::fprintf(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
     return TFileResult::Failed;
 }
 
-int ConvertFiles(const TArguments& arguments) {
+namespace {
+
+int ConvertAll(const TArguments& arguments) {
     if (arguments.OutputFolder.empty()) {
         const std::string& input = arguments.Inputs.front();
         const std::string table = arguments.Output.empty() ? TablePathFor(input, "") : arguments.Output;
@@ -58,17 +66,32 @@ int ConvertFiles(const TArguments& arguments) {
                    : ExitFailed;
     }
     std::size_t converted = 0;
-    for (const std::string& input : arguments.Inputs)
-        converted += ConvertOne(input, TablePathFor(input, arguments.OutputFolder), arguments.Quiet, true, stdout,
-                                stderr) == TFileResult::Converted
-                         ? 1
-                         : 0;
+    for (const std::string& input : arguments.Inputs) {
+        // A stop ends the batch: the files not begun are left alone.
+        if (StopSignal() != 0) return ExitFailed;
+        const TFileResult result =
+            ConvertOne(input, TablePathFor(input, arguments.OutputFolder), arguments.Quiet, true, stdout, stderr);
+        if (result == TFileResult::Stopped) return ExitFailed;
+        converted += result == TFileResult::Converted ? 1 : 0;
+    }
     const std::size_t failed = arguments.Inputs.size() - converted;
     std::FILE* summary = failed > 0 ? stderr : stdout;
     if (failed > 0 || !arguments.Quiet)
         std::fprintf(summary, "his2dbf: %zu of %zu history files converted, %zu failed\n", converted,
                      arguments.Inputs.size(), failed);
     return failed > 0 ? ExitFailed : ExitConverted;
+}
+
+}  // namespace
+
+int ConvertFiles(const TArguments& arguments) {
+    CatchStopSignals();
+    const int status = ConvertAll(arguments);
+    if (StopSignal() == 0) return status;
+    // A signal that came after the last table was put in place ends the
+    // program with its status too: the caller asked it to stop.
+    StopHandled();
+    return StopExitStatus();
 }
 
 }  // namespace cli

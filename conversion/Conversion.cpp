@@ -127,6 +127,11 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
                     TemporaryCause(temporary.File().FailedStep(), temporary.Where(), temporary.IsUnnamed(),
                                    output.Failure()));
     data.Close();
+    // The last moment a stop may still leave the target as it was.
+    if (report.StopRequested && report.StopRequested()) {
+        temporary.Discard();
+        return TConversionOutcome::Stopped;
+    }
 
     if (const host::TIoStatus placed = temporary.PutInPlace(tablePath); !placed.Ok) {
         // A refused table stays in "Buffer.dump".

@@ -1,4 +1,5 @@
 #include "Batch.h"
+#include "DbfTable.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
 
@@ -7,7 +8,12 @@
 #include <functional>
 #include <stdexcept>
 
+#include <csignal>
+#include <fstream>
+#include <thread>
+
 #include <sys/wait.h>
+#include <unistd.h>
 
 using testkit::TTempDir;
 
@@ -148,6 +154,98 @@ TEST(Cli, AnErrorRaisedByTheRunIsReportedWithTheFileAndTheBatchGoesOn) {
         std::fclose(out);
         std::fclose(err);
     }
+}
+
+namespace {
+
+// Starts `his2dbf -q IN OUT` in a session of its own, as a terminal's job
+// would be (a background job of a script starts with SIGINT ignored), with
+// `ignored` ignored from the start, or none when 0.
+pid_t StartInItsOwnSession(const std::string& history, const std::string& table, int ignored) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setsid();
+    if (ignored != 0) std::signal(ignored, SIG_IGN);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(HIS2DBF_PROGRAM, HIS2DBF_PROGRAM, "-q", history.c_str(), table.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// Bytes the process has written so far (Linux), -1 when it cannot be told.
+long long WrittenBy(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string key; io >> key;) {
+        long long value = 0;
+        io >> value;
+        if (key == "wchar:") return value;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(Cli, SignalsStopTheRunCleanlyWithTheirExitStatus) {
+    TTempDir dir;
+    // A table of 507 MB: long enough a run to be signalled in the middle.
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 3'000'000)));
+    const std::vector<unsigned char> old = {0x03, 'o', 'l', 'd'};
+    struct Row {
+        int Signal;
+        int Ignored;  // ignored when the program starts
+        int Status;
+    } const rows[] = {{SIGINT, 0, 130}, {SIGTERM, 0, 143}, {SIGHUP, 0, 129}, {SIGHUP, SIGHUP, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(strsignal(row.Signal) + std::string(row.Ignored != 0 ? ", ignored from the start" : ""));
+        testkit::WriteBytes(dir.File("out.dbf"), old);
+        const pid_t pid = StartInItsOwnSession(dir.File("in.HIS"), dir.File("out.dbf"), row.Ignored);
+        ASSERT_GT(pid, 0);
+        // Signalled once the records are being written.
+        int status = 0;
+        bool ended = false;
+        for (long long written = 0; !ended && written >= 0 && written < (8 << 20);
+             std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            written = WrittenBy(pid);
+        }
+        if (!ended) {
+            ::kill(pid, row.Signal);
+            ::waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), row.Status);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
+        if (row.Status != 0) {
+            EXPECT_FALSE(ended) << "the run ended before it was signalled";
+            EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), old);
+        } else {
+            EXPECT_EQ(std::filesystem::file_size(dir.File("out.dbf")), conversion::DbfTableSize(12, 3'000'000));
+        }
+    }
+}
+
+TEST(Cli, RunsSideBySideIntoOneFolderAllSucceed) {
+    TTempDir dir;
+    constexpr int Runs = 6;
+    std::vector<std::vector<unsigned char>> expected;
+    for (int i = 0; i < Runs; ++i) {
+        const tools::TGeneratedHis his = testkit::SmallHis(12, 30'000 + 5'000 * static_cast<std::uint32_t>(i),
+                                                           static_cast<std::uint32_t>(i + 1));
+        tools::WriteHisFile(dir.File(std::to_string(i) + ".HIS"), his);
+        expected.push_back(Expected(his));
+    }
+    std::vector<pid_t> runs;
+    for (int i = 0; i < Runs; ++i)
+        runs.push_back(StartInItsOwnSession(dir.File(std::to_string(i) + ".HIS"),
+                                            dir.File(std::to_string(i) + ".dbf"), 0));
+    for (int i = 0; i < Runs; ++i) {
+        SCOPED_TRACE(i);
+        int status = 0;
+        ::waitpid(runs[static_cast<std::size_t>(i)], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(testkit::ReadBytes(dir.File(std::to_string(i) + ".dbf")) == expected[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(dir.Entries().size(), 2u * Runs);
 }
 
 TEST(Cli, InfoDescribesTheFileAndWritesNothing) {
