@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "TableGuard.h"
+
 namespace cli {
 
 const char* const UsageText =
@@ -69,7 +71,18 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
         return false;
     }
     parsed.Inputs = {positional[0]};
-    if (positional.size() == 2) parsed.Output = positional[1];
+    if (positional.size() == 2) {
+        parsed.Output = positional[1];
+        if (parsed.Output.empty()) {
+            error = "the table's name is empty";
+            return false;
+        }
+        // As "his2dbf *.HIS" reads in a folder of two recordings.
+        if (HasHistoryExtension(parsed.Output)) {
+            error = "the table " + parsed.Output + " would replace a history file; to convert several files use -o DIR";
+            return false;
+        }
+    }
     return true;
 }
 

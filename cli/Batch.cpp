@@ -3,7 +3,9 @@
 #include "DateTime.h"
 #include "Messages.h"
 #include "StopSignals.h"
+#include "TableGuard.h"
 #include "TerminalReport.h"
+#include "host/Host.h"
 
 #include <exception>
 
@@ -30,6 +32,11 @@ std::string FailureLine(const std::string& history, conversion::TConversionOutco
 
 TFileResult ConvertOne(const std::string& history, const std::string& table, bool quiet, bool batch, std::FILE* out,
                        std::FILE* err, const TRunner& run) {
+    if (!MayBeReplacedByTable(table) && !host::IsSameFile(history, table)) {
+        const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + NotATableMessage(table);
+        std::fprintf(err, "%s\n", line.c_str());
+        return TFileResult::Failed;
+    }
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
     conversion::TConversionReport report = terminal.Operations();
     report.StopRequested = [] { return StopSignal() != 0; };

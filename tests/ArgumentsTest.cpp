@@ -34,7 +34,15 @@ TEST(Arguments, ParsesTheThreeWaysToRun) {
 
 TEST(Arguments, RefusesWhatItCannotRun) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"-q"}, {"-x", "a.HIS"}, {"a.HIS", "b.dbf", "c.dbf"}, {"a.HIS", "-o"}}) {
+             {},
+             {"-q"},
+             {"-x", "a.HIS"},
+             {"a.HIS", "b.dbf", "c.dbf"},
+             {"a.HIS", "-o"},
+             {"a.HIS", ""},              // an empty table name is no table
+             {"a.HIS", "b.HIS"},         // what "his2dbf *.HIS" gives with two recordings
+             {"a.HIS", "data/b.his"},    // in any case
+             {"a.HIS", "B.hIs"}}) {
         TArguments parsed;
         std::string error;
         EXPECT_FALSE(cli::ParseArguments(args, parsed, error));

@@ -112,6 +112,54 @@ TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {
     EXPECT_EQ(run.Err, "History file <" + dir.File("missing.HIS") + "> cannot be converted: No such file or directory.\n");
 }
 
+TEST(Cli, ReplacesOnlyWhatIsADbaseTable) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    const std::vector<unsigned char> table = Expected(testkit::SmallHis(1, 3));
+    std::vector<unsigned char> unterminated = table, cut = table, longer = table, noRecordLength = table;
+    unterminated.pop_back();  // the end-of-file mark is optional
+    cut.resize(cut.size() - 2);
+    longer.push_back(0);
+    noRecordLength[10] = noRecordLength[11] = 0;
+    struct Row {
+        const char* Name;
+        std::vector<unsigned char> Bytes;
+        bool Replaced;
+    } const rows[] = {
+        {"table", table, true},
+        {"unterminated table", unterminated, true},
+        {"empty file", {}, false},
+        {"text", {'n', 'o', 't', 'e', 's', '\n'}, false},
+        {"recording", tools::BuildHisBytes(his), false},
+        {"table cut short", cut, false},
+        {"table with bytes after it", longer, false},
+        {"header without a record length", noRecordLength, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        testkit::WriteBytes(dir.File("out.dbf"), row.Bytes);
+        const TProgramRun run = RunHis2dbf(dir, {"-q", dir.File("in.HIS"), dir.File("out.dbf")});
+        EXPECT_EQ(run.Status, row.Replaced ? 0 : 1);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), row.Replaced ? Expected(his) : row.Bytes);
+        if (!row.Replaced) {
+            EXPECT_EQ(run.Err, "his2dbf: <" + dir.File("out.dbf") +
+                                   "> is there and is not a dBase table; it is left as it is (name another table)\n");
+        }
+    }
+
+    // A folder, and in a batch the line names its input; the batch goes on.
+    std::filesystem::create_directories(dir.File("out/in.dbf"));
+    tools::WriteHisFile(dir.File("next.HIS"), his);
+    const TProgramRun run = RunHis2dbf(dir, {"-q", "-o", dir.File("out"), dir.File("in.HIS"), dir.File("next.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "<" + dir.File("in.HIS") + ">: <" + dir.File("out/in.dbf") +
+                           "> is there and is not a dBase table; it is left as it is (name another table)\n"
+                           "his2dbf: 1 of 2 history files converted, 1 failed\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("out/in.dbf")));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out/next.dbf")), Expected(his));
+}
+
 TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
     TTempDir dir;
     for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) tools::WriteHisFile(dir.File(name), testkit::SmallHis(1, 10));
@@ -189,7 +237,7 @@ TEST(Cli, SignalsStopTheRunCleanlyWithTheirExitStatus) {
     TTempDir dir;
     // A table of 507 MB: long enough a run to be signalled in the middle.
     ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 3'000'000)));
-    const std::vector<unsigned char> old = {0x03, 'o', 'l', 'd'};
+    const std::vector<unsigned char> old = Expected(testkit::SmallHis(1, 1));
     struct Row {
         int Signal;
         int Ignored;  // ignored when the program starts
@@ -273,6 +321,8 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{}, 2, "no history file given"},
         {{"--bogus", "a.HIS"}, 2, "unknown option --bogus"},
         {{"a.HIS", "b.dbf", "c.dbf"}, 2, "more than one history file needs -o DIR"},
+        {{"a.HIS", "b.HIS"}, 2, "the table b.HIS would replace a history file; to convert several files use -o DIR"},
+        {{"a.HIS", ""}, 2, "the table's name is empty"},
         {{"--help"}, 0, "Usage: his2dbf"},
         {{"--version"}, 0, "his2dbf 1."},
     };

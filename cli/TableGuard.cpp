@@ -1,0 +1,53 @@
+#include "TableGuard.h"
+
+#include "host/Host.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace cli {
+namespace {
+
+std::uint32_t Little(const unsigned char* bytes, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+}  // namespace
+
+bool MayBeReplacedByTable(const std::string& path) {
+    std::error_code error;
+    const std::u8string name(path.begin(), path.end());
+    // Nothing there, or nothing this program can look at: the run itself
+    // then says what is wrong with the path.
+    const std::filesystem::file_type type = std::filesystem::symlink_status(name, error).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none) return true;
+    host::TInputFile file;
+    if (!file.Open(path).Ok) return false;
+    // dBase III: byte 0 the version, 4-7 the record count, 8-9 the header
+    // length, 10-11 the record length; the records follow the header, and
+    // a 0x1A may end the file.
+    unsigned char header[32];
+    if (file.ReadAt(0, header, sizeof header) != static_cast<std::int64_t>(sizeof header) || header[0] != 0x03)
+        return false;
+    const std::uint64_t headerLength = Little(header + 8, 2);
+    const std::uint64_t records = Little(header + 4, 4);
+    const std::uint64_t recordLength = Little(header + 10, 2);
+    const std::int64_t size = file.Stamp().Size;
+    if (headerLength < 33 || recordLength == 0 || size < 0) return false;
+    const std::uint64_t body = headerLength + records * recordLength;
+    return static_cast<std::uint64_t>(size) == body || static_cast<std::uint64_t>(size) == body + 1;
+}
+
+std::string NotATableMessage(const std::string& table) {
+    return "<" + table + "> is there and is not a dBase table; it is left as it is (name another table)";
+}
+
+bool HasHistoryExtension(const std::string& path) {
+    if (path.size() < 4) return false;
+    const std::string end = path.substr(path.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'h' && (end[2] | 0x20) == 'i' && (end[3] | 0x20) == 's';
+}
+
+}  // namespace cli
