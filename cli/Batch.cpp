@@ -84,8 +84,8 @@ int ConvertAll(const TArguments& arguments) {
     const std::size_t failed = arguments.Inputs.size() - converted;
     std::FILE* summary = failed > 0 ? stderr : stdout;
     if (failed > 0 || !arguments.Quiet)
-        std::fprintf(summary, "his2dbf: %zu of %zu history files converted, %zu failed\n", converted,
-                     arguments.Inputs.size(), failed);
+        std::fprintf(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted,
+                     conversion::Counted(arguments.Inputs.size(), "history file").c_str(), failed);
     return failed > 0 ? ExitFailed : ExitConverted;
 }
 

@@ -1,6 +1,7 @@
 #include "HisFile.h"
 
 #include "DateTime.h"
+#include "Messages.h"
 
 #include <bit>
 #include <cstring>
@@ -17,7 +18,7 @@ std::uint32_t Le32(const unsigned char* p) {
 
 float LeFloat(const unsigned char* p) { return std::bit_cast<float>(Le32(p)); }
 
-std::string Bytes(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+std::string Bytes(std::uint64_t count) { return Counted(count, "byte"); }
 
 }  // namespace
 
@@ -82,7 +83,7 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
     unsigned char table[HisChannelSize * MaxChannels];
     const std::size_t tableBytes = std::size_t{HisChannelSize} * static_cast<std::size_t>(channels);
     if (data.File.ReadAt(HisHeaderSize, table, tableBytes) != static_cast<std::int64_t>(tableBytes))
-        return THisFault{"its channel table is cut short (" + std::to_string(channels) + " channels need " +
+        return THisFault{"its channel table is cut short (" + Counted(channels, "channel") + (channels == 1 ? " needs " : " need ") +
                          Bytes(HisHeaderSize + tableBytes) + ", the file has " + Bytes(fileSize) + ")"};
     for (int i = 0; i < channels; ++i) data.Channels[static_cast<std::size_t>(i)] = ParseHisChannel(table + HisChannelSize * i);
 
@@ -92,8 +93,8 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
                                              2 * BlockLength(samples) * static_cast<std::uint64_t>(channels - 1) +
                                              2 * std::uint64_t{samples};
         if (lastReadingEnd > fileSize)
-            return THisFault{"its readings are cut short (" + std::to_string(channels) + " channels of " +
-                             std::to_string(samples) + " samples need " + Bytes(lastReadingEnd) +
+            return THisFault{"its readings are cut short (" + Counted(channels, "channel") + " of " +
+                             Counted(samples, "sample") + (channels == 1 ? " needs " : " need ") + Bytes(lastReadingEnd) +
                              ", the file has " + Bytes(fileSize) + ")"};
     }
     return data;

@@ -22,4 +22,8 @@ std::string PlacementCause(const std::string& tablePath, const std::string& reas
     return cause;
 }
 
+std::string Counted(std::uint64_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 }  // namespace conversion

@@ -2,6 +2,7 @@
 // the command line say the same thing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace conversion {
@@ -14,6 +15,10 @@ std::string ConvertedMessage(const std::string& tablePath);
 std::string OutputErrorMessage(const std::string& tablePath);
 // The history file cannot be converted; `cause` says why.
 std::string HistoryFileMessage(const std::string& historyPath, const std::string& cause);
+
+// `count` and `noun`, in the plural unless the count is 1: "1 channel",
+// "12 channels".
+std::string Counted(std::uint64_t count, const std::string& noun);
 
 // Causes, shown after the two fixed texts above: the step that failed, the
 // path it concerns and the system's reason. `unnamed`: `path` is the folder

@@ -89,6 +89,10 @@ TEST(Cli, ConvertsManyFilesAndGoesOnAfterAFailure) {
     EXPECT_EQ(testkit::ReadBytes(dir.File("out/a.dbf")), Expected(a));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out/b.dbf")), Expected(b));
     EXPECT_FALSE(std::filesystem::exists(dir.File("out/bad.dbf")));
+
+    run = RunHis2dbf(dir, {"-o", dir.File("out"), dir.File("a.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "檔案 <" + dir.File("out") + "/a.dbf> 輸出完畢!!\nhis2dbf: 1 of 1 history file converted, 0 failed\n");
 }
 
 TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {

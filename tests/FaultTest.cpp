@@ -56,6 +56,7 @@ std::string HistoryMessage(const TTempDir& dir, const std::string& cause) {
 
 TEST(Fault, BadHistoryFileIsNamedWithItsCauseAndTheOldTableStays) {
     const std::vector<unsigned char> good = tools::BuildHisBytes(testkit::SmallHis(2, 300));  // 2,560 bytes
+    const std::vector<unsigned char> single = tools::BuildHisBytes(testkit::SmallHis(1, 1));
     auto with = [&](auto change) {
         std::vector<unsigned char> bytes = good;
         change(bytes);
@@ -75,6 +76,11 @@ TEST(Fault, BadHistoryFileIsNamedWithItsCauseAndTheOldTableStays) {
          "its channel table is cut short (2 channels need 88 bytes, the file has 70 bytes)"},
         {"cut in the readings", TKind::Bytes, with([](auto& b) { b.resize(512 + 2 * 512 + 2 * 300 - 1); }),
          "its readings are cut short (2 channels of 300 samples need 2136 bytes, the file has 2135 bytes)"},
+        {"one channel, cut in the channel table", TKind::Bytes,
+         std::vector<unsigned char>(single.begin(), single.begin() + 40),
+         "its channel table is cut short (1 channel needs 60 bytes, the file has 40 bytes)"},
+        {"one reading, cut short", TKind::Bytes, std::vector<unsigned char>(single.begin(), single.begin() + 513),
+         "its readings are cut short (1 channel of 1 sample needs 514 bytes, the file has 513 bytes)"},
         {"13 channels", TKind::Bytes, with([](auto& b) { b[0] = 13; }),
          "it declares 13 channels; at most 12 are supported"},
         {"255 channels", TKind::Bytes, with([](auto& b) { b[0] = 255; }),
