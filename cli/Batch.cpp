@@ -8,6 +8,8 @@
 #include "host/Host.h"
 
 #include <exception>
+#include <unordered_map>
+#include <vector>
 
 namespace cli {
 
@@ -64,6 +66,16 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
 
 namespace {
 
+// For each input of a batch, the earlier input whose table has the same
+// name in the folder, or the input itself when none has: two inputs of one
+// name (d1/x.HIS, d2/x.HIS), or one listed twice, would write one table.
+std::vector<std::size_t> FirstWithTheSameTable(const std::vector<std::string>& tables) {
+    std::vector<std::size_t> first(tables.size());
+    std::unordered_map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < tables.size(); ++i) first[i] = seen.try_emplace(host::NameKey(tables[i]), i).first->second;
+    return first;
+}
+
 int ConvertAll(const TArguments& arguments) {
     if (arguments.OutputFolder.empty()) {
         const std::string& input = arguments.Inputs.front();
@@ -72,20 +84,28 @@ int ConvertAll(const TArguments& arguments) {
                    ? ExitConverted
                    : ExitFailed;
     }
+    const std::vector<std::string>& inputs = arguments.Inputs;
+    std::vector<std::string> tables;
+    for (const std::string& input : inputs) tables.push_back(TablePathFor(input, arguments.OutputFolder));
+    const std::vector<std::size_t> first = FirstWithTheSameTable(tables);
     std::size_t converted = 0;
-    for (const std::string& input : arguments.Inputs) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
         // A stop ends the batch: the files not begun are left alone.
         if (StopSignal() != 0) return ExitFailed;
-        const TFileResult result =
-            ConvertOne(input, TablePathFor(input, arguments.OutputFolder), arguments.Quiet, true, stdout, stderr);
+        if (first[i] != i) {
+            std::fprintf(stderr, "<%s>: not converted: <%s> has the same table <%s>; convert it into another folder\n",
+                         inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
+            continue;
+        }
+        const TFileResult result = ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr);
         if (result == TFileResult::Stopped) return ExitFailed;
         converted += result == TFileResult::Converted ? 1 : 0;
     }
-    const std::size_t failed = arguments.Inputs.size() - converted;
+    const std::size_t failed = inputs.size() - converted;
     std::FILE* summary = failed > 0 ? stderr : stdout;
     if (failed > 0 || !arguments.Quiet)
         std::fprintf(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted,
-                     conversion::Counted(arguments.Inputs.size(), "history file").c_str(), failed);
+                     conversion::Counted(inputs.size(), "history file").c_str(), failed);
     return failed > 0 ? ExitFailed : ExitConverted;
 }
 

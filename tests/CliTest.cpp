@@ -95,6 +95,47 @@ TEST(Cli, ConvertsManyFilesAndGoesOnAfterAFailure) {
     EXPECT_EQ(run.Out, "檔案 <" + dir.File("out") + "/a.dbf> 輸出完畢!!\nhis2dbf: 1 of 1 history file converted, 0 failed\n");
 }
 
+TEST(Cli, InputsOfABatchWithOneTableNameConvertOnlyTheFirst) {
+    TTempDir dir;
+    const tools::TGeneratedHis first = testkit::SmallHis(1, 10, 1), second = testkit::SmallHis(2, 20, 2);
+    std::filesystem::create_directories(dir.File("d1"));
+    std::filesystem::create_directories(dir.File("d2"));
+    std::filesystem::create_directories(dir.File("out"));
+    tools::WriteHisFile(dir.File("d1/x.HIS"), first);
+    tools::WriteHisFile(dir.File("d2/x.HIS"), second);
+    tools::WriteHisFile(dir.File("d2/x.his"), second);
+    tools::WriteHisFile(dir.File("y.HIS"), second);
+    auto clash = [&](const char* later, const char* earlier) {
+        std::string line = "<";
+        line.append(dir.File(later)).append(">: not converted: <").append(dir.File(earlier));
+        return line.append("> has the same table <").append(dir.File("out/x.dbf")).append(
+            ">; convert it into another folder\n");
+    };
+    struct Row {
+        const char* Name;
+        std::vector<std::string> Inputs;
+        std::string Err;
+    } const rows[] = {
+        {"two files of one name", {"d1/x.HIS", "y.HIS", "d2/x.HIS"},
+         clash("d2/x.HIS", "d1/x.HIS") + "his2dbf: 2 of 3 history files converted, 1 failed\n"},
+        {"one file twice", {"d1/x.HIS", "d1/x.HIS"},
+         clash("d1/x.HIS", "d1/x.HIS") + "his2dbf: 1 of 2 history files converted, 1 failed\n"},
+        {"three of one name", {"d1/x.HIS", "d2/x.his", "d2/x.HIS"},
+         clash("d2/x.his", "d1/x.HIS") + clash("d2/x.HIS", "d1/x.HIS") +
+             "his2dbf: 1 of 3 history files converted, 2 failed\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<std::string> args = {"-q", "-o", dir.File("out")};
+        for (const std::string& input : row.Inputs) args.push_back(dir.File(input));
+        const TProgramRun run = RunHis2dbf(dir, args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, row.Err);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("out/x.dbf")), Expected(first));
+        std::filesystem::remove(dir.File("out/x.dbf"));
+    }
+}
+
 TEST(Cli, ReportsFailuresOnStandardErrorWithExitStatusOne) {
     TTempDir dir;
     tools::TGeneratedHis his = testkit::SmallHis(1, 10);

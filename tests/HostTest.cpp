@@ -67,6 +67,28 @@ TEST(Host, FolderOfEndsAtTheLastSeparator) {
     for (const Row& row : rows) EXPECT_EQ(host::FolderOf(row.Path), row.Folder) << row.Path;
 }
 
+TEST(Host, NamesAreOneEntryAsTheFileSystemComparesThem) {
+#ifdef _WIN32
+    constexpr bool IgnoresCase = true;
+#else
+    constexpr bool IgnoresCase = false;
+#endif
+    struct Row {
+        const char* A;
+        const char* B;
+        bool OneEntry;
+    } const rows[] = {
+        {"out/x.dbf", "out/x.dbf", true},
+        {"out/x.dbf", "out/y.dbf", false},
+        {"out/x.dbf", "out/X.DBF", IgnoresCase},
+        {"out/été.dbf", "out/ÉTÉ.dbf", IgnoresCase},
+        {"out/表格.dbf", "out/表格.dbf", true},
+        {"out/ss.dbf", "out/ß.dbf", false},  // no letter becomes two
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(host::NameKey(row.A) == host::NameKey(row.B), row.OneEntry) << row.A << " and " << row.B;
+}
+
 TEST(Host, ChineseFolderAndFileNamesConvert) {
     TTempDir dir;
     const std::string folder = dir.File("歷史資料");

@@ -153,6 +153,11 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to);
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& path);
 
+// The form in which the file system compares the file name `name`: two
+// names in one folder are one entry when their keys are equal. POSIX file
+// systems compare the bytes; Windows ones ignore case.
+std::string NameKey(const std::string& name);
+
 // True when the entry at `entry` itself (not what a link there points to)
 // is the file that `file` opens; false when either is not there.
 bool IsSameFile(const std::string& file, const std::string& entry);

@@ -196,6 +196,8 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
+std::string NameKey(const std::string& name) { return name; }
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     struct stat opened {}, named {};
     return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&

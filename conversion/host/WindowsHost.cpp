@@ -290,6 +290,18 @@ bool RemoveFile(const std::string& path) {
     return DeleteFileW(wide.c_str()) || IsMissing(GetLastError());
 }
 
+std::string NameKey(const std::string& name) {
+    std::wstring wide;
+    if (!Utf16Of(name, wide) || wide.empty() || wide.size() > INT_MAX) return name;
+    // NTFS and FAT compare names in upper case, letter by letter.
+    const int length = static_cast<int>(wide.size());
+    std::wstring upper(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), length, upper.data(), length, nullptr,
+                      nullptr, 0) != length)
+        return name;
+    return Utf8Of(upper.data(), length);
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     std::wstring wideFile;
     std::wstring wideEntry;
