@@ -11,12 +11,31 @@ using namespace conversion;
 
 namespace {
 
-std::string StartText(const THisHeader& header) {
+// The first record's time, and why conversion would refuse the file's
+// record times (empty when it would not).
+struct TTimes {
+    std::string Start;
+    std::string Refusal;
+};
+
+TTimes TimesOf(const THisHeader& header) {
     try {
-        return FormatRecTime(DateTimeToMs(StartTime(header)));
+        const double start = StartTime(header);
+        return {FormatRecTime(DateTimeToMs(start)), RecordTimesFault(header, start)};
     } catch (const EConvertError& error) {
-        return std::string("impossible (") + error.what() + ")";
+        return {std::string("impossible (") + error.what() + ")", error.what()};
     }
+}
+
+// Seconds in full: an interval counts 1/256 seconds, so eight decimals
+// show any of them exactly.
+std::string Seconds(std::uint32_t interval) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.8f", interval / 256.0);
+    std::string seconds = text;
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (seconds.back() == '.') seconds.pop_back();
+    return seconds;
 }
 
 }  // namespace
@@ -29,18 +48,22 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err) {
     }
     const THisData& data = std::get<THisData>(read);
     const THisHeader& header = data.Header;
+    const TTimes times = TimesOf(header);
     std::fprintf(out, "History file <%s>\n", path.c_str());
     std::fprintf(out, "  channels:   %d\n", data.ChannelCount());
-    std::fprintf(out, "  start:      %s\n", StartText(header).c_str());
-    std::fprintf(out, "  interval:   %.6g s (%u/256 s)\n", header.SampleInterval / 256.0, header.SampleInterval);
+    std::fprintf(out, "  start:      %s\n", times.Start.c_str());
+    std::fprintf(out, "  interval:   %s s (%u/256 s)\n", Seconds(header.SampleInterval).c_str(), header.SampleInterval);
     std::fprintf(out, "  samples:    %u per channel\n", header.SampleCount);
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
-        std::fprintf(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
+    std::fprintf(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
     }
     std::fprintf(out, "  table size: %llu bytes\n",
                  static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
-    return true;
+    if (times.Refusal.empty()) return true;
+    std::fflush(out);
+    std::fprintf(err, "%s\n", HistoryFileMessage(path, times.Refusal).c_str());
+    return false;
 }
 
 }  // namespace cli

@@ -6,8 +6,9 @@
 
 namespace cli {
 
-// Prints the description to `out`; false (with the message on `err`) when
-// the file cannot be read.
+// Prints the description to `out`; false, with the message on `err`, when
+// the file cannot be read or conversion would refuse it (its description
+// is printed then too).
 bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err);
 
 }  // namespace cli

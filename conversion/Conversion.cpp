@@ -8,7 +8,6 @@
 #include "TableOutput.h"
 #include "host/Host.h"
 
-#include <cmath>
 #include <vector>
 
 namespace conversion {
@@ -69,16 +68,10 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
     const std::uint32_t records = header.SampleCount;
     const int channels = data.ChannelCount();
 
-    const double step = static_cast<double>(header.SampleInterval) * (1.0 / 22'118'400.0);
+    const double step = SampleStep(header);
     const double start = StartTime(header);
-    if (records > 0) {
-        // Times only grow with the record number, so the last one decides.
-        const double last = start + static_cast<double>(records - 1) * step;
-        if (!(std::nearbyint(last * static_cast<double>(MsPerDay)) <
-              static_cast<double>(FirstDayPastYear9999 * MsPerDay)))
-            return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
-                        HistoryFileMessage(historyPath, "its record times run past 9999/12/31 23:59:59"));
-    }
+    if (const std::string late = RecordTimesFault(header, start); !late.empty())
+        return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, late));
 
     TTableOutput output(temporary.File());
     const std::vector<unsigned char> head = DbfTableHead(channels, records);

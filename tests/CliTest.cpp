@@ -356,6 +356,47 @@ TEST(Cli, InfoDescribesTheFileAndWritesNothing) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
 }
 
+TEST(Cli, InfoSaysWhenConversionWouldRefuseTheFile) {
+    TTempDir dir;
+    auto his = [](auto change, std::uint32_t samples = 300) {
+        tools::TGeneratedHis made = testkit::SmallHis(1, samples);
+        change(made);
+        return tools::BuildHisBytes(made);
+    };
+    std::vector<unsigned char> cut = his([](auto&) {});
+    cut.resize(512 + 599);
+    struct Row {
+        const char* Name;
+        std::vector<unsigned char> Bytes;
+        const char* Shows;  // a line of the description, or "" when there is none
+        const char* Cause;  // "" when it converts
+    } const rows[] = {
+        {"longest interval", his([](auto& h) { h.SampleInterval = 0xFFFFFFFF; }),
+         "interval:   16777215.99609375 s (4294967295/256 s)\n", ""},
+        {"shortest interval", his([](auto& h) { h.SampleInterval = 1; }), "interval:   0.00390625 s (1/256 s)\n", ""},
+        {"impossible date", his([](auto& h) { h.Month = 2, h.Day = 30; }),
+         "start:      impossible (Invalid argument to date encode)\n", "Invalid argument to date encode"},
+        {"impossible time", his([](auto& h) { h.Hour = 24; }), "start:      impossible (Invalid argument to time encode)\n",
+         "Invalid argument to time encode"},
+        {"times past 9999", his([](auto& h) { h.SampleInterval = 0xFFFFFFFF; }, 20'000),
+         "samples:    20000 per channel\n", "its record times run past 9999/12/31 23:59:59"},
+        {"readings cut short", cut, "",
+         "its readings are cut short (1 channel of 300 samples needs 1112 bytes, the file has 1111 bytes)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        testkit::WriteBytes(dir.File("in.HIS"), row.Bytes);
+        const TProgramRun run = RunHis2dbf(dir, {"--info", dir.File("in.HIS")});
+        const std::string cause = row.Cause;
+        EXPECT_EQ(run.Status, cause.empty() ? 0 : 1);
+        EXPECT_EQ(run.Err, cause.empty() ? "" : "History file <" + dir.File("in.HIS") + "> cannot be converted: " + cause + ".\n");
+        EXPECT_NE(run.Out.find(row.Shows), std::string::npos) << run.Out;
+        if (*row.Shows == '\0') {
+            EXPECT_EQ(run.Out, "");
+        }
+    }
+}
+
 TEST(Cli, UsageErrorsExitWithTwo) {
     TTempDir dir;
     struct Row {
