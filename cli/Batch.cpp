@@ -2,10 +2,10 @@
 
 #include "DateTime.h"
 #include "Messages.h"
-#include "StopSignals.h"
 #include "TableGuard.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
+#include "host/StopSignals.h"
 
 #include <exception>
 #include <unordered_map>
@@ -41,7 +41,7 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     }
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
     conversion::TConversionReport report = terminal.Operations();
-    report.StopRequested = [] { return StopSignal() != 0; };
+    report.StopRequested = [] { return host::StopSignal() != 0; };
     conversion::TConversionOutcome outcome;
     try {
         outcome = run(history, table, report);
@@ -91,7 +91,7 @@ int ConvertAll(const TArguments& arguments) {
     std::size_t converted = 0;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         // A stop ends the batch: the files not begun are left alone.
-        if (StopSignal() != 0) return ExitFailed;
+        if (host::StopSignal() != 0) return ExitFailed;
         if (first[i] != i) {
             std::fprintf(stderr, "<%s>: not converted: <%s> has the same table <%s>; convert it into another folder\n",
                          inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
@@ -112,13 +112,13 @@ int ConvertAll(const TArguments& arguments) {
 }  // namespace
 
 int ConvertFiles(const TArguments& arguments) {
-    CatchStopSignals();
+    host::CatchStopSignals();
     const int status = ConvertAll(arguments);
-    if (StopSignal() == 0) return status;
+    if (host::StopSignal() == 0) return status;
     // A signal that came after the last table was put in place ends the
     // program with its status too: the caller asked it to stop.
-    StopHandled();
-    return StopExitStatus();
+    host::StopHandled();
+    return host::StopExitStatus();
 }
 
 }  // namespace cli

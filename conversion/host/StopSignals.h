@@ -1,11 +1,12 @@
-// Ctrl-C and its kin stop his2dbf cleanly: the signal (POSIX: SIGINT,
-// SIGTERM, SIGHUP; Windows: the console's Ctrl-C, Ctrl-Break and close
-// events) only notes that the user asked to stop; the run in progress sees
-// it between pieces of records and before it puts its table in place,
-// removes its temporary file and leaves the target as it was.
+// Ctrl-C and its kin stop a program that converts cleanly: the signal
+// (POSIX: SIGINT, SIGTERM, SIGHUP; Windows: the console's Ctrl-C,
+// Ctrl-Break and close events) only notes that the user asked to stop; a
+// run whose StopRequested asks StopSignal() sees it between pieces of
+// records and before it puts its table in place, removes its temporary file
+// and leaves the target as it was.
 #pragma once
 
-namespace cli {
+namespace host {
 
 // Installs the handlers. A signal ignored when the program started (as
 // under nohup) stays ignored.
@@ -24,4 +25,4 @@ inline int StopExitStatus() { return 128 + StopSignal(); }
 // handler returns, so the handler waits for this.
 void StopHandled();
 
-}  // namespace cli
+}  // namespace host

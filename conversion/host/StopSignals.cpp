@@ -1,4 +1,4 @@
-#include "StopSignals.h"
+#include "host/StopSignals.h"
 
 #include <csignal>
 #include <initializer_list>
@@ -9,7 +9,7 @@
 #include <signal.h>
 #endif
 
-namespace cli {
+namespace host {
 namespace {
 
 volatile std::sig_atomic_t Caught = 0;
@@ -74,4 +74,4 @@ void StopHandled() {
 #endif
 }
 
-}  // namespace cli
+}  // namespace host
