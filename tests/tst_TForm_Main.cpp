@@ -271,6 +271,33 @@ private slots:
         QVERIFY(std::filesystem::exists(dir.File("out.dbf")));
     }
 
+    void stopDuringARunLeavesTheTableAsItWas_data() {
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::newRow("stopped while records are written") << false;
+        QTest::newRow("stopped before the table is put in place") << true;
+    }
+    void stopDuringARunLeavesTheTableAsItWas() {
+        QFETCH(bool, atTheEnd);
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 300)));
+        const std::vector<unsigned char> old =
+            tools::ReferenceConversion(tools::BuildHisBytes(testkit::SmallHis(1, 1))).Bytes;
+        testkit::WriteBytes(dir.File("out.dbf"), old);
+        // While records are written the gauge shows; it is hidden once the
+        // table is finished, before it is put in place.
+        bool stopped = false;
+        Form->StopRequested = [&] { return stopped = Gauge->isVisible() != atTheEnd; };
+
+        Answer({Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
+        Click();
+        QVERIFY(stopped);
+        QVERIFY(Dialogs->Messages.isEmpty());
+        QVERIFY(Dialogs->Errors.isEmpty());
+        QVERIFY(!Gauge->isVisible());
+        QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), old);
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
+    }
+
     void unwritableTargetFolder_data() {
         QTest::addColumn<bool>("missing");
         QTest::newRow("missing folder") << true;

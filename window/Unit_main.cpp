@@ -85,6 +85,7 @@ void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) {
     report.ShowGauge = [this](bool visible) { CGauge_Progress->setVisible(visible); };
     report.SetPercent = [this](int percent) { CGauge_Progress->SetProgress(percent); };
     report.ShowMessage = [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); };
+    report.StopRequested = StopRequested;
     conversion::RunConversion(OpenDialog_HIS->FileName.toStdString(), SaveDialog_DBF->FileName.toStdString(),
                               report);
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace window {
 
 class TCGauge;
@@ -21,6 +23,12 @@ public:
     // thread, the gauge showing the progress. An impossible start date or
     // time is thrown (conversion::EConvertError) for the error display.
     void SpeedButton1Click(QObject* Sender);
+
+    // Asked while a run goes on; true stops it cleanly: its temporary file
+    // is removed, the table is left as it was and no message is shown.
+    // Start-up binds it to the stop signals; left empty, runs are not
+    // stopped.
+    std::function<bool()> StopRequested;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
