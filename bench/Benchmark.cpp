@@ -1,6 +1,6 @@
 // his2dbf_bench: how fast the conversion runs next to what the disk allows.
 //
-//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|memory|scaling]...
+//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling]...
 //
 // Generates history files with the project's generator in DIR (default: a
 // fresh folder under the current one, removed afterwards) and prints, from
@@ -13,6 +13,9 @@
 //   - the plain per-value formatted-print path (every sample block in
 //     memory, one fprintf "%12.4f" per value through a buffered stdio
 //     stream) and the speed-up over it;
+//   - the same conversion on the disk and in a memory file system, smooth
+//     and random: the shortest wall time, user and system time of the runs
+//     (scripts/bench --cores 2 runs the benchmark on two processors);
 //   - the peak resident memory of a conversion of a 12-channel history file
 //     of over 150 MB, measured in a child process;
 //   - the time per record at 100,000, 1,000,000 and 4,000,000 samples.
@@ -50,6 +53,21 @@ constexpr int Channels = 12;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Processor time of this process so far, every thread's: in the program
+// itself and in the system on its behalf.
+struct TProcessorTime {
+    double User = 0;
+    double System = 0;
+};
+TProcessorTime ProcessorTime() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 struct TTimes {
@@ -105,11 +123,17 @@ TConversionRun Convert(const std::string& history, const std::string& table) {
     return run;
 }
 
-double TimedConversion(const std::string& history, const std::string& table, int* percentCalls = nullptr) {
+double TimedConversion(const std::string& history, const std::string& table, int* percentCalls = nullptr,
+                       TProcessorTime* used = nullptr) {
     RemoveAndSettle(table);
     const double begin = Now();
+    const TProcessorTime processorBegin = ProcessorTime();
     const TConversionRun run = Convert(history, table);
     const double seconds = Now() - begin;
+    if (used != nullptr) {
+        const TProcessorTime end = ProcessorTime();
+        *used = {end.User - processorBegin.User, end.System - processorBegin.System};
+    }
     Require(run.Outcome == conversion::TConversionOutcome::Converted, "the conversion of " + history + " failed");
     if (percentCalls != nullptr) *percentCalls = run.PercentCalls;
     return seconds;
@@ -271,7 +295,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--only" && i + 1 < argc) {
             only.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|memory|scaling]...\n");
+            std::fprintf(stderr,
+                         "usage: his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling]...\n");
             return 2;
         }
     }
@@ -356,7 +381,33 @@ int main(int argc, char** argv) {
         }
     }
 
-    // 4: peak resident memory of a large conversion, in a child process.
+    // 4: wall and processor time on the disk and in memory, smooth and random.
+    if (wanted("speed")) {
+        std::printf("\n%-36s %8s %8s %8s %12s\n", "12 channels x 2,000,000, best of runs", "wall s", "user s",
+                    "system s", "median wall");
+        for (const bool random : {false, true}) {
+            Require(tools::WriteHisFile(history, BenchHis(2'000'000, random)), "cannot write " + history);
+            TimedConversion(history, table);  // brings the history file into the page cache
+            for (const bool memory : {false, true}) {
+                if (memory && memoryFolder.empty()) continue;
+                const std::string target = (memory ? memoryFolder : folder) + "bench.dbf";
+                TTimes wall, user, system;
+                for (int r = 0; r < runs; ++r) {
+                    TProcessorTime used;
+                    wall.Seconds.push_back(TimedConversion(history, target, nullptr, &used));
+                    user.Seconds.push_back(used.User);
+                    system.Seconds.push_back(used.System);
+                }
+                const std::string what =
+                    std::string(random ? "random readings" : "smooth signals") + (memory ? ", in memory" : ", on disk");
+                std::printf("%-36s %8.3f %8.3f %8.3f %12.3f\n", what.c_str(), wall.Best(), user.Best(),
+                            system.Best(), wall.Median());
+                fs::remove(target);
+            }
+        }
+    }
+
+    // 5: peak resident memory of a large conversion, in a child process.
     if (wanted("memory")) {
         constexpr std::uint32_t LargeSamples = 6'300'000;
         Require(tools::WriteHisFile(history, BenchHis(LargeSamples, true)), "cannot write " + history);
@@ -372,7 +423,7 @@ int main(int argc, char** argv) {
         fs::remove(table);
     }
 
-    // 5: time per record at three sizes.
+    // 6: time per record at three sizes.
     if (wanted("scaling")) {
         std::printf("\ntime per record, smooth signals, 12 channels:\n");
         const std::uint32_t sizes[] = {100'000, 1'000'000, 4'000'000};
