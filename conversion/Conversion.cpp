@@ -22,7 +22,7 @@ std::uint64_t RecordsForPercent(int percent, std::uint64_t total) {
 }
 
 // Thrown out of the progress call when the caller asks the run to stop; the
-// crew is stopped and joined as the exception leaves the composer.
+// crew is stopped and joined as the exception leaves RunCrew.
 struct TStopped {};
 
 // Ends a run that has no table to show: what it wrote is removed before
@@ -75,22 +75,24 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
 
     TTableOutput output(temporary.File());
     const std::vector<unsigned char> head = DbfTableHead(channels, records);
-    output.Append(head.data(), head.size());
+    output.Write(head.data(), head.size());
 
     report.ShowGauge(true);
-    TRecordComposer composer(data, start, step);
+    const TRecordComposer composer(data, start, step);
     int percent = 0;
     // The gauge moves through every whole percentage that a record reached,
     // as it would record by record, though it learns of them a piece at a time.
-    bool readAll = false;
+    TCrewOutcome written = TCrewOutcome::NotComposed;
     try {
-        readAll = composer.WriteRecords(output, [&](std::uint32_t written) {
-            for (const int now = PercentOf(written, records); percent < now;) {
-                ++percent;
-                if (PercentOf(RecordsForPercent(percent, records), records) == percent) report.SetPercent(percent);
-            }
-            if (report.StopRequested && report.StopRequested()) throw TStopped{};
-        });
+        written = RunCrew(
+            composer, [&](const char* bytes, std::size_t count) { return output.Write(bytes, count); },
+            [&](std::uint64_t pieces) {
+                for (const int now = PercentOf(composer.RecordsIn(pieces), records); percent < now;) {
+                    ++percent;
+                    if (PercentOf(RecordsForPercent(percent, records), records) == percent) report.SetPercent(percent);
+                }
+                if (report.StopRequested && report.StopRequested()) throw TStopped{};
+            });
     } catch (const TStopped&) {
         report.SetPercent(0);
         report.ShowGauge(false);
@@ -100,15 +102,13 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
 
     // The gauge stays at its last percentage while the table is forced to
     // disk, which can take seconds for a large one.
-    const bool unchanged = readAll && data.Unchanged();
-    bool finished = false;
-    if (unchanged) {
-        output.Append(&DbfFileEnd, 1);
-        finished = output.Finish();
-    }
+    const bool composed = written != TCrewOutcome::NotComposed;
+    const bool unchanged = composed && data.Unchanged();
+    const bool finished =
+        unchanged && written == TCrewOutcome::Written && output.Write(&DbfFileEnd, 1) && output.Finish();
     report.SetPercent(0);
     report.ShowGauge(false);
-    if (!readAll)
+    if (!composed)
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
                     HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
                                                     "it was being converted)"));

@@ -6,9 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <system_error>
-#include <thread>
-#include <utility>
 
 namespace conversion {
 namespace {
@@ -20,32 +17,27 @@ constexpr std::size_t PieceBytes = std::size_t{512} << 10;
 // stay in the nearest cache while the time texts and then one channel
 // column after the other are filled in.
 constexpr std::uint32_t SliceRecords = 128;
-// At most this many threads compose beside the caller's, which writes.
-constexpr unsigned MaxCrew = 4;
-// Piece buffers per composing thread: one being filled, one waiting.
-constexpr unsigned BuffersPerComposer = 2;
 
 }  // namespace
 
-// One composing thread's tools: its sample window and its time text.
-class TRecordComposer::TShare {
+// One composing thread's tools: its window of samples and its time text.
+class TRecordComposer::TPieceOfRecords final : public TPieceComposer {
 public:
-    TShare(const THisData& data, std::vector<std::unique_ptr<TChannelText>>& values, double start, double step,
-           std::size_t length, std::uint32_t pieceRecords)
-        : Data(data), Values(values), Start(start), Step(step), Length(length), PieceRecords(pieceRecords),
-          Samples(std::size_t{pieceRecords} * values.size()) {
+    explicit TPieceOfRecords(const TRecordComposer& job)
+        : Data(job.Data), Values(job.Values), Start(job.Start), Step(job.Step), Length(job.RecordLength),
+          PieceRecords(job.PieceRecords), Samples(std::size_t{PieceRecords} * Values.size()) {
         std::memset(TimeText, ' ', sizeof TimeText);
         TimeText[0] = static_cast<char>(DbfRecordNotDeleted);
     }
 
-    // Composes records [first, first + count) into `out`; false when their
-    // samples cannot be read.
-    bool Compose(std::uint32_t first, std::uint32_t count, char* out) {
+    std::optional<std::size_t> Compose(std::uint64_t piece, char* out) override {
+        const auto first = static_cast<std::uint32_t>(piece * PieceRecords);
+        const std::uint32_t count = std::min(PieceRecords, Data.SampleCount() - first);
         for (std::size_t i = 0; i < Values.size(); ++i)
-            if (!Data.ReadSamples(static_cast<int>(i), first, count, &Samples[i * PieceRecords])) return false;
+            if (!Data.ReadSamples(static_cast<int>(i), first, count, &Samples[i * PieceRecords])) return std::nullopt;
         for (std::uint32_t at = 0; at < count; at += SliceRecords)
             ComposeSlice(first + at, std::min(count - at, SliceRecords), at, out + std::size_t{at} * Length);
-        return true;
+        return std::size_t{count} * Length;
     }
 
 private:
@@ -103,7 +95,7 @@ private:
     }
 
     const THisData& Data;
-    std::vector<std::unique_ptr<TChannelText>>& Values;
+    const std::vector<std::unique_ptr<TChannelText>>& Values;
     double Start;
     double Step;
     std::size_t Length;
@@ -115,8 +107,8 @@ private:
 };
 
 TRecordComposer::TRecordComposer(const THisData& data, double start, double step)
-    : Data(data), Start(start), Step(step), Length(DbfRecordLength(data.ChannelCount())) {
-    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, PieceBytes / Length));
+    : Data(data), Start(start), Step(step), RecordLength(DbfRecordLength(data.ChannelCount())) {
+    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, PieceBytes / RecordLength));
     Pieces = (std::uint64_t{data.SampleCount()} + PieceRecords - 1) / PieceRecords;
     Values.reserve(static_cast<std::size_t>(data.ChannelCount()));
     for (int i = 0; i < data.ChannelCount(); ++i) {
@@ -127,100 +119,8 @@ TRecordComposer::TRecordComposer(const THisData& data, double start, double step
 
 TRecordComposer::~TRecordComposer() = default;
 
-std::uint32_t TRecordComposer::CountOf(std::uint64_t piece) const {
-    return std::min(PieceRecords, Data.SampleCount() - FirstOf(piece));
-}
-
-bool TRecordComposer::WriteAlone(TTableOutput& output, const std::function<void(std::uint32_t)>& progress) {
-    TShare share(Data, Values, Start, Step, Length, PieceRecords);
-    char* piece = Buffers.front().get() + TTableOutput::Headroom;
-    for (std::uint64_t p = 0; p < Pieces && !output.Failed(); ++p) {
-        if (!share.Compose(FirstOf(p), CountOf(p), piece)) return false;
-        output.WritePiece(piece, std::size_t{CountOf(p)} * Length);
-        progress(FirstOf(p) + CountOf(p));
-    }
-    return true;
-}
-
-void TRecordComposer::Serve(TShare& share) {
-    std::unique_lock<std::mutex> lock(Lock);
-    for (;;) {
-        BufferFree.wait(lock, [this] { return Stopping || NextPiece == Pieces || !FreeBuffers.empty(); });
-        if (Stopping || NextPiece == Pieces) return;
-        const std::size_t buffer = FreeBuffers.back();
-        FreeBuffers.pop_back();
-        const std::uint64_t piece = NextPiece++;
-        lock.unlock();
-        const bool composed =
-            share.Compose(FirstOf(piece), CountOf(piece), Buffers[buffer].get() + TTableOutput::Headroom);
-        lock.lock();
-        Slots[piece % Slots.size()] = {buffer, std::size_t{CountOf(piece)} * Length, true, composed};
-        PieceReady.notify_one();
-    }
-}
-
-bool TRecordComposer::WriteRecords(TTableOutput& output, const std::function<void(std::uint32_t)>& progress,
-                                   unsigned composers) {
-    if (Pieces == 0) return true;
-    if (composers == MachineCrew) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        composers = std::min(cores > 1 ? cores - 1 : 0, MaxCrew);
-    }
-    const auto wanted = static_cast<unsigned>(std::min<std::uint64_t>(composers, Pieces));
-    const std::size_t pieceBytes = std::size_t{PieceRecords} * Length;
-    for (unsigned k = 0; k < std::max(1u, wanted * BuffersPerComposer); ++k) {
-        Buffers.push_back(std::make_unique_for_overwrite<char[]>(TTableOutput::Headroom + pieceBytes));
-        FreeBuffers.push_back(k);
-    }
-    Slots.resize(Buffers.size());
-    std::vector<std::unique_ptr<TShare>> shares;
-    for (unsigned k = 0; k < wanted; ++k)
-        shares.push_back(std::make_unique<TShare>(Data, Values, Start, Step, Length, PieceRecords));
-
-    // The crew stops and is joined however this function is left.
-    struct TCrew {
-        TRecordComposer& Composer;
-        std::vector<std::thread> Threads;
-        ~TCrew() {
-            {
-                const std::lock_guard<std::mutex> lock(Composer.Lock);
-                Composer.Stopping = true;
-            }
-            Composer.BufferFree.notify_all();
-            for (std::thread& thread : Threads) thread.join();
-        }
-    } crew{*this, {}};
-    for (const auto& share : shares) {
-        try {
-            crew.Threads.emplace_back(&TRecordComposer::Serve, this, std::ref(*share));
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: fewer compose
-        }
-    }
-    if (crew.Threads.empty()) return WriteAlone(output, progress);
-
-    bool readAll = true;
-    for (std::uint64_t piece = 0; piece < Pieces && !output.Failed(); ++piece) {
-        TSlot slot;
-        {
-            std::unique_lock<std::mutex> lock(Lock);
-            TSlot& waiting = Slots[piece % Slots.size()];
-            PieceReady.wait(lock, [&] { return waiting.Ready; });
-            slot = std::exchange(waiting, TSlot{});
-        }
-        if (!slot.Composed) {
-            readAll = false;
-            break;
-        }
-        output.WritePiece(Buffers[slot.Buffer].get() + TTableOutput::Headroom, slot.Bytes);
-        {
-            const std::lock_guard<std::mutex> lock(Lock);
-            FreeBuffers.push_back(slot.Buffer);
-        }
-        BufferFree.notify_one();
-        progress(FirstOf(piece) + CountOf(piece));
-    }
-    return readAll;
+std::unique_ptr<TPieceComposer> TRecordComposer::NewComposer() const {
+    return std::make_unique<TPieceOfRecords>(*this);
 }
 
 }  // namespace conversion

@@ -1,38 +1,35 @@
 #include "TableOutput.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace conversion {
 
-TTableOutput::TTableOutput(host::TOutputFile& file) : File(file) {}
-
-void TTableOutput::Append(const void* data, std::size_t count) {
-    const auto* bytes = static_cast<const char*>(data);
-    Gathered.insert(Gathered.end(), bytes, bytes + count);
-}
+TTableOutput::TTableOutput(host::TOutputFile& file) : File(file) { Kept.reserve(Block); }
 
 void TTableOutput::Put(const char* data, std::size_t count) {
-    // After a failure nothing more goes to the file; the run checks Failed().
     if (Status.Ok && count > 0) Status = File.Write(data, count);
 }
 
-void TTableOutput::WritePiece(char* data, std::size_t count) {
-    if (Gathered.size() > Headroom) {  // more was appended than fits in front
-        const std::size_t whole = Gathered.size() / Block * Block;
-        Put(Gathered.data(), whole);
-        Gathered.erase(Gathered.begin(), Gathered.begin() + static_cast<std::ptrdiff_t>(whole));
+bool TTableOutput::Write(const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(data);
+    if (!Kept.empty()) {  // fill up the kept block first
+        const std::size_t taken = std::min(count, Block - Kept.size());
+        Kept.insert(Kept.end(), bytes, bytes + taken);
+        bytes += taken;
+        count -= taken;
+        if (Kept.size() < Block) return Status.Ok;
+        Put(Kept.data(), Block);
+        Kept.clear();
     }
-    char* start = data - Gathered.size();
-    std::memcpy(start, Gathered.data(), Gathered.size());
-    const std::size_t total = Gathered.size() + count;
-    const std::size_t whole = total / Block * Block;
-    Put(start, whole);
-    Gathered.assign(start + whole, start + total);
+    const std::size_t whole = count / Block * Block;
+    Put(bytes, whole);
+    Kept.assign(bytes + whole, bytes + count);
+    return Status.Ok;
 }
 
 bool TTableOutput::Finish() {
-    Put(Gathered.data(), Gathered.size());
-    Gathered.clear();
+    Put(Kept.data(), Kept.size());
+    Kept.clear();
     if (Status.Ok) Status = File.Sync();
     host::TIoStatus closed = File.Close();
     if (Status.Ok) Status = closed;

@@ -1,6 +1,8 @@
 #include "DateTime.h"
 #include "DbfTable.h"
+#include "FailingAllocation.h"
 #include "RecordComposer.h"
+#include "TableOutput.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
 
@@ -9,6 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <thread>
+#include <variant>
 
 using namespace conversion;
 using testkit::TTempDir;
@@ -16,35 +21,41 @@ using testkit::TTempDir;
 namespace {
 
 struct TWritten {
-    bool ReadAll = false;
+    TCrewOutcome Outcome = TCrewOutcome::NotComposed;
     bool Finished = false;
     std::string Failure;
     std::vector<std::uint32_t> Progress;
 };
 
-// Writes the table of the history file `his` was written to, the way the
-// run does, with `composers` threads composing; `onProgress` may meddle
-// with the history file meanwhile.
-TWritten WriteTable(const TTempDir& dir, const tools::TGeneratedHis& his, unsigned composers,
+struct THistory {
+    explicit THistory(const TTempDir& dir, const tools::TGeneratedHis& his)
+        : Read(ReadHisFile(dir.File("in.HIS"))), Data(std::get<THisData>(Read)),
+          Composer(Data, EncodeDate(2000 + his.Year, his.Month, his.Day) + EncodeTime(his.Hour, his.Minute, his.Second, 0),
+                   static_cast<double>(his.SampleInterval) * (1.0 / 22'118'400.0)) {}
+    std::variant<THisData, THisFault> Read;
+    THisData& Data;
+    TRecordComposer Composer;
+};
+
+// Writes the table of `history` into out.dbf the way the run does, with
+// `threads` threads composing; `onProgress` may meddle with the history file
+// meanwhile.
+TWritten WriteTable(const TTempDir& dir, const THistory& history, unsigned threads,
                     const std::function<void(std::uint32_t)>& onProgress = {}) {
-    auto read = ReadHisFile(dir.File("in.HIS"));
-    THisData& data = std::get<THisData>(read);
     host::TOutputFile file;
     EXPECT_TRUE(file.CreateReplacing(dir.File("out.dbf")).Ok);
     TTableOutput output(file);
-    const std::vector<unsigned char> head = DbfTableHead(data.ChannelCount(), data.SampleCount());
-    output.Append(head.data(), head.size());
-    const double start = EncodeDate(2000 + his.Year, his.Month, his.Day) + EncodeTime(his.Hour, his.Minute, his.Second, 0);
-    TRecordComposer composer(data, start, static_cast<double>(his.SampleInterval) * (1.0 / 22'118'400.0));
+    const std::vector<unsigned char> head = DbfTableHead(history.Data.ChannelCount(), history.Data.SampleCount());
+    output.Write(head.data(), head.size());
     TWritten written;
-    written.ReadAll = composer.WriteRecords(
-        output,
-        [&](std::uint32_t records) {
-            written.Progress.push_back(records);
-            if (onProgress) onProgress(records);
+    written.Outcome = RunCrew(
+        history.Composer, [&](const char* bytes, std::size_t count) { return output.Write(bytes, count); },
+        [&](std::uint64_t pieces) {
+            written.Progress.push_back(history.Composer.RecordsIn(pieces));
+            if (onProgress) onProgress(written.Progress.back());
         },
-        composers);
-    output.Append(&DbfFileEnd, 1);
+        threads);
+    output.Write(&DbfFileEnd, 1);
     written.Finished = output.Finish();
     written.Failure = output.Failure();
     return written;
@@ -61,12 +72,13 @@ TEST(RecordComposer, TableIsTheSameWhoeverComposesIt) {
         his.SampleInterval = 77;
         if (channels > 0) his.Channels[3].Low = his.Channels[3].High = 0.03125f;  // a tie in every record
         const std::vector<unsigned char> expected = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
-        for (const unsigned composers : Crews) {
-            SCOPED_TRACE(::testing::Message() << channels << " channels, " << composers << " composers");
-            TTempDir dir;
-            tools::WriteHisFile(dir.File("in.HIS"), his);
-            const TWritten written = WriteTable(dir, his, composers);
-            EXPECT_TRUE(written.ReadAll);
+        TTempDir dir;
+        tools::WriteHisFile(dir.File("in.HIS"), his);
+        const THistory history(dir, his);  // one composer for every run
+        for (const unsigned threads : Crews) {
+            SCOPED_TRACE(::testing::Message() << channels << " channels, " << threads << " threads");
+            const TWritten written = WriteTable(dir, history, threads);
+            EXPECT_EQ(written.Outcome, TCrewOutcome::Written);
             EXPECT_TRUE(written.Finished);
             ASSERT_TRUE(testkit::ReadBytes(dir.File("out.dbf")) == expected);
             ASSERT_GT(written.Progress.size(), 2u);
@@ -78,19 +90,20 @@ TEST(RecordComposer, TableIsTheSameWhoeverComposesIt) {
 
 TEST(RecordComposer, HistoryThatShrinksStopsEveryComposer) {
     const tools::TGeneratedHis his = testkit::SmallHis(12, 200'000);
-    for (const unsigned composers : Crews) {
-        SCOPED_TRACE(composers);
+    for (const unsigned threads : Crews) {
+        SCOPED_TRACE(threads);
         TTempDir dir;
         tools::WriteHisFile(dir.File("in.HIS"), his);
+        const THistory history(dir, his);
         bool cut = false;
-        const TWritten written = WriteTable(dir, his, composers, [&](std::uint32_t) {
+        const TWritten written = WriteTable(dir, history, threads, [&](std::uint32_t) {
             if (cut) return;
             std::error_code error;
             std::filesystem::resize_file(dir.File("in.HIS"), 100'000, error);
             cut = !error;
         });
         if (!cut) GTEST_SKIP() << "the history file cannot be cut while it is open here";
-        EXPECT_FALSE(written.ReadAll);
+        EXPECT_EQ(written.Outcome, TCrewOutcome::NotComposed);
         EXPECT_LT(written.Progress.back(), his.SampleCount);
     }
 }
@@ -98,16 +111,17 @@ TEST(RecordComposer, HistoryThatShrinksStopsEveryComposer) {
 #ifndef _WIN32
 TEST(RecordComposer, FailedWriteStopsEveryComposer) {
     const tools::TGeneratedHis his = testkit::SmallHis(12, 60'000);
-    for (const unsigned composers : Crews) {
-        SCOPED_TRACE(composers);
+    for (const unsigned threads : Crews) {
+        SCOPED_TRACE(threads);
         TTempDir dir;
         tools::WriteHisFile(dir.File("in.HIS"), his);
+        const THistory history(dir, his);
         TWritten written;
         {
             const testkit::TFileSizeLimit limit(1 << 20);
-            written = WriteTable(dir, his, composers);
+            written = WriteTable(dir, history, threads);
         }
-        EXPECT_TRUE(written.ReadAll);
+        EXPECT_EQ(written.Outcome, TCrewOutcome::NotWritten);
         EXPECT_FALSE(written.Finished);
         EXPECT_EQ(written.Failure, "File too large");
         EXPECT_LT(written.Progress.empty() ? 0 : written.Progress.back(), his.SampleCount);
@@ -115,3 +129,30 @@ TEST(RecordComposer, FailedWriteStopsEveryComposer) {
     }
 }
 #endif
+
+TEST(RecordComposer, AllocationFailureOnAComposingThreadReachesTheCallerAndTheRunCleansUp) {
+    if (!testkit::TFailingThreadAllocations::Available()) GTEST_SKIP() << "operator new cannot be replaced in this build";
+    tools::TGeneratedHis his = testkit::SmallHis(12, 40'000);
+    his.Channels[3].Low = his.Channels[3].High = 0.03125f;  // every reading of it a tie: texts from the table
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    {
+        const THistory history(dir, his);
+        const testkit::TFailingThreadAllocations failing;
+        EXPECT_THROW(WriteTable(dir, history, 3), std::bad_alloc);
+    }
+    if (std::thread::hardware_concurrency() > 1) {  // the run composes on threads of its own
+        for (const bool unnamed : {true, false}) {  // an unnamed temporary table, or "Buffer.dump"
+            SCOPED_TRACE(unnamed ? "unnamed" : "Buffer.dump");
+            host::AllowUnnamedFiles(unnamed);
+            testkit::TRecordedReport report;
+            {
+                const testkit::TFailingThreadAllocations failing;
+                EXPECT_THROW(RunConversion(dir.File("in.HIS"), dir.File("table.dbf"), report.Operations()),
+                             std::bad_alloc);
+            }
+            host::AllowUnnamedFiles(true);
+            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));  // no table, no temporary
+        }
+    }
+}
