@@ -1,9 +1,11 @@
 #include "Info.h"
 
+#include "Conversion.h"
 #include "DateTime.h"
 #include "DbfTable.h"
 #include "HisFile.h"
 #include "Messages.h"
+#include "RecordTimes.h"
 
 namespace cli {
 

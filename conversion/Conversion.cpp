@@ -5,6 +5,7 @@
 #include "HisFile.h"
 #include "Messages.h"
 #include "RecordComposer.h"
+#include "RecordTimes.h"
 #include "TableOutput.h"
 #include "host/Host.h"
 

@@ -3,9 +3,17 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace conversion {
+
+// An impossible start date or time in a history file; what() is the text
+// the user is shown.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // How the run reaches its user. All are called on the caller's thread; the
 // last two may be left empty.

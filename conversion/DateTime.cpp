@@ -1,42 +1,33 @@
 #include "DateTime.h"
 
-#include <cmath>
+#include "Conversion.h"
+#include "Digits.h"
+
+#include <chrono>
 
 namespace conversion {
 namespace {
 
-// Day number of 1970-01-01 counted from 1899-12-30.
-constexpr std::int64_t UnixEpochDay = 25'569;
+using std::chrono::days;
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// 1899-12-30, day 0 of the date-time values.
+constexpr sys_days DayZero = sys_days{std::chrono::year{1899} / 12 / 30};
 
-int DaysInMonth(int year, int month) {
-    static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
-}
-
-// Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146'097 + static_cast<std::int64_t>(doe) - 719'468;
-}
-
-void TwoDigits(int value, char* out) {
-    out[0] = static_cast<char>('0' + value / 10);
-    out[1] = static_cast<char>('0' + value % 10);
+// value ÷ unit rounded down, for a positive unit.
+constexpr std::int64_t FloorDivide(std::int64_t value, std::int64_t unit) {
+    return value / unit - (value % unit < 0 ? 1 : 0);
 }
 
 }  // namespace
 
 double EncodeDate(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !date.ok())
         throw EConvertError("Invalid argument to date encode");
-    return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                               UnixEpochDay);
+    return static_cast<double>((sys_days{date} - DayZero).count());
 }
 
 double EncodeTime(int hour, int minute, int second, int millisecond) {
@@ -47,53 +38,47 @@ double EncodeTime(int hour, int minute, int second, int millisecond) {
     return static_cast<double>(ms) / static_cast<double>(MsPerDay);
 }
 
-std::int64_t DateTimeToMs(double value) {
-    // nearbyint rounds in the current mode, which is to-nearest, ties to even.
-    return static_cast<std::int64_t>(std::nearbyint(value * static_cast<double>(MsPerDay)));
+bool BeforeYear10000(double value) {
+    // Far enough past the limit, the value is past it whatever the rounding
+    // (and DateTimeToMs is only exact below that).
+    if (!(value < static_cast<double>(2 * FirstDayPastYear9999))) return false;
+    return value < 0 || DateTimeToMs(value) < FirstDayPastYear9999 * MsPerDay;
 }
 
-TCivilDate CivilFromDayNumber(std::int64_t dayNumber) {
-    const std::int64_t z = dayNumber - UnixEpochDay + 719'468;
-    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-    const auto doe = static_cast<unsigned>(z - era * 146'097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2);
-    return {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
-}
-
-void FormatDateText(std::int64_t dayNumber, char* out) {
-    const TCivilDate date = CivilFromDayNumber(dayNumber);
-    TwoDigits(date.Year / 100, out);
-    TwoDigits(date.Year % 100, out + 2);
-    out[4] = '/';
-    TwoDigits(date.Month, out + 5);
-    out[7] = '/';
-    TwoDigits(date.Day, out + 8);
-}
-
-void FormatTimeText(std::int64_t msOfDay, char* out) {
-    const auto seconds = static_cast<int>(msOfDay / 1000);
-    TwoDigits(seconds / 3600, out);
-    out[2] = ':';
-    TwoDigits(seconds / 60 % 60, out + 3);
-    out[5] = ':';
-    TwoDigits(seconds % 60, out + 6);
+void TRecTimeText::Write(std::int64_t ms, char* out) {
+    const std::int64_t second = FloorDivide(ms, 1000);
+    if (second == Second) return;
+    Second = second;
+    const std::int64_t minute = FloorDivide(second, 60);
+    if (minute == Minute) {
+        WriteTwoDigits(static_cast<unsigned>(second - minute * 60), out + 17);
+        return;
+    }
+    Minute = minute;
+    const std::int64_t day = FloorDivide(second, 86'400);
+    const auto secondOfDay = static_cast<unsigned>(second - day * 86'400);
+    if (day != Day) {
+        Day = day;
+        const year_month_day date{DayZero + days(day)};
+        const int year = static_cast<int>(date.year());
+        WriteTwoDigits(static_cast<unsigned>(year / 100), out);
+        WriteTwoDigits(static_cast<unsigned>(year % 100), out + 2);
+        out[4] = '/';
+        WriteTwoDigits(static_cast<unsigned>(date.month()), out + 5);
+        out[7] = '/';
+        WriteTwoDigits(static_cast<unsigned>(date.day()), out + 8);
+        out[10] = ' ';
+    }
+    WriteTwoDigits(secondOfDay / 3600, out + 11);
+    out[13] = ':';
+    WriteTwoDigits(secondOfDay / 60 % 60, out + 14);
+    out[16] = ':';
+    WriteTwoDigits(secondOfDay % 60, out + 17);
 }
 
 std::string FormatRecTime(std::int64_t ms) {
     std::string text(RecTimeTextLength, ' ');
-    std::int64_t day = ms / MsPerDay;
-    std::int64_t msOfDay = ms % MsPerDay;
-    if (msOfDay < 0) {
-        msOfDay += MsPerDay;
-        --day;
-    }
-    FormatDateText(day, text.data());
-    FormatTimeText(msOfDay, text.data() + 11);
+    TRecTimeText().Write(ms, text.data());
     return text;
 }
 

@@ -23,7 +23,7 @@ void BuildDbfHeader(TDbfBlock& header, int fieldCount, std::uint32_t recordCount
     header[2] = 7;
     header[3] = 22;
     PutLe32(&header[4], recordCount);
-    PutLe16(&header[8], static_cast<std::uint16_t>(32 * fieldCount + 33));
+    PutLe16(&header[8], DbfHeaderLengthOfFields(fieldCount));
     PutLe16(&header[10], recordLength);
 }
 
@@ -39,17 +39,13 @@ void BuildDbfField(TDbfBlock& field, const std::string& name, char type, std::ui
 std::vector<unsigned char> DbfTableHead(int channels, std::uint32_t records) {
     std::vector<unsigned char> head(DbfHeaderLength(channels));
     TDbfBlock block;
-    auto put = [&](int index) { std::copy(block.begin(), block.end(), head.begin() + 32 * index); };
+    auto put = [&](int index) { std::copy(block.begin(), block.end(), head.begin() + DbfBlockLength * index); };
     BuildDbfHeader(block, channels + 1, records, DbfRecordLength(channels));
     put(0);
     BuildDbfField(block, "Rec Time", 'C', RecTimeFieldLength, 0);
     put(1);
     for (int n = 1; n <= channels; ++n) {
-        // "CH " and the channel number
-        char name[6] = {'C', 'H', ' '};
-        if (n >= 10) name[3] = static_cast<char>('0' + n / 10);
-        name[n >= 10 ? 4 : 3] = static_cast<char>('0' + n % 10);
-        BuildDbfField(block, name, 'N', 12, 4);
+        BuildDbfField(block, "CH " + std::to_string(n), 'N', ValueTextLength, ValueTextDecimals);
         put(n + 1);
     }
     head.back() = DbfHeaderEnd;

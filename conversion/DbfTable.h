@@ -5,14 +5,19 @@
 // bytes per channel.
 #pragma once
 
+#include "ValueText.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace conversion {
 
-using TDbfBlock = std::array<unsigned char, 32>;
+// The header and each field descriptor take one block.
+constexpr int DbfBlockLength = 32;
+using TDbfBlock = std::array<unsigned char, DbfBlockLength>;
 
 constexpr unsigned char DbfHeaderEnd = 0x0D;
 constexpr unsigned char DbfFileEnd = 0x1A;
@@ -25,8 +30,18 @@ void BuildDbfHeader(TDbfBlock& header, int fieldCount, std::uint32_t recordCount
 // Descriptor: name padded with spaces to 11 bytes, type letter, length, decimals.
 void BuildDbfField(TDbfBlock& field, const std::string& name, char type, std::uint8_t length, std::uint8_t decimals);
 
-constexpr std::uint16_t DbfRecordLength(int channels) { return static_cast<std::uint16_t>(12 * channels + 25); }
-constexpr std::uint16_t DbfHeaderLength(int channels) { return static_cast<std::uint16_t>(32 * (channels + 1) + 33); }
+// Where the fields of a record start: the status byte, "Rec Time", then
+// channel i's value text (i from 0).
+constexpr int DbfRecTimeOffset = 1;
+constexpr std::size_t DbfValueOffset(int channel) {
+    return std::size_t{DbfRecTimeOffset} + RecTimeFieldLength + std::size_t(channel) * ValueTextLength;
+}
+constexpr std::uint16_t DbfRecordLength(int channels) { return static_cast<std::uint16_t>(DbfValueOffset(channels)); }
+// The header, the descriptors of `fields` fields and the 0x0D after them.
+constexpr std::uint16_t DbfHeaderLengthOfFields(int fields) {
+    return static_cast<std::uint16_t>(DbfBlockLength * (fields + 1) + 1);
+}
+constexpr std::uint16_t DbfHeaderLength(int channels) { return DbfHeaderLengthOfFields(channels + 1); }
 constexpr std::uint64_t DbfTableSize(int channels, std::uint32_t records) {
     return DbfHeaderLength(channels) + std::uint64_t{records} * DbfRecordLength(channels) + 1;
 }

@@ -1,10 +1,8 @@
 #include "HisFile.h"
 
-#include "DateTime.h"
 #include "Messages.h"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 namespace conversion {
@@ -43,24 +41,6 @@ THisChannel ParseHisChannel(const unsigned char* bytes) {
     channel.High = LeFloat(bytes + 16);
     channel.Low = LeFloat(bytes + 20);
     return channel;
-}
-
-double StartTime(const THisHeader& header) {
-    const double date = EncodeDate(2000 + header.Year, header.Month, header.Day);
-    return date + EncodeTime(header.Hour, header.Minute, header.Second, 0);
-}
-
-double SampleStep(const THisHeader& header) {
-    return static_cast<double>(header.SampleInterval) * (1.0 / 22'118'400.0);
-}
-
-std::string RecordTimesFault(const THisHeader& header, double start) {
-    if (header.SampleCount == 0) return {};
-    // Times only grow with the record number, so the last one decides.
-    const double last = start + static_cast<double>(header.SampleCount - 1) * SampleStep(header);
-    if (std::nearbyint(last * static_cast<double>(MsPerDay)) < static_cast<double>(FirstDayPastYear9999 * MsPerDay))
-        return {};
-    return "its record times run past 9999/12/31 23:59:59";
 }
 
 std::uint64_t BlockLength(std::uint32_t sampleCount) {

@@ -42,20 +42,6 @@ struct THisChannel {
 THisHeader ParseHisHeader(const unsigned char* bytes);    // 32 bytes
 THisChannel ParseHisChannel(const unsigned char* bytes);  // 28 bytes
 
-// The date-time of the first sample: year 2000 + Year, Month, Day, then
-// Hour:Minute:Second. The date is checked before the time, and either
-// throws EConvertError when it is impossible.
-double StartTime(const THisHeader& header);
-
-// The time from one record to the next, in days (the interval counts
-// 1/256 seconds).
-double SampleStep(const THisHeader& header);
-
-// Why the records' times cannot be written, given the first one (as
-// StartTime gives it): the last one falls past 9999/12/31 23:59:59, which a
-// four-digit year cannot show. Empty when they can.
-std::string RecordTimesFault(const THisHeader& header, double start);
-
 // P: the sample count rounded up to the next multiple of 256.
 std::uint64_t BlockLength(std::uint32_t sampleCount);
 

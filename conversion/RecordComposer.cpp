@@ -2,9 +2,9 @@
 
 #include "DateTime.h"
 #include "DbfTable.h"
+#include "RecordTimes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace conversion {
@@ -47,51 +47,19 @@ private:
         for (std::size_t i = 0; i < Values.size(); ++i) {
             TChannelText& texts = *Values[i];
             const std::uint16_t* raw = &Samples[i * PieceRecords + sample];
-            char* field = out + sizeof TimeText + i * ValueTextLength;
+            char* field = out + DbfValueOffset(static_cast<int>(i));
             for (std::uint32_t j = 0; j < count; ++j, field += Length) texts.Write(raw[j], field);
         }
     }
 
-    // The status byte and time field of each record. Within a minute only
-    // the seconds change, so the first 24 bytes are kept as three words
-    // and only the seconds' two bytes are put in when they change.
+    // The status byte and time field of each record; the text changes only
+    // when the second does.
     void ComposeTimes(std::uint32_t first, std::uint32_t count, char* out) {
-        constexpr int SecondsShift = std::endian::native == std::endian::little ? 16 : 32;  // bytes 18-19
-        std::uint64_t words[3];
-        std::memcpy(words, TimeText, sizeof words);
         for (std::uint32_t j = 0; j < count; ++j, out += Length) {
-            // k × step first, then added to the start, both as doubles; then
-            // whole milliseconds, as DateTimeToMs rounds them.
-            const double time = Start + static_cast<double>(first + j) * Step;
-            const auto ms = static_cast<std::int64_t>(NearestWhole(time * static_cast<double>(MsPerDay)));
-            const std::int64_t second = ms / 1000;
-            if (second != TextSecond) {
-                if (TextSecond >= 0 && second / 60 == TextSecond / 60) {
-                    const auto seconds = static_cast<unsigned>(second % 60);
-                    TimeText[18] = static_cast<char>('0' + seconds / 10);
-                    TimeText[19] = static_cast<char>('0' + seconds % 10);
-                    std::uint16_t pair;
-                    std::memcpy(&pair, TimeText + 18, 2);
-                    words[2] = (words[2] & ~(std::uint64_t{0xFFFF} << SecondsShift)) |
-                               std::uint64_t{pair} << SecondsShift;
-                } else {
-                    UpdateTimeText(ms);
-                    std::memcpy(words, TimeText, sizeof words);
-                }
-                TextSecond = second;
-            }
-            std::memcpy(out, words, sizeof words);
-            out[sizeof words] = ' ';
+            const std::int64_t ms = DateTimeToMs(RecordTime(Start, Step, first + j));
+            TimeTextWriter.Write(ms, TimeText + DbfRecTimeOffset);
+            std::memcpy(out, TimeText, sizeof TimeText);
         }
-    }
-
-    void UpdateTimeText(std::int64_t ms) {
-        const std::int64_t day = ms / MsPerDay;
-        if (day != TextDay) {
-            TextDay = day;
-            FormatDateText(day, TimeText + 1);
-        }
-        FormatTimeText(ms - day * MsPerDay, TimeText + 1 + 11);
     }
 
     const THisData& Data;
@@ -101,9 +69,8 @@ private:
     std::size_t Length;
     std::uint32_t PieceRecords;
     std::vector<std::uint16_t> Samples;  // channel i from i × PieceRecords
-    char TimeText[1 + RecTimeFieldLength];  // status byte, then the 24-byte time field
-    std::int64_t TextSecond = -1;
-    std::int64_t TextDay = -1;
+    char TimeText[DbfValueOffset(0)];  // status byte, then the time field
+    TRecTimeText TimeTextWriter;  // keeps the time in TimeText
 };
 
 TRecordComposer::TRecordComposer(const THisData& data, double start, double step)

@@ -1,6 +1,8 @@
 // The engineering value of a reading and its 12-character table text.
 #pragma once
 
+#include "Rounding.h"
+
 #include <array>
 #include <atomic>
 #include <cfloat>
@@ -12,7 +14,10 @@
 
 namespace conversion {
 
+// A value's text: "%12.4f", right-aligned in a numeric field of 12
+// characters with 4 decimals.
 constexpr int ValueTextLength = 12;
+constexpr int ValueTextDecimals = 4;
 using TValueText = std::array<char, ValueTextLength>;
 
 // low + (raw × (1 ÷ 65,535)) × (high − low), carried in long double and
@@ -55,18 +60,6 @@ private:
     std::array<std::atomic<char*>, Runs> Made{};  // the 256 texts of 12 bytes of each run made
     std::mutex Making;
 };
-
-// The nearest whole number to a value below 2^51 in magnitude, ties to even
-// (as std::nearbyint in the default rounding, without a library call):
-// adding and taking away 1.5 × 2^52 leaves no fraction in a double.
-inline double NearestWhole(double value) {
-    if constexpr (FLT_EVAL_METHOD == 0) {
-        constexpr double Shift = 0x1.8p52;
-        return (value + Shift) - Shift;
-    } else {
-        return std::nearbyint(value);  // wider intermediates would keep the fraction
-    }
-}
 
 // Writes the texts of one channel's readings; several threads may share it.
 //

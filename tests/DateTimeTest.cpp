@@ -1,8 +1,11 @@
+#include "Conversion.h"
 #include "DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 using namespace conversion;
 
@@ -71,4 +74,42 @@ TEST(DateTime, MillisecondsRoundToNearestTiesToEven) {
     EXPECT_EQ(DateTimeToMs(2.5 / 86400000.0), 2);
     // The seconds shown drop the milliseconds.
     EXPECT_EQ(FormatRecTime(38280 * MsPerDay + 59'999), "2004/10/20 00:00:59");
+}
+
+TEST(DateTime, ATimeTextWrittenOverAndOverIsTheFreshTextEachTime) {
+    // Steps within a second, a minute, a day and across them, forwards and
+    // back, as one writer sees them in one text.
+    const std::int64_t steps[] = {0, 1, 999, 1, 1000, 58'000, 1'000, 60'000, -1'000, 3'600'000, MsPerDay, -61'000,
+                                  MsPerDay - 1, 1, 59'999, 30 * MsPerDay, -400 * MsPerDay, 123'456'789};
+    TRecTimeText writer;
+    std::string text(RecTimeTextLength, '?');
+    std::int64_t ms = 38280 * MsPerDay - 2'000;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::int64_t step : steps) {
+            ms += step;
+            writer.Write(ms, text.data());
+            ASSERT_EQ(text, FormatRecTime(ms)) << ms;
+        }
+    }
+}
+
+TEST(DateTime, TheYear10000StartsAtItsFirstWholeMillisecond) {
+    const double limit = static_cast<double>(FirstDayPastYear9999);
+    const double ms = 1.0 / static_cast<double>(MsPerDay);  // a double's step here is 0.04 ms
+    struct Row {
+        double Value;
+        bool Before;
+    } const rows[] = {
+        {0, true},
+        {limit - ms, true},  // 9999/12/31 23:59:59.999
+        {limit - 0.6 * ms, true},
+        {limit - 0.4 * ms, false},  // rounds to the first millisecond of 10000
+        {limit, false},
+        {2 * limit, false},
+        {1e300, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::nan(""), false},
+        {-1e300, true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(BeforeYear10000(row.Value), row.Before) << std::hexfloat << row.Value;
 }

@@ -2,6 +2,7 @@
 #include "DbfTable.h"
 #include "FailingAllocation.h"
 #include "RecordComposer.h"
+#include "RecordTimes.h"
 #include "TableOutput.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
@@ -28,10 +29,9 @@ struct TWritten {
 };
 
 struct THistory {
-    explicit THistory(const TTempDir& dir, const tools::TGeneratedHis& his)
+    explicit THistory(const TTempDir& dir)
         : Read(ReadHisFile(dir.File("in.HIS"))), Data(std::get<THisData>(Read)),
-          Composer(Data, EncodeDate(2000 + his.Year, his.Month, his.Day) + EncodeTime(his.Hour, his.Minute, his.Second, 0),
-                   static_cast<double>(his.SampleInterval) * (1.0 / 22'118'400.0)) {}
+          Composer(Data, StartTime(Data.Header), SampleStep(Data.Header)) {}
     std::variant<THisData, THisFault> Read;
     THisData& Data;
     TRecordComposer Composer;
@@ -74,7 +74,7 @@ TEST(RecordComposer, TableIsTheSameWhoeverComposesIt) {
         const std::vector<unsigned char> expected = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
         TTempDir dir;
         tools::WriteHisFile(dir.File("in.HIS"), his);
-        const THistory history(dir, his);  // one composer for every run
+        const THistory history(dir);  // one composer for every run
         for (const unsigned threads : Crews) {
             SCOPED_TRACE(::testing::Message() << channels << " channels, " << threads << " threads");
             const TWritten written = WriteTable(dir, history, threads);
@@ -94,7 +94,7 @@ TEST(RecordComposer, HistoryThatShrinksStopsEveryComposer) {
         SCOPED_TRACE(threads);
         TTempDir dir;
         tools::WriteHisFile(dir.File("in.HIS"), his);
-        const THistory history(dir, his);
+        const THistory history(dir);
         bool cut = false;
         const TWritten written = WriteTable(dir, history, threads, [&](std::uint32_t) {
             if (cut) return;
@@ -115,7 +115,7 @@ TEST(RecordComposer, FailedWriteStopsEveryComposer) {
         SCOPED_TRACE(threads);
         TTempDir dir;
         tools::WriteHisFile(dir.File("in.HIS"), his);
-        const THistory history(dir, his);
+        const THistory history(dir);
         TWritten written;
         {
             const testkit::TFileSizeLimit limit(1 << 20);
@@ -137,7 +137,7 @@ TEST(RecordComposer, AllocationFailureOnAComposingThreadReachesTheCallerAndTheRu
     TTempDir dir;
     tools::WriteHisFile(dir.File("in.HIS"), his);
     {
-        const THistory history(dir, his);
+        const THistory history(dir);
         const testkit::TFailingThreadAllocations failing;
         EXPECT_THROW(WriteTable(dir, history, 3), std::bad_alloc);
     }

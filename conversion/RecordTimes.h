@@ -1,0 +1,32 @@
+// When the records of a history file's table were taken, as date-time values.
+#pragma once
+
+#include "HisFile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace conversion {
+
+// The date-time of the first sample: year 2000 + Year, Month, Day, then
+// Hour:Minute:Second. The date is checked before the time, and either
+// throws EConvertError when it is impossible.
+double StartTime(const THisHeader& header);
+
+// The time between two samples, in days: SampleInterval counts 1/256 s.
+inline double SampleStep(const THisHeader& header) {
+    return static_cast<double>(header.SampleInterval) * (1.0 / (256.0 * 86'400.0));
+}
+
+// Record k is at start + k × step: the product first, then the sum, both
+// rounded to doubles.
+inline double RecordTime(double start, double step, std::uint32_t record) {
+    return start + static_cast<double>(record) * step;
+}
+
+// Why the records' times cannot be written, given the first one (as
+// StartTime gives it): the last one falls past 9999/12/31 23:59:59, which a
+// four-digit year cannot show. Empty when they can.
+std::string RecordTimesFault(const THisHeader& header, double start);
+
+}  // namespace conversion
