@@ -1,16 +1,24 @@
 // The engineering value of a reading and its 12-character table text.
 #pragma once
 
+#include "Digits.h"
 #include "Rounding.h"
 
 #include <array>
 #include <atomic>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
+
+// The texts worked out from a reading at once (TChannelText) rest on
+// IEEE-754 doubles rounded to nearest, as the proof there says.
+static_assert(std::numeric_limits<double>::is_iec559, "the value texts need IEEE-754 doubles");
+#ifdef __FAST_MATH__
+#error "the value texts need exact IEEE-754 arithmetic: build without -ffast-math"
+#endif
 
 namespace conversion {
 
@@ -18,6 +26,9 @@ namespace conversion {
 // characters with 4 decimals.
 constexpr int ValueTextLength = 12;
 constexpr int ValueTextDecimals = 4;
+// A value at or beyond this magnitude has more than 12 integer digits: its
+// text is an empty field.
+constexpr double ValueTextBeyond = 1e13;
 using TValueText = std::array<char, ValueTextLength>;
 
 // low + (raw × (1 ÷ 65,535)) × (high − low), carried in long double and
@@ -43,8 +54,8 @@ public:
     TValueTextCache& operator=(const TValueTextCache&) = delete;
 
     const char* Text(std::uint16_t raw) {
-        const char* run = Made[raw >> RunShift].load(std::memory_order_acquire);
-        if (run == nullptr) run = Make(raw >> RunShift);
+        const char* run = RunTexts[raw >> RunShift].load(std::memory_order_acquire);
+        if (run == nullptr) run = MakeRun(raw >> RunShift);
         return run + std::size_t{raw & (RunLength - 1)} * ValueTextLength;
     }
 
@@ -53,26 +64,51 @@ private:
     static constexpr unsigned RunLength = 1u << RunShift;
     static constexpr int Runs = 65536 >> RunShift;
 
-    const char* Make(unsigned run);
+    const char* MakeRun(unsigned run);
 
     float Low;
     float High;
-    std::array<std::atomic<char*>, Runs> Made{};  // the 256 texts of 12 bytes of each run made
-    std::mutex Making;
+    std::array<std::atomic<char*>, Runs> RunTexts{};  // each run's 256 texts once made, else null
+    std::mutex MakingRun;
 };
 
 // Writes the texts of one channel's readings; several threads may share it.
 //
-// The text of a reading is decided by n = round(value × 10^4) and the sign
-// of the value. For a channel whose limits are not too large (10^4 ×
-// (|low| + |high − low|) below 10^11), n is worked out from the reading at
-// once: 10^4 × low + raw × 10^4 × (high − low) ÷ 65,535 in doubles lies
-// within `Margin` of the exact value × 10^4 (the error of a handful of
-// roundings, each at most 2^-53 of the magnitude, with room to spare), so
-// unless it lies that close to a halfway point or to zero, rounding it gives
-// n. Those few readings, the texts that would need 13 characters and every
-// reading of a channel beyond that range go through the table of exactly
-// made texts.
+// The text of a reading is decided by n = round(10^4 × v), ties to even,
+// and the sign of v, where v is the reading's value (ChannelValue). Most
+// readings get n from a product and a sum in doubles, without formatting;
+// the rest come from the table of exactly made texts. Why that n is right:
+//
+//  1. Assumed, and checked above where the compiler can: doubles are
+//     IEEE-754 binary64, rounded to nearest (the program never changes
+//     the rounding mode); no value-changing optimisation (-ffast-math);
+//     long double is at least as precise as double. u = 2^-53 is then the
+//     largest relative error of one rounding. An intermediate kept wider
+//     (FLT_EVAL_METHOD != 0) or a product and sum fused into one rounding
+//     only makes an error smaller.
+//  2. R = 10^4 × (|low| + |high - low|), in doubles. The direct path is
+//     taken only for a channel with R finite and below DirectReach (10^11),
+//     so every quantity below is under 2^37 and any whole number under it
+//     is a double.
+//  3. v is low + raw × (1 / 65535) × (high - low) with five roundings (the
+//     span, the quotient, two products, the sum) in long double and one to
+//     double: |10^4 × v - 10^4 × V| <= 7u × R (1 + 7u), V the exact value.
+//  4. scaled = 10^4 × low + raw × (10^4 × (high - low) / 65535) in doubles
+//     has six roundings (the span, its product by 10^4 and the quotient
+//     that make the slope, the offset, the product, the sum):
+//     |scaled - 10^4 × V| <= 7u × R (1 + 7u).
+//  5. From 3 and 4, |scaled - 10^4 × v| < 16u × R = R × 2^-49; Margin is
+//     R × 2^-45, sixteen times that.
+//  6. nearest = NearestWhole(scaled) is exact (|scaled| < 2^51). When
+//     |scaled - nearest| < 1/2 - Margin, 10^4 × v lies strictly inside
+//     (nearest - 1/2, nearest + 1/2), so n = |nearest| and no tie arises.
+//  7. When |scaled| > Margin, v is not zero and has the sign of scaled (a
+//     negative v with n = 0 prints as "-0.0000", as here).
+//  8. The text fits in 12 characters when the integer part n / 10^4 is
+//     below 10^7 (10^6 with a minus sign); longer texts are cut, and go
+//     to the table.
+// Every reading that fails 6, 7 or 8, and every reading of a channel beyond
+// DirectReach, takes its text from the table.
 class TChannelText {
 public:
     TChannelText(float low, float high);
@@ -91,8 +127,10 @@ public:
                 return;
             }
         }
-        std::memcpy(out, Exact.Text(raw), ValueTextLength);
+        std::memcpy(out, Table.Text(raw), ValueTextLength);
     }
+
+    static constexpr double DirectReach = 1e11;
 
 private:
     // "%12.4f" of a value below 10^7 whose text fits in 12 characters.
@@ -101,34 +139,16 @@ private:
             std::memcpy(out, Heads[negative ? HeadCount + whole : whole].data(), 8);
         } else {
             std::memcpy(out, "       .", 8);
-            char* at = out + 7;
-            for (; whole >= 100; whole /= 100) {
-                at -= 2;
-                std::memcpy(at, Pairs.data() + 2 * (whole % 100), 2);
-            }
-            if (whole >= 10) {
-                at -= 2;
-                std::memcpy(at, Pairs.data() + 2 * whole, 2);
-            } else {
-                *--at = static_cast<char>('0' + whole);
-            }
-            if (negative) *--at = '-';
+            char* first = WriteDigitsBefore(whole, out + 7);
+            if (negative) first[-1] = '-';
         }
-        std::memcpy(out + 8, Pairs.data() + 2 * (decimals / 100), 2);
-        std::memcpy(out + 10, Pairs.data() + 2 * (decimals % 100), 2);
+        WriteTwoDigits(decimals / 100, out + 8);
+        WriteTwoDigits(decimals % 100, out + 10);
     }
 
-    // "00" to "99", and the first 8 characters of the texts of the values
-    // with an integer part below 1,000 ("     12." and "    -12.").
+    // The first 8 characters of the texts of the values with an integer
+    // part below 1,000 ("     12." and "    -12.").
     static constexpr unsigned HeadCount = 1000;
-    static constexpr std::array<char, 200> Pairs = [] {
-        std::array<char, 200> pairs{};
-        for (unsigned i = 0; i < 100; ++i) {
-            pairs[2 * i] = static_cast<char>('0' + i / 10);
-            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-        return pairs;
-    }();
     static constexpr std::array<std::array<char, 8>, 2 * HeadCount> Heads = [] {
         std::array<std::array<char, 8>, 2 * HeadCount> heads{};
         for (unsigned i = 0; i < 2 * HeadCount; ++i) {
@@ -146,11 +166,11 @@ private:
         return heads;
     }();
 
-    bool Direct = false;
-    double Offset = 0;  // 10^4 × low
-    double Slope = 0;   // 10^4 × (high − low) ÷ 65,535
+    bool Direct = false;  // the channel is within DirectReach
+    double Offset = 0;    // 10^4 × low
+    double Slope = 0;     // 10^4 × (high − low) ÷ 65,535
     double Margin = 0;
-    TValueTextCache Exact;
+    TValueTextCache Table;
 };
 
 }  // namespace conversion

@@ -104,3 +104,30 @@ TEST(ValueText, ChannelTextIsThePrintedTextForEveryReading) {
         }
     }
 }
+
+TEST(ValueText, ChannelTextIsThePrintedTextOnRandomScales) {
+    // Limits of every size, from a few thousandths to beyond the reach of
+    // the direct computation, of either sign, and limits that are one
+    // another's neighbours; each channel with its first and last reading
+    // and random ones.
+    std::mt19937_64 random(20261222);
+    const auto limit = [&random] {
+        const float magnitude = std::ldexp(static_cast<float>(random() % (1u << 24)) / (1u << 24),
+                                           static_cast<int>(random() % 50) - 10);
+        return (random() & 1) ? -magnitude : magnitude;
+    };
+    for (int channel = 0; channel < 400; ++channel) {
+        const float low = limit();
+        const float high = channel % 8 == 0 ? std::nextafter(low, 1e30f) : limit();
+        SCOPED_TRACE(::testing::Message() << std::hexfloat << low << " .. " << high);
+        TChannelText texts(low, high);
+        for (int k = 0; k < 1000; ++k) {
+            const auto raw = static_cast<std::uint16_t>(k == 0 ? 0 : k == 1 ? 65535 : random());
+            char text[ValueTextLength];
+            texts.Write(raw, text);
+            // snprintf("%12.4f") of the value, cut to 12 or an empty field
+            ASSERT_EQ(std::string(text, ValueTextLength), tools::ReferenceValueText(ChannelValue(low, high, raw)))
+                << "raw " << raw;
+        }
+    }
+}
