@@ -1,6 +1,7 @@
 #include "Arguments.h"
 
 #include "TableGuard.h"
+#include "host/Host.h"
 
 namespace cli {
 
@@ -15,18 +16,6 @@ const char* const UsageText =
     "  --help        show this text\n"
     "  --version     show the version\n"
     "Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n";
-
-namespace {
-
-bool IsSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/' || c == ':';
-#else
-    return c == '/';
-#endif
-}
-
-}  // namespace
 
 bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error) {
     std::vector<std::string> positional;
@@ -87,14 +76,13 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
 }
 
 std::string TablePathFor(const std::string& historyPath, const std::string& folder) {
-    std::size_t nameStart = historyPath.size();
-    while (nameStart > 0 && !IsSeparator(historyPath[nameStart - 1])) --nameStart;
-    std::string name = historyPath.substr(nameStart);
+    const std::string historyFolder = host::FolderOf(historyPath);
+    std::string name = historyPath.substr(historyFolder.size());
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     name += ".dbf";
-    if (folder.empty()) return historyPath.substr(0, nameStart) + name;
-    return IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
+    if (folder.empty()) return historyFolder + name;
+    return host::FolderOf(folder) == folder ? folder + name : folder + "/" + name;
 }
 
 }  // namespace cli

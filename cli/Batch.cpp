@@ -1,5 +1,6 @@
 #include "Batch.h"
 
+#include "Console.h"
 #include "DateTime.h"
 #include "Messages.h"
 #include "TableGuard.h"

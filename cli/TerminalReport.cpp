@@ -1,17 +1,10 @@
 #include "TerminalReport.h"
 
+#include "Console.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
-
-#ifdef _WIN32
-#include "host/WindowsApi.h"
-
-#include <io.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
 
 namespace cli {
 namespace {
@@ -67,27 +60,6 @@ std::string Shortened(const std::string& label, int columns) {
 }
 
 }  // namespace
-
-bool IsTerminal(std::FILE* stream) {
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
-int TerminalColumns(std::FILE* stream) {
-#ifdef _WIN32
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    const HANDLE console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    if (!GetConsoleScreenBufferInfo(console, &info)) return 0;
-    return info.srWindow.Right - info.srWindow.Left + 1;
-#else
-    struct winsize size {};
-    if (::ioctl(fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
-    return size.ws_col;
-#endif
-}
 
 std::string ProgressLine(int percent, const std::string& label, int columns) {
     constexpr int FullBar = 40, LeastBar = 10, LeastLabel = 20;

@@ -10,12 +10,6 @@
 
 namespace cli {
 
-bool IsTerminal(std::FILE* stream);
-
-// The width in columns of the terminal `stream` shows on; 0 when it cannot
-// be told.
-int TerminalColumns(std::FILE* stream);
-
 // The progress line at `percent`: a bar, the percentage and `label`, never
 // wider than `columns` - 1 so that the terminal does not wrap it (0
 // columns: 80). A label too long for the line loses its start to "...",

@@ -11,3 +11,13 @@
 #endif
 #include <windows.h>
 #undef ReplaceFile
+
+#include <string>
+
+namespace host {
+
+// The UTF-8 form of the system's UTF-16 text: `length` characters, or up
+// to the terminating zero when it is -1.
+std::string Utf8Of(const wchar_t* text, int length = -1);
+
+}  // namespace host

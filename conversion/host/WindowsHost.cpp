@@ -22,14 +22,6 @@ HANDLE Win(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 std::intptr_t Kept(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
-std::string Utf8Of(const wchar_t* text, int length) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
 // False for a name that is not valid UTF-8.
 bool Utf16Of(const std::string& path, std::wstring& wide) {
     wide.clear();
@@ -121,6 +113,15 @@ TIoStatus MayReplace(const std::wstring& wideTo) {
 }
 
 }  // namespace
+
+std::string Utf8Of(const wchar_t* text, int length) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return {};
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    if (length < 0) out.pop_back();  // the terminating zero
+    return out;
+}
 
 // Windows has no unnamed files: the table is always "Buffer.dump".
 void AllowUnnamedFiles(bool) {}
