@@ -40,8 +40,8 @@ TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTable& 
 // Why the run may not start when the history file is the very entry that
 // the table replaces or that "Buffer.dump" removes first: the recording
 // would be lost. Empty when it is neither.
-std::string HistoryInTheWay(const std::string& historyPath, const std::string& tablePath,
-                            const std::string& temporaryPath) {
+std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::string& tablePath,
+                                  const std::string& temporaryPath) {
     if (host::IsSameFile(historyPath, tablePath)) return "it is the table itself, which would be written over it";
     if (host::IsSameFile(historyPath, temporaryPath))
         return std::string("it is the temporary file \"") + TemporaryFileName + "\" the table is written through";
@@ -54,7 +54,8 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
                                  const TConversionReport& report) {
     const std::string folder = host::FolderOf(tablePath);
     host::TTemporaryTable temporary;
-    if (const std::string clash = HistoryInTheWay(historyPath, tablePath, folder + TemporaryFileName); !clash.empty())
+    if (const std::string clash = WhyHistoryWouldBeLost(historyPath, tablePath, folder + TemporaryFileName);
+        !clash.empty())
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
     if (const host::TIoStatus created = temporary.Create(folder); !created.Ok)
         return Fail(report, temporary, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),

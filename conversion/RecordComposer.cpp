@@ -24,7 +24,7 @@ constexpr std::uint32_t SliceRecords = 128;
 class TRecordComposer::TPieceOfRecords final : public TPieceComposer {
 public:
     explicit TPieceOfRecords(const TRecordComposer& job)
-        : Data(job.Data), Values(job.Values), Start(job.Start), Step(job.Step), Length(job.RecordLength),
+        : Data(job.Data), Values(job.Values), Start(job.Start), Step(job.Step), RecordLength(job.RecordLength),
           PieceRecords(job.PieceRecords), Samples(std::size_t{PieceRecords} * Values.size()) {
         std::memset(TimeText, ' ', sizeof TimeText);
         TimeText[0] = static_cast<char>(DbfRecordNotDeleted);
@@ -36,8 +36,8 @@ public:
         for (std::size_t i = 0; i < Values.size(); ++i)
             if (!Data.ReadSamples(static_cast<int>(i), first, count, &Samples[i * PieceRecords])) return std::nullopt;
         for (std::uint32_t at = 0; at < count; at += SliceRecords)
-            ComposeSlice(first + at, std::min(count - at, SliceRecords), at, out + std::size_t{at} * Length);
-        return std::size_t{count} * Length;
+            ComposeSlice(first + at, std::min(count - at, SliceRecords), at, out + std::size_t{at} * RecordLength);
+        return std::size_t{count} * RecordLength;
     }
 
 private:
@@ -48,14 +48,14 @@ private:
             TChannelText& texts = *Values[i];
             const std::uint16_t* raw = &Samples[i * PieceRecords + sample];
             char* field = out + DbfValueOffset(static_cast<int>(i));
-            for (std::uint32_t j = 0; j < count; ++j, field += Length) texts.Write(raw[j], field);
+            for (std::uint32_t j = 0; j < count; ++j, field += RecordLength) texts.Write(raw[j], field);
         }
     }
 
     // The status byte and time field of each record; the text changes only
     // when the second does.
     void ComposeTimes(std::uint32_t first, std::uint32_t count, char* out) {
-        for (std::uint32_t j = 0; j < count; ++j, out += Length) {
+        for (std::uint32_t j = 0; j < count; ++j, out += RecordLength) {
             const std::int64_t ms = DateTimeToMs(RecordTime(Start, Step, first + j));
             TimeTextWriter.Write(ms, TimeText + DbfRecTimeOffset);
             std::memcpy(out, TimeText, sizeof TimeText);
@@ -66,7 +66,7 @@ private:
     const std::vector<std::unique_ptr<TChannelText>>& Values;
     double Start;
     double Step;
-    std::size_t Length;
+    std::size_t RecordLength;
     std::uint32_t PieceRecords;
     std::vector<std::uint16_t> Samples;  // channel i from i × PieceRecords
     char TimeText[DbfValueOffset(0)];  // status byte, then the time field
