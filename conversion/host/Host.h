@@ -61,8 +61,6 @@ public:
     TOutputFile() = default;
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
-    TOutputFile(TOutputFile&& other) noexcept;
-    TOutputFile& operator=(TOutputFile&& other) noexcept;
     ~TOutputFile();
 
     // Removes whatever entry has this name (a symbolic link itself, never

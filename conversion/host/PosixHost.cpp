@@ -116,21 +116,6 @@ void TInputFile::Close() {
     Handle = -1;
 }
 
-TOutputFile::TOutputFile(TOutputFile&& other) noexcept
-    : Handle(std::exchange(other.Handle, -1)), Failed(std::move(other.Failed)),
-      Written(std::exchange(other.Written, 0)), WrittenBack(std::exchange(other.WrittenBack, 0)) {}
-
-TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Handle = std::exchange(other.Handle, -1);
-        Failed = std::move(other.Failed);
-        Written = std::exchange(other.Written, 0);
-        WrittenBack = std::exchange(other.WrittenBack, 0);
-    }
-    return *this;
-}
-
 TOutputFile::~TOutputFile() { Close(); }
 
 TIoStatus TOutputFile::CreateReplacing(const std::string& path) {

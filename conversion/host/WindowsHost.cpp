@@ -18,9 +18,10 @@ constexpr std::intptr_t NoFile = -1;
 // The most one ReadFile or WriteFile call is given.
 constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
-HANDLE Win(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+// Host.h keeps a HANDLE as the integer it is stored as, without <windows.h>.
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-std::intptr_t Kept(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+std::intptr_t AsStored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
 // False for a name that is not valid UTF-8.
 bool Utf16Of(const std::string& path, std::wstring& wide) {
@@ -168,13 +169,13 @@ TIoStatus TInputFile::Open(const std::string& path) {
         CloseHandle(file);
         return TIoStatus::Failure("Is a directory");
     }
-    Handle = Kept(file);
+    Handle = AsStored(file);
     return TIoStatus::Success();
 }
 
 TFileStamp TInputFile::Stamp() const {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (Handle == NoFile || !GetFileInformationByHandle(Win(Handle), &info)) return {};
+    if (Handle == NoFile || !GetFileInformationByHandle(AsHandle(Handle), &info)) return {};
     const auto size = static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
     const auto written =
         static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime);
@@ -193,7 +194,7 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
         position.OffsetHigh = static_cast<DWORD>(at >> 32);
         const auto want = static_cast<DWORD>(std::min(count - done, MaxTransfer));
         DWORD got = 0;
-        if (!ReadFile(Win(Handle), out + done, want, &got, &position)) {
+        if (!ReadFile(AsHandle(Handle), out + done, want, &got, &position)) {
             if (GetLastError() == ERROR_HANDLE_EOF) break;
             return -1;
         }
@@ -204,20 +205,8 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
 }
 
 void TInputFile::Close() {
-    if (Handle != NoFile) CloseHandle(Win(Handle));
+    if (Handle != NoFile) CloseHandle(AsHandle(Handle));
     Handle = NoFile;
-}
-
-TOutputFile::TOutputFile(TOutputFile&& other) noexcept
-    : Handle(std::exchange(other.Handle, NoFile)), Failed(std::move(other.Failed)) {}
-
-TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Handle = std::exchange(other.Handle, NoFile);
-        Failed = std::move(other.Failed);
-    }
-    return *this;
 }
 
 TOutputFile::~TOutputFile() { Close(); }
@@ -239,7 +228,7 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastError();
-    Handle = Kept(file);
+    Handle = AsStored(file);
     Failed.clear();
     return TIoStatus::Success();
 }
@@ -254,7 +243,7 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
     while (count > 0) {
         const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
         DWORD put = 0;
-        if (!WriteFile(Win(Handle), in, part, &put, nullptr)) return Note(LastError(), "writing");
+        if (!WriteFile(AsHandle(Handle), in, part, &put, nullptr)) return Note(LastError(), "writing");
         if (put == 0) return Note(FromError(ERROR_DISK_FULL), "writing");
         in += put;
         count -= put;
@@ -263,13 +252,13 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 TIoStatus TOutputFile::Sync() {
-    if (!FlushFileBuffers(Win(Handle))) return Note(LastError(), "forcing to disk");
+    if (!FlushFileBuffers(AsHandle(Handle))) return Note(LastError(), "forcing to disk");
     return TIoStatus::Success();
 }
 
 TIoStatus TOutputFile::Close() {
     if (Handle == NoFile) return TIoStatus::Success();
-    if (!CloseHandle(Win(std::exchange(Handle, NoFile)))) return Note(LastError(), "closing");
+    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFile)))) return Note(LastError(), "closing");
     return TIoStatus::Success();
 }
 
@@ -342,11 +331,11 @@ TIoStatus TTemporaryTable::Create(const std::string& folder) {
         Done = true;
         return LastError();
     }
-    Lock = host::Kept(lock);
+    Lock = host::AsStored(lock);
     const DWORD waited = WaitForSingleObject(lock, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
         const TIoStatus status = LastError();
-        CloseHandle(Win(std::exchange(Lock, NoFile)));
+        CloseHandle(AsHandle(std::exchange(Lock, NoFile)));
         Done = true;
         return status;
     }
@@ -357,7 +346,7 @@ TIoStatus TTemporaryTable::Create(const std::string& folder) {
     }
     Linked = true;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(Win(Output.Handle), &info)) {
+    if (!GetFileInformationByHandle(AsHandle(Output.Handle), &info)) {
         const TIoStatus status = LastError();
         Discard();
         return status;
@@ -411,8 +400,8 @@ void TTemporaryTable::Discard() {
 
 void TTemporaryTable::Unlock() {
     if (Lock == NoFile) return;
-    ReleaseMutex(Win(Lock));
-    CloseHandle(Win(std::exchange(Lock, NoFile)));
+    ReleaseMutex(AsHandle(Lock));
+    CloseHandle(AsHandle(std::exchange(Lock, NoFile)));
 }
 
 }  // namespace host
