@@ -6,8 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace host {
+
+// What the file classes hold when no file is open: -1 is no descriptor,
+// and on Windows INVALID_HANDLE_VALUE.
+constexpr std::intptr_t NoFileHandle = -1;
 
 // Everything up to and including the last path separator of `path`;
 // empty when it has none. POSIX: "/". Windows: "\", "/" and ":".
@@ -36,9 +41,15 @@ public:
     TInputFile() = default;
     TInputFile(const TInputFile&) = delete;
     TInputFile& operator=(const TInputFile&) = delete;
-    TInputFile(TInputFile&& other) noexcept;
-    TInputFile& operator=(TInputFile&& other) noexcept;
-    ~TInputFile();
+    TInputFile(TInputFile&& other) noexcept : Handle(std::exchange(other.Handle, NoFileHandle)) {}
+    TInputFile& operator=(TInputFile&& other) noexcept {
+        if (this != &other) {
+            Close();
+            Handle = std::exchange(other.Handle, NoFileHandle);
+        }
+        return *this;
+    }
+    ~TInputFile() { Close(); }
 
     // Opens an existing regular file without waiting on it; a folder, a
     // named pipe or a device is refused.
@@ -50,7 +61,7 @@ public:
     void Close();
 
 private:
-    std::intptr_t Handle = -1;
+    std::intptr_t Handle = NoFileHandle;
 };
 
 class TTemporaryTable;
@@ -61,7 +72,7 @@ public:
     TOutputFile() = default;
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
-    ~TOutputFile();
+    ~TOutputFile() { Close(); }
 
     // Removes whatever entry has this name (a symbolic link itself, never
     // what it points to), then creates the file; fails rather than open
@@ -82,7 +93,7 @@ private:
     friend class TTemporaryTable;
     TIoStatus Note(TIoStatus status, const char* step);
 
-    std::intptr_t Handle = -1;
+    std::intptr_t Handle = NoFileHandle;
     std::string Failed;
     std::uint64_t Written = 0;      // bytes written so far
     std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out

@@ -57,18 +57,6 @@ std::string FolderOf(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-TInputFile::TInputFile(TInputFile&& other) noexcept : Handle(std::exchange(other.Handle, -1)) {}
-
-TInputFile& TInputFile::operator=(TInputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Handle = std::exchange(other.Handle, -1);
-    }
-    return *this;
-}
-
-TInputFile::~TInputFile() { Close(); }
-
 TIoStatus TInputFile::Open(const std::string& path) {
     Close();
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
@@ -113,10 +101,8 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
 
 void TInputFile::Close() {
     if (Handle >= 0) ::close(Fd(Handle));
-    Handle = -1;
+    Handle = NoFileHandle;
 }
-
-TOutputFile::~TOutputFile() { Close(); }
 
 TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     Close();
@@ -166,7 +152,7 @@ TIoStatus TOutputFile::Sync() {
 
 TIoStatus TOutputFile::Close() {
     if (Handle < 0) return TIoStatus::Success();
-    int fd = Fd(std::exchange(Handle, -1));
+    int fd = Fd(std::exchange(Handle, NoFileHandle));
     if (::close(fd) != 0 && errno != EINTR) return Note(FromErrno(errno), "closing");
     return TIoStatus::Success();
 }

@@ -13,8 +13,6 @@
 namespace host {
 namespace {
 
-// INVALID_HANDLE_VALUE is the handle -1: the classes' "no file".
-constexpr std::intptr_t NoFile = -1;
 // The most one ReadFile or WriteFile call is given.
 constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
@@ -133,18 +131,6 @@ std::string FolderOf(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-TInputFile::TInputFile(TInputFile&& other) noexcept : Handle(std::exchange(other.Handle, NoFile)) {}
-
-TInputFile& TInputFile::operator=(TInputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        Handle = std::exchange(other.Handle, NoFile);
-    }
-    return *this;
-}
-
-TInputFile::~TInputFile() { Close(); }
-
 TIoStatus TInputFile::Open(const std::string& path) {
     Close();
     std::wstring wide;
@@ -175,7 +161,7 @@ TIoStatus TInputFile::Open(const std::string& path) {
 
 TFileStamp TInputFile::Stamp() const {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (Handle == NoFile || !GetFileInformationByHandle(AsHandle(Handle), &info)) return {};
+    if (Handle == NoFileHandle || !GetFileInformationByHandle(AsHandle(Handle), &info)) return {};
     const auto size = static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
     const auto written =
         static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime);
@@ -205,11 +191,9 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
 }
 
 void TInputFile::Close() {
-    if (Handle != NoFile) CloseHandle(AsHandle(Handle));
-    Handle = NoFile;
+    if (Handle != NoFileHandle) CloseHandle(AsHandle(Handle));
+    Handle = NoFileHandle;
 }
-
-TOutputFile::~TOutputFile() { Close(); }
 
 TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     Close();
@@ -257,8 +241,8 @@ TIoStatus TOutputFile::Sync() {
 }
 
 TIoStatus TOutputFile::Close() {
-    if (Handle == NoFile) return TIoStatus::Success();
-    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFile)))) return Note(LastError(), "closing");
+    if (Handle == NoFileHandle) return TIoStatus::Success();
+    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFileHandle)))) return Note(LastError(), "closing");
     return TIoStatus::Success();
 }
 
@@ -335,7 +319,7 @@ TIoStatus TTemporaryTable::Create(const std::string& folder) {
     const DWORD waited = WaitForSingleObject(lock, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
         const TIoStatus status = LastError();
-        CloseHandle(AsHandle(std::exchange(Lock, NoFile)));
+        CloseHandle(AsHandle(std::exchange(Lock, NoFileHandle)));
         Done = true;
         return status;
     }
@@ -399,9 +383,9 @@ void TTemporaryTable::Discard() {
 }
 
 void TTemporaryTable::Unlock() {
-    if (Lock == NoFile) return;
+    if (Lock == NoFileHandle) return;
     ReleaseMutex(AsHandle(Lock));
-    CloseHandle(AsHandle(std::exchange(Lock, NoFile)));
+    CloseHandle(AsHandle(std::exchange(Lock, NoFileHandle)));
 }
 
 }  // namespace host
