@@ -1,6 +1,7 @@
 // The application's title, from the program file, and the error display's
 // full stop.
 #include "Application.h"
+#include "QtApplication.h"
 
 #include <QtTest>
 
@@ -19,6 +20,7 @@ private slots:
         QTest::newRow("beyond ASCII") << "/bin/ÉCRAN.exe" << "Écran";
         QTest::newRow("no folder") << "Abc" << "Abc";
         QTest::newRow("nothing before the dot") << "/bin/.hidden" << "";
+        QTest::newRow("first letter beyond ASCII") << "/bin/Ärger.BIN" << "Ärger";
     }
     void titleOfProgramFile() {
         QFETCH(QString, file);
@@ -49,7 +51,7 @@ private slots:
     void fullStop() {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(window::WithFullStop(text), shown);
+        QCOMPARE(window::Q(window::WithFullStop(window::S(text))), shown);
     }
 };
 

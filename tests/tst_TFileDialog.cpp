@@ -1,22 +1,25 @@
 // The file dialogs' own rules: the default extension, the filter as Qt
 // shows it, and the name kept for the next time.
 #include "FileDialog.h"
+#include "QtApplication.h"
+#include "QtUserDialogs.h"
 #include "UserDialogs.h"
 
+#include <QFileDialog>
 #include <QtTest>
 
 namespace {
 
 class TOneAnswer : public window::TUserDialogs {
 public:
-    std::optional<QString> Answer;
-    QString Offered;
-    std::optional<QString> AskFileName(QWidget*, const window::TFileDialog& dialog) override {
+    std::optional<std::string> Answer;
+    std::string Offered;
+    std::optional<std::string> AskFileName(const window::TFileDialog& dialog) override {
         Offered = dialog.FileName;
         return Answer;
     }
-    void ShowMessage(QWidget*, const QString&, const QString&) override {}
-    void ShowError(QWidget*, const QString&, const QString&) override {}
+    void ShowMessage(const std::string&, const std::string&) override {}
+    void ShowError(const std::string&, const std::string&) override {}
 };
 
 }  // namespace
@@ -32,13 +35,14 @@ private slots:
         QTest::newRow("has one") << "/data/out.dbf" << "/data/out.dbf";
         QTest::newRow("has another") << "/data/out.txt" << "/data/out.txt";
         QTest::newRow("dot only in the folder") << "/data.d/out" << "/data.d/out.dbf";
+        QTest::newRow("Windows folder with a dot") << "C:\\data.d\\out" << "C:\\data.d\\out.dbf";
         QTest::newRow("empty") << "" << "";
     }
     void defaultExtension() {
         QFETCH(QString, name);
         QFETCH(QString, result);
-        QCOMPARE(window::WithDefaultExt(name, QStringLiteral("dbf")), result);
-        QCOMPARE(window::WithDefaultExt(name, QString()), name);
+        QCOMPARE(window::Q(window::WithDefaultExt(window::S(name), "dbf")), result);
+        QCOMPARE(window::Q(window::WithDefaultExt(window::S(name), "")), name);
     }
 
     void filtersForQt_data() {
@@ -58,19 +62,56 @@ private slots:
 
     void keepsTheLastChosenName() {
         TOneAnswer dialogs;
-        window::TFileDialog dialog(window::TFileDialog::TKind::Save, dialogs, nullptr);
-        dialog.DefaultExt = QStringLiteral("dbf");
-        dialogs.Answer = QStringLiteral("/data/out");
+        window::TFileDialog dialog(window::TFileDialog::TKind::Save, dialogs);
+        dialog.DefaultExt = "dbf";
+        dialogs.Answer = "/data/out";
         QVERIFY(dialog.Execute());
-        QCOMPARE(dialog.FileName, QStringLiteral("/data/out.dbf"));
+        QCOMPARE(dialog.FileName, std::string("/data/out.dbf"));
 
         dialogs.Answer = std::nullopt;  // cancelled: the name stays
         QVERIFY(!dialog.Execute());
-        QCOMPARE(dialogs.Offered, QStringLiteral("/data/out.dbf"));
-        QCOMPARE(dialog.FileName, QStringLiteral("/data/out.dbf"));
+        QCOMPARE(dialogs.Offered, std::string("/data/out.dbf"));
+        QCOMPARE(dialog.FileName, std::string("/data/out.dbf"));
 
-        dialogs.Answer = QString();  // accepted without a name
+        dialogs.Answer = std::string();  // accepted without a name
         QVERIFY(!dialog.Execute());
+    }
+
+    void historyFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("history");
+        QTest::newRow("capitals") << "/data/RUN.HIS" << true;
+        QTest::newRow("small letters") << "run.his" << true;
+        QTest::newRow("mixed") << "C:\\x\\run.His" << true;
+        QTest::newRow("table") << "/data/run.dbf" << false;
+        QTest::newRow("longer extension") << "/data/run.hist" << false;
+        QTest::newRow("no dot") << "/data/his" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void historyFileNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, history);
+        QCOMPARE(window::IsHistoryFileName(window::S(name)), history);
+    }
+
+    // A remembered name whose folder is gone comes back unchanged from the
+    // real dialog, accepted as offered.
+    void offeredNameKeepsAMissingFolder() {
+        const QString home = QDir::tempPath();
+        const QString name = home + QStringLiteral("/gone-%1/deeper/abc_out.dbf").arg(QCoreApplication::applicationPid());
+        const window::TOfferedName offered = window::OfferedName(name);
+        QCOMPARE(QDir(offered.Folder).absoluteFilePath(offered.Name), name);
+        QVERIFY(QDir(offered.Folder).exists());
+
+        window::TQtUserDialogs dialogs;
+        window::TFileDialog dialog(window::TFileDialog::TKind::Save, dialogs);
+        dialog.FileName = window::S(name);
+        QTimer::singleShot(0, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QDialog*>(widget)) box->accept();
+        });
+        QVERIFY(dialog.Execute());
+        QCOMPARE(window::Q(dialog.FileName), name);
     }
 };
 

@@ -1,7 +1,7 @@
 // The window's click from both dialogs to the last message, with the dialogs
 // and message boxes answered by TAnsweringDialogs instead of a person.
-#include "Application.h"
 #include "FileDialog.h"
+#include "QtApplication.h"
 #include "ReferenceConversion.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
@@ -17,6 +17,8 @@
 using window::TCGauge;
 using window::TFileDialog;
 using window::TForm_Main;
+using window::Q;
+using window::S;
 
 namespace {
 
@@ -32,20 +34,21 @@ class TAnsweringDialogs : public window::TUserDialogs {
 public:
     explicit TAnsweringDialogs(QStringList& log) : Log(log) {}
 
-    std::optional<QString> AskFileName(QWidget*, const TFileDialog& dialog) override {
-        Asked.push_back({dialog.Kind, dialog.Title, dialog.Filter, dialog.DefaultExt, dialog.FileName});
+    std::optional<std::string> AskFileName(const TFileDialog& dialog) override {
+        Asked.push_back({dialog.Kind, Q(dialog.Title), Q(dialog.Filter), Q(dialog.DefaultExt), Q(dialog.FileName)});
         if (Answers.empty()) return std::nullopt;
         std::optional<QString> answer = Answers.front();
         Answers.pop_front();
-        return answer;
+        if (!answer) return std::nullopt;
+        return S(*answer);
     }
-    void ShowMessage(QWidget*, const QString& caption, const QString& text) override {
+    void ShowMessage(const std::string& caption, const std::string& text) override {
         Log << QStringLiteral("message");
-        Messages << caption + QStringLiteral(" | ") + text;
+        Messages << Q(caption) + QStringLiteral(" | ") + Q(text);
     }
-    void ShowError(QWidget*, const QString& caption, const QString& text) override {
+    void ShowError(const std::string& caption, const std::string& text) override {
         Log << QStringLiteral("error");
-        Errors << caption + QStringLiteral(" | ") + text;
+        Errors << Q(caption) + QStringLiteral(" | ") + Q(text);
     }
 
     std::deque<std::optional<QString>> Answers;
@@ -76,8 +79,6 @@ private:
     QStringList& Log;
 };
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
 
 // The caption of every message box: this test program's own title.
 const QString Title = QStringLiteral("tst_tform_main");
@@ -106,6 +107,8 @@ private slots:
         Log.clear();
         Dialogs = std::make_unique<TAnsweringDialogs>(Log);
         Form = std::make_unique<TForm_Main>(*Dialogs);
+        // Short runs pump no events: what the gauge paints is all there is.
+        Form->Steps().EventInterval = std::chrono::hours(1);
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         Gauge = Form->findChild<TCGauge*>(QStringLiteral("CGauge_Progress"));
@@ -286,7 +289,7 @@ private slots:
         // While records are written the gauge shows; it is hidden once the
         // table is finished, before it is put in place.
         bool stopped = false;
-        Form->StopRequested = [&] { return stopped = Gauge->isVisible() != atTheEnd; };
+        Form->Steps().StopSignalled = [&] { return stopped = Gauge->isVisible() != atTheEnd; };
 
         Answer({Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
         Click();

@@ -1,7 +1,7 @@
 // The picture button: its ground colour transparent, the edge it shows under
 // the pointer and while pressed, and the picture drawn for the screen's
 // pixel density.
-#include "Artwork.h"
+#include "ArtworkPainter.h"
 #include "TSpeedButton.h"
 
 #include <QtTest>
@@ -96,14 +96,35 @@ private slots:
         QCOMPARE(picture.size(), QSize(qCeil(220 * ratio), qCeil(149 * ratio)));
         QCOMPARE(picture.devicePixelRatio(), ratio);
         QCOMPARE(picture.depth(), 32);
-        QCOMPARE(picture.pixelColor(0, picture.height() - 1), window::ArtworkGround);
+        QCOMPARE(picture.pixelColor(0, picture.height() - 1), window::QColorOf(window::artwork::Ground));
         // Something is drawn, and most of the picture is ground.
         qint64 ground = 0;
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) ground += picture.pixelColor(x, y) == window::ArtworkGround;
+            for (int x = 0; x < picture.width(); ++x) ground += picture.pixelColor(x, y) == window::QColorOf(window::artwork::Ground);
         const qint64 all = qint64{picture.width()} * picture.height();
         QVERIFY(ground > all / 3);
         QVERIFY(ground < all * 9 / 10);
+    }
+
+    // The build's bitmaps for the Windows face and the icon files hold the
+    // same pixels as this face paints.
+    void artworkFilesArePaintedTheSame_data() { artworkIsDrawnForThePixelDensity_data(); }
+    void artworkFilesArePaintedTheSame() {
+        QFETCH(qreal, ratio);
+        const QString path = QStringLiteral(HIS2DBF_ARTWORK_DIR "/artwork-%1.bmp").arg(qRound(ratio * 100));
+        QFile bitmap(path);
+        QVERIFY(bitmap.open(QIODevice::ReadOnly));
+        QCOMPARE(bitmap.read(30).at(28), char{24});  // bits per pixel in the bitmap's header
+        QImage file(path);
+        file.setDevicePixelRatio(ratio);
+        const QImage painted = window::DrawArtwork(ratio, Background);
+        QCOMPARE(file.convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32));
+    }
+    void iconFilesArePaintedTheSame() {
+        for (int pixels : {16, 48, 256}) {
+            const QImage file(QStringLiteral(HIS2DBF_ICON_DIR "/hicolor/%1x%1/apps/histodbf.png").arg(pixels));
+            QCOMPARE(file.convertToFormat(QImage::Format_ARGB32), window::DrawIcon(pixels));
+        }
     }
 };
 

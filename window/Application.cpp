@@ -1,32 +1,22 @@
 #include "Application.h"
 
-#include "UserDialogs.h"
-
-#include <QCoreApplication>
-#include <QDir>
-
 namespace window {
 
-QString ApplicationTitleOf(const QString& programFile) {
-    const QString path = QDir::fromNativeSeparators(programFile);
-    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    if (name.isEmpty()) return name;
-    // The first character may be a surrogate pair; keep it whole.
-    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return name.left(first) + name.mid(first).toLower();
+std::string ApplicationTitleOf(const std::string& programFile, const TToLower& toLower) {
+    std::string name = programFile.substr(programFile.find_last_of("/\\") + 1);
+    name = name.substr(0, name.find('.'));
+    if (name.empty()) return name;
+    // The first character is kept whole: a UTF-8 lead byte and the
+    // continuation bytes (10xxxxxx) after it.
+    std::size_t first = 1;
+    while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
+    return name.substr(0, first) + toLower(name.substr(first));
 }
 
-QString ApplicationTitle() { return ApplicationTitleOf(QCoreApplication::applicationFilePath()); }
-
-QString WithFullStop(const QString& text) {
-    if (text.isEmpty() || text.back() <= QLatin1Char('.')) return text;
-    return text + QLatin1Char('.');
-}
-
-void ShowException(QWidget* owner, TUserDialogs& dialogs, const std::exception& error) {
-    dialogs.ShowError(owner, ApplicationTitle(), WithFullStop(QString::fromUtf8(error.what())));
+std::string WithFullStop(const std::string& text) {
+    // Every byte of a UTF-8 character beyond ASCII sorts above ".".
+    if (text.empty() || static_cast<unsigned char>(text.back()) <= '.') return text;
+    return text + '.';
 }
 
 }  // namespace window

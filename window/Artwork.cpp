@@ -1,190 +1,197 @@
 #include "Artwork.h"
 
-#include <QLineF>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
-
 #include <cmath>
 
-namespace window {
-
-const QColor ArtworkGround(255, 255, 0);
+namespace window::artwork {
 
 namespace {
 
-const QColor Outline(24, 22, 20);
-const QColor HisColour(255, 104, 72);
-const QColor DbfColour(80, 200, 255);
-const QColor ArrowColour(255, 255, 255);
-const QColor Bezel(206, 206, 212);
-const QColor Screen(22, 34, 96);
-const QColor ScreenHeading(70, 110, 200);
-const QColor ScreenLines(120, 220, 255);
+using TKind = TPathStep::TKind;
 
-constexpr qreal Stroke = 6;
-constexpr qreal OutlineWidth = 2;
+constexpr TColour Outline{24, 22, 20};
+constexpr TColour HisColour{255, 104, 72};
+constexpr TColour DbfColour{80, 200, 255};
+constexpr TColour ArrowColour{255, 255, 255};
+constexpr TColour Bezel{206, 206, 212};
+constexpr TColour BezelShade{165, 165, 170};
+constexpr TColour Screen{22, 34, 96};
+constexpr TColour ScreenHeading{70, 110, 200};
+constexpr TColour ScreenLines{120, 220, 255};
+constexpr TColour PowerLight{90, 230, 90};
+
+constexpr double Stroke = 6;
+constexpr double OutlineWidth = 2;
+// A quarter circle as one cubic curve: the control points lie this share of
+// the radius along the tangents.
+const double Kappa = 4 * (std::sqrt(2.0) - 1) / 3;
+
+// Points placed by a scale and an offset, so that one part of a drawing can
+// be reused at another size.
+struct TPlace {
+    double Scale = 1, X = 0, Y = 0;
+    TPoint operator()(double x, double y) const { return {X + x * Scale, Y + y * Scale}; }
+    double operator()(double length) const { return length * Scale; }
+};
+
+class TPathBuilder {
+public:
+    explicit TPathBuilder(TPlace place = {}) : At(place) {}
+    TPathBuilder& MoveTo(double x, double y) { return Add({TKind::MoveTo, At(x, y)}); }
+    TPathBuilder& LineTo(double x, double y) { return Add({TKind::LineTo, At(x, y)}); }
+    TPathBuilder& CubicTo(double x1, double y1, double x2, double y2, double x, double y) {
+        return Add({TKind::CubicTo, At(x, y), At(x1, y1), At(x2, y2)});
+    }
+    TPathBuilder& Close() { return Add({TKind::Close, {}}); }
+    TPathBuilder& Line(double x1, double y1, double x2, double y2) { return MoveTo(x1, y1).LineTo(x2, y2); }
+    TPathBuilder& Rect(double x, double y, double w, double h) {
+        return MoveTo(x, y).LineTo(x + w, y).LineTo(x + w, y + h).LineTo(x, y + h).Close();
+    }
+    TPathBuilder& RoundedRect(double x, double y, double w, double h, double r) {
+        const double k = r * Kappa;
+        MoveTo(x + r, y).LineTo(x + w - r, y).CubicTo(x + w - r + k, y, x + w, y + r - k, x + w, y + r);
+        LineTo(x + w, y + h - r).CubicTo(x + w, y + h - r + k, x + w - r + k, y + h, x + w - r, y + h);
+        LineTo(x + r, y + h).CubicTo(x + r - k, y + h, x, y + h - r + k, x, y + h - r);
+        LineTo(x, y + r).CubicTo(x, y + r - k, x + r - k, y, x + r, y);
+        return Close();
+    }
+    TPathBuilder& Ellipse(double cx, double cy, double rx, double ry) {
+        const double kx = rx * Kappa, ky = ry * Kappa;
+        MoveTo(cx + rx, cy).CubicTo(cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry);
+        CubicTo(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy).CubicTo(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
+        CubicTo(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
+        return Close();
+    }
+    TPath Path() const { return Steps; }
+
+private:
+    TPathBuilder& Add(TPathStep step) {
+        Steps.push_back(step);
+        return *this;
+    }
+    TPlace At;
+    TPath Steps;
+};
 
 // Block letters as centre lines in a 30-pixel-high cell, so the picture
 // does not depend on the fonts a machine has.
-QPainterPath Letter(char letter, QPointF at) {
-    QPainterPath path;
-    auto line = [&](qreal x1, qreal y1, qreal x2, qreal y2) {
-        path.moveTo(at + QPointF(x1, y1));
-        path.lineTo(at + QPointF(x2, y2));
-    };
-    auto p = [&](qreal x, qreal y) { return at + QPointF(x, y); };
+void Letter(TPathBuilder& p, char letter, double x, double y) {
     switch (letter) {
     case 'H':
-        line(0, 0, 0, 30);
-        line(18, 0, 18, 30);
-        line(0, 15, 18, 15);
+        p.Line(x, y, x, y + 30).Line(x + 18, y, x + 18, y + 30).Line(x, y + 15, x + 18, y + 15);
         break;
     case 'I':
-        line(0, 0, 0, 30);
+        p.Line(x, y, x, y + 30);
         break;
     case 'S':
-        path.moveTo(p(18, 3));
-        path.cubicTo(p(13, -1), p(0, -1), p(0, 8));
-        path.cubicTo(p(0, 16), p(18, 13), p(18, 22));
-        path.cubicTo(p(18, 31), p(4, 32), p(0, 27));
+        p.MoveTo(x + 18, y + 3).CubicTo(x + 13, y - 1, x, y - 1, x, y + 8);
+        p.CubicTo(x, y + 16, x + 18, y + 13, x + 18, y + 22).CubicTo(x + 18, y + 31, x + 4, y + 32, x, y + 27);
         break;
     case 'D':
-        path.moveTo(p(0, 0));
-        path.lineTo(p(0, 30));
-        path.lineTo(p(6, 30));
-        path.cubicTo(p(22, 30), p(22, 0), p(6, 0));
-        path.closeSubpath();
+        p.MoveTo(x, y).LineTo(x, y + 30).LineTo(x + 6, y + 30).CubicTo(x + 22, y + 30, x + 22, y, x + 6, y).Close();
         break;
     case 'B':
-        path.moveTo(p(0, 15));
-        path.lineTo(p(0, 0));
-        path.lineTo(p(8, 0));
-        path.cubicTo(p(17, 0), p(17, 15), p(8, 15));
-        path.lineTo(p(0, 15));
-        path.lineTo(p(0, 30));
-        path.lineTo(p(10, 30));
-        path.cubicTo(p(20, 30), p(20, 15), p(10, 15));
-        path.lineTo(p(0, 15));
+        p.MoveTo(x, y + 15).LineTo(x, y).LineTo(x + 8, y).CubicTo(x + 17, y, x + 17, y + 15, x + 8, y + 15);
+        p.LineTo(x, y + 15).LineTo(x, y + 30).LineTo(x + 10, y + 30);
+        p.CubicTo(x + 20, y + 30, x + 20, y + 15, x + 10, y + 15).LineTo(x, y + 15);
         break;
     case 'F':
-        line(0, 30, 0, 0);
-        line(0, 0, 16, 0);
-        line(0, 14, 12, 14);
+        p.Line(x, y + 30, x, y).LineTo(x + 16, y).Line(x, y + 14, x + 12, y + 14);
         break;
     default:
         break;
     }
-    return path;
-}
-
-QPainterPath Word(const char* letters, const qreal* offsets, QPointF at) {
-    QPainterPath word;
-    for (int i = 0; letters[i] != '\0'; ++i) word.addPath(Letter(letters[i], at + QPointF(offsets[i], 0)));
-    return word;
 }
 
 // A thick line with a dark rim: the rim first, the colour over it.
-void StrokeOutlined(QPainter& painter, const QPainterPath& path, const QColor& colour, qreal width) {
-    QPen pen(Outline, width + 2 * OutlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    painter.strokePath(path, pen);
-    pen.setColor(colour);
-    pen.setWidthF(width);
-    painter.strokePath(path, pen);
+void Outlined(TDrawing& drawing, const TPath& path, TColour colour, double width) {
+    using TJoin = TPen::TJoin;
+    drawing.Shapes.push_back({path, std::nullopt, TPen{Outline, width + 2 * OutlineWidth, TPen::TCap::Square, TJoin::Miter}});
+    drawing.Shapes.push_back({path, std::nullopt, TPen{colour, width, TPen::TCap::Square, TJoin::Miter}});
 }
 
-void DrawArrow(QPainter& painter) {
-    const QPointF from(38, 44), over1(44, 0), over2(172, 0), to(178, 30);
-    QPainterPath arc(from);
-    arc.cubicTo(over1, over2, to);
-    // The head points along the arc's last direction.
-    const QLineF direction(over2, to);
-    const QPointF unit = (direction.p2() - direction.p1()) / direction.length();
-    const QPointF normal(-unit.y(), unit.x());
-    const QPointF tip = to + unit * 14;
-    const QPolygonF head({to + normal * 9 - unit * 2, tip, to - normal * 9 - unit * 2});
-
-    QPainterPath headPath;
-    headPath.addPolygon(head);
-    headPath.closeSubpath();
-    painter.setPen(QPen(Outline, 2 * OutlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Outline);
-    painter.drawPath(headPath);
-    StrokeOutlined(painter, arc, ArrowColour, 4);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ArrowColour);
-    painter.drawPath(headPath);
+void Word(TDrawing& drawing, const char* letters, const double* offsets, double x, double y, TColour colour) {
+    TPathBuilder path;
+    for (int i = 0; letters[i] != '\0'; ++i) Letter(path, letters[i], x + offsets[i], y);
+    Outlined(drawing, path.Path(), colour, Stroke);
 }
 
-void DrawComputer(QPainter& painter) {
-    painter.setPen(QPen(Outline, OutlineWidth));
-    // Stand: neck and foot.
-    painter.setBrush(Bezel.darker(125));
-    painter.drawPolygon(QPolygonF({QPointF(103, 120), QPointF(117, 120), QPointF(122, 133), QPointF(98, 133)}));
-    painter.setBrush(Bezel);
-    painter.drawRoundedRect(QRectF(84, 132, 52, 9), 3, 3);
-    // Casing and screen.
-    painter.drawRoundedRect(QRectF(78, 70, 64, 52), 5, 5);
-    const QRectF screen(84, 76, 52, 38);
-    painter.setBrush(Screen);
-    painter.drawRect(screen);
-    // A table on the screen: a heading row, then rows and columns.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ScreenHeading);
-    painter.drawRect(QRectF(screen.left() + 1, screen.top() + 1, screen.width() - 2, 7));
-    painter.setPen(QPen(ScreenLines, 1));
-    for (qreal y = screen.top() + 8.5; y < screen.bottom() - 2; y += 6.5)
-        painter.drawLine(QPointF(screen.left() + 3, y), QPointF(screen.right() - 3, y));
-    for (qreal x : {screen.left() + 20, screen.left() + 36})
-        painter.drawLine(QPointF(x, screen.top() + 2), QPointF(x, screen.bottom() - 3));
-    // A power light on the casing.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(90, 230, 90));
-    painter.drawEllipse(QPointF(137, 118), 1.6, 1.6);
+// An arrow from `from` over the two control points to `to`, its head
+// pointing along the curve's last direction.
+void Arrow(TDrawing& drawing, TPlace at, TPoint from, TPoint over1, TPoint over2, TPoint to, double width) {
+    const double dx = to.X - over2.X, dy = to.Y - over2.Y;
+    const double length = std::hypot(dx, dy);
+    const TPoint unit{dx / length, dy / length};
+    const TPoint normal{-unit.Y, unit.X};
+    const double spread = width * 9 / 4, reach = width * 14 / 4, back = width / 2;
+    auto point = [&](double u, double n) {
+        return TPoint{to.X + unit.X * u + normal.X * n, to.Y + unit.Y * u + normal.Y * n};
+    };
+    const TPoint head[] = {point(-back, spread), point(reach, 0), point(-back, -spread)};
+    TPathBuilder headPath(at);
+    headPath.MoveTo(head[0].X, head[0].Y).LineTo(head[1].X, head[1].Y).LineTo(head[2].X, head[2].Y).Close();
+    TPathBuilder arc(at);
+    arc.MoveTo(from.X, from.Y).CubicTo(over1.X, over1.Y, over2.X, over2.Y, to.X, to.Y);
+
+    using TJoin = TPen::TJoin;
+    drawing.Shapes.push_back(
+        {headPath.Path(), Outline, TPen{Outline, at(2 * OutlineWidth), TPen::TCap::Square, TJoin::Miter}});
+    drawing.Shapes.push_back(
+        {arc.Path(), std::nullopt, TPen{Outline, at(width + 2 * OutlineWidth), TPen::TCap::Square, TJoin::Miter}});
+    drawing.Shapes.push_back({arc.Path(), std::nullopt, TPen{ArrowColour, at(width), TPen::TCap::Square, TJoin::Miter}});
+    drawing.Shapes.push_back({headPath.Path(), ArrowColour, std::nullopt});
+}
+
+// The computer: stand, casing, and a screen showing a table. Its own
+// coordinates run from (78, 70) to (142, 141).
+void Computer(TDrawing& drawing, TPlace at) {
+    const TPen rim{Outline, at(OutlineWidth)};
+    auto shape = [&](TPathBuilder& path, std::optional<TColour> fill, std::optional<TPen> pen) {
+        drawing.Shapes.push_back({path.Path(), fill, pen});
+    };
+    TPathBuilder neck(at);
+    neck.MoveTo(103, 120).LineTo(117, 120).LineTo(122, 133).LineTo(98, 133).Close();
+    shape(neck, BezelShade, rim);
+    TPathBuilder foot(at);
+    shape(foot.RoundedRect(84, 132, 52, 9, 3), Bezel, rim);
+    TPathBuilder casing(at);
+    shape(casing.RoundedRect(78, 70, 64, 52, 5), Bezel, rim);
+    const double left = 84, top = 76, width = 52, height = 38;
+    TPathBuilder screen(at);
+    shape(screen.Rect(left, top, width, height), Screen, rim);
+    TPathBuilder heading(at);
+    shape(heading.Rect(left + 1, top + 1, width - 2, 7), ScreenHeading, std::nullopt);
+    TPathBuilder lines(at);
+    for (double y = top + 8.5; y < top + height - 2; y += 6.5) lines.Line(left + 3, y, left + width - 3, y);
+    for (double x : {left + 20, left + 36}) lines.Line(x, top + 2, x, top + height - 3);
+    shape(lines, std::nullopt, TPen{ScreenLines, at(1)});
+    TPathBuilder light(at);
+    shape(light.Ellipse(137, 118, 1.6, 1.6), PowerLight, std::nullopt);
 }
 
 }  // namespace
 
-QImage DrawArtwork(qreal devicePixelRatio, const QColor& matte) {
-    const QSize pixels(static_cast<int>(std::ceil(ArtworkSize.width() * devicePixelRatio)),
-                       static_cast<int>(std::ceil(ArtworkSize.height() * devicePixelRatio)));
-    QImage drawing(pixels, QImage::Format_ARGB32_Premultiplied);
-    drawing.fill(Qt::transparent);
-    {
-        QPainter painter(&drawing);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(devicePixelRatio, devicePixelRatio);
-        DrawArrow(painter);
-        const qreal his[] = {0, 29, 40};
-        StrokeOutlined(painter, Word("HIS", his, QPointF(10, 52)), HisColour, Stroke);
-        const qreal dbf[] = {0, 24, 47};
-        StrokeOutlined(painter, Word("DBF", dbf, QPointF(148, 52)), DbfColour, Stroke);
-        DrawComputer(painter);
-    }
-
-    // Flatten onto the ground: well-covered pixels keep their colour over
-    // the matte, the rest become ground.
-    QImage picture(pixels, QImage::Format_RGB32);
-    const QRgb ground = ArtworkGround.rgb();
-    const int mr = matte.red(), mg = matte.green(), mb = matte.blue();
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(drawing.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            const int a = qAlpha(from[x]);
-            if (a < 128) {
-                to[x] = ground;
-                continue;
-            }
-            const int rest = 255 - a;
-            QRgb colour = qRgb(qRed(from[x]) + (mr * rest + 127) / 255, qGreen(from[x]) + (mg * rest + 127) / 255,
-                               qBlue(from[x]) + (mb * rest + 127) / 255);
-            if (colour == ground) colour = qRgb(255, 255, 1);
-            to[x] = colour;
-        }
-    }
-    picture.setDevicePixelRatio(devicePixelRatio);
-    return picture;
+TDrawing ButtonPicture() {
+    TDrawing drawing{design::PictureWidth, design::PictureHeight, {}};
+    Arrow(drawing, {}, {38, 44}, {44, 0}, {172, 0}, {178, 30}, 4);
+    const double his[] = {0, 29, 40};
+    Word(drawing, "HIS", his, 10, 52, HisColour);
+    const double dbf[] = {0, 24, 47};
+    Word(drawing, "DBF", dbf, 148, 52, DbfColour);
+    Computer(drawing, {});
+    return drawing;
 }
 
-}  // namespace window
+TDrawing ApplicationIcon() {
+    TDrawing drawing{256, 256, {}};
+    // A tile of the window's colour, the computer on it and the arrow
+    // coming down into its screen.
+    TPathBuilder tile;
+    drawing.Shapes.push_back({tile.RoundedRect(8, 8, 240, 240, 44).Path(), design::FormColour, TPen{Outline, 4}});
+    // The computer's 64 × 71 box scaled into the lower right of the tile.
+    const TPlace place{2.2, 128 - 110 * 2.2, 232 - 141 * 2.2};
+    Computer(drawing, place);
+    Arrow(drawing, {}, {34, 150}, {34, 34}, {150, 24}, {150, 66}, 14);
+    return drawing;
+}
+
+}  // namespace window::artwork

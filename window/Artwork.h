@@ -1,24 +1,56 @@
-// The picture on the window's button: the letters HIS, an arrow bending
-// over to the letters DBF, and a computer screen showing a table, on a pure
-// yellow ground that the button shows as transparent.
+// The program's artwork as drawings in plain numbers, the one source of both
+// pictures: the button's (the letters HIS, an arrow bending over to the
+// letters DBF, and a computer screen showing a table) and the application
+// icon's. Each face or tool paints the shapes in order with its own
+// graphics library: fill first, then the outline.
 #pragma once
 
-#include <QColor>
-#include <QImage>
-#include <QSize>
+#include "FormDesign.h"
 
-namespace window {
+#include <optional>
+#include <vector>
 
-// Size of the picture in device-independent pixels.
-constexpr QSize ArtworkSize(220, 149);
-// The ground colour, (255, 255, 0); no pixel of the drawing itself has it.
-extern const QColor ArtworkGround;
+namespace window::artwork {
 
-// Draws the picture at `devicePixelRatio` (the image carries the ratio)
-// as a 24-bit image. Edges are smoothed towards `matte`, the colour the
-// picture will be seen on once its ground is transparent, and a pixel less
-// than half covered by the drawing is left as ground, so no yellow fringe
-// shows around the shapes.
-QImage DrawArtwork(qreal devicePixelRatio, const QColor& matte);
+using design::TColour;
 
-}  // namespace window
+struct TPoint {
+    double X, Y;
+};
+
+// A path of lines and cubic Bézier curves, as most 2-D graphics libraries
+// take it.
+struct TPathStep {
+    enum class TKind { MoveTo, LineTo, CubicTo, Close } Kind;
+    TPoint To;
+    TPoint Control1{}, Control2{};  // CubicTo only
+};
+using TPath = std::vector<TPathStep>;
+
+struct TPen {
+    TColour Colour;
+    double Width;
+    enum class TCap { Flat, Square } Cap = TCap::Square;
+    enum class TJoin { Miter, Bevel } Join = TJoin::Bevel;
+};
+
+struct TShape {
+    TPath Path;
+    std::optional<TColour> Fill;
+    std::optional<TPen> Pen;
+};
+
+struct TDrawing {
+    double Width, Height;  // in device-independent pixels
+    std::vector<TShape> Shapes;
+};
+
+// The button's picture, design::PictureWidth × design::PictureHeight, to
+// be put on Ground: no shape of it uses that colour.
+TDrawing ButtonPicture();
+constexpr TColour Ground{255, 255, 0};
+
+// The application icon, 256 × 256, on a transparent ground.
+TDrawing ApplicationIcon();
+
+}  // namespace window::artwork

@@ -2,39 +2,32 @@
 
 #include "UserDialogs.h"
 
-#include <QDir>
-#include <QWidget>
+#include <optional>
 
 namespace window {
 
-TFileDialog::TFileDialog(TKind kind, TUserDialogs& dialogs, QWidget* owner)
-    : QObject(owner), Kind(kind), Dialogs(dialogs), Owner(owner) {}
-
 bool TFileDialog::Execute() {
-    const std::optional<QString> answer = Dialogs.AskFileName(Owner, *this);
+    const std::optional<std::string> answer = Dialogs.AskFileName(*this);
     if (!answer) return false;
     FileName = WithDefaultExt(*answer, DefaultExt);
-    return !FileName.isEmpty();
+    return !FileName.empty();
 }
 
-QString WithDefaultExt(const QString& name, const QString& extension) {
-    if (name.isEmpty() || extension.isEmpty()) return name;
-    const QString path = QDir::fromNativeSeparators(name);
-    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (last.isEmpty() || last.contains(QLatin1Char('.'))) return name;
-    return name + QLatin1Char('.') + extension;
+std::string WithDefaultExt(const std::string& name, const std::string& extension) {
+    if (name.empty() || extension.empty()) return name;
+    const std::string last = name.substr(name.find_last_of("/\\") + 1);
+    if (last.empty() || last.find('.') != std::string::npos) return name;
+    return name + '.' + extension;
 }
 
-QStringList QtNameFilters(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        // The description is shown as it stands; the patterns go in the last
-        // parentheses, where the dialog looks for them and hides them.
-        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+bool IsHistoryFileName(const std::string& name) {
+    if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+    const char* letters = "hHiIsS";
+    for (int i = 0; i < 3; ++i) {
+        const char c = name[name.size() - 3 + i];
+        if (c != letters[2 * i] && c != letters[2 * i + 1]) return false;
     }
-    return filters;
+    return true;
 }
 
 }  // namespace window

@@ -1,45 +1,39 @@
 // A file-open or file-save dialog as the form keeps it between clicks: its
-// settings and the last chosen name, which it offers again.
+// settings and the last chosen name, which it offers again. Texts are UTF-8.
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
-
-class QWidget;
+#include <string>
 
 namespace window {
 
 class TUserDialogs;
 
-class TFileDialog : public QObject {
-    Q_OBJECT
-
+class TFileDialog {
 public:
     enum class TKind { Open, Save };
 
-    TFileDialog(TKind kind, TUserDialogs& dialogs, QWidget* owner);
+    TFileDialog(TKind kind, TUserDialogs& dialogs) : Kind(kind), Dialogs(dialogs) {}
 
     // Asks for a name; false when the user cancelled or chose an empty name.
     // An accepted name is kept in FileName.
     bool Execute();
 
     TKind Kind;
-    QString Title;
-    QString Filter;      // pairs "description|pattern;pattern", separated by "|"
-    QString DefaultExt;  // added to a name given without extension
-    QString FileName;
+    std::string Title;
+    std::string Filter;      // pairs "description|pattern;pattern", separated by "|"
+    std::string DefaultExt;  // added to a name given without extension
+    std::string FileName;
 
 private:
     TUserDialogs& Dialogs;
-    QWidget* Owner;
 };
 
-// `name` with "." + `extension` added when its last path part has no
-// extension; unchanged when `extension` or `name` is empty.
-QString WithDefaultExt(const QString& name, const QString& extension);
+// `name` with "." + `extension` added when its last path part ("/" or "\")
+// has no extension; unchanged when `extension` or `name` is empty.
+std::string WithDefaultExt(const std::string& name, const std::string& extension);
 
-// Filter pairs as Qt's name filters, "description (pattern pattern)".
-QStringList QtNameFilters(const QString& filter);
+// True for a name that ends in ".his" in any mix of capitals and small
+// letters: what the window takes from its command line or a drop.
+bool IsHistoryFileName(const std::string& name);
 
 }  // namespace window

@@ -1,13 +1,11 @@
 // Everything the window asks of its user: a file name and the dismissal of a
 // message box. The form goes through this so that tests can answer in place
-// of a person; QtUserDialogs.h has the real dialogs.
+// of a person; each face has the real dialogs of its toolkit, owned by its
+// window. Texts are UTF-8.
 #pragma once
 
-#include <QString>
-
 #include <optional>
-
-class QWidget;
+#include <string>
 
 namespace window {
 
@@ -19,11 +17,11 @@ public:
 
     // Shows `dialog` (its title, filter and last name) and returns the name
     // the user chose, or nothing when the dialog was cancelled.
-    virtual std::optional<QString> AskFileName(QWidget* owner, const TFileDialog& dialog) = 0;
+    virtual std::optional<std::string> AskFileName(const TFileDialog& dialog) = 0;
     // A message with one OK button and no icon; returns when it is closed.
-    virtual void ShowMessage(QWidget* owner, const QString& caption, const QString& text) = 0;
+    virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
     // The same with an error icon.
-    virtual void ShowError(QWidget* owner, const QString& caption, const QString& text) = 0;
+    virtual void ShowError(const std::string& caption, const std::string& text) = 0;
 };
 
 }  // namespace window

@@ -1,9 +1,11 @@
-// Start-up: the application, its one window, the event loop. The program
+// Start-up: the application, its one window, the event loop. A history file
+// named on the command line goes straight on to the save dialog. The program
 // ends with exit code 0; an error that escapes start-up is shown by the
 // application's error display first. Ended by SIGINT, SIGTERM or SIGHUP
 // (logging out), it first stops a run in progress cleanly, then exits with
 // 128 + the signal's number.
 #include "Application.h"
+#include "QtApplication.h"
 #include "QtUserDialogs.h"
 #include "Unit_main.h"
 #include "host/StopSignals.h"
@@ -24,11 +26,17 @@ int main(int argc, char** argv) {
     stopWatch.start(200);
     try {
         window::TForm_Main Form_Main(dialogs);
-        Form_Main.StopRequested = [] { return host::StopSignal() != 0; };
+        Form_Main.Steps().StopSignalled = [] { return host::StopSignal() != 0; };
+        dialogs.SetOwner(&Form_Main);
         Form_Main.show();
+        const QStringList arguments = QCoreApplication::arguments();
+        if (arguments.size() > 1) {
+            const QString history = arguments[1];
+            QTimer::singleShot(0, &Form_Main, [&Form_Main, history] { Form_Main.ConvertFrom(history); });
+        }
         QApplication::exec();
     } catch (const std::exception& error) {
-        window::ShowException(nullptr, dialogs, error);
+        dialogs.ShowError(window::S(window::ApplicationTitle()), window::WithFullStop(error.what()));
     }
     return host::StopSignal() != 0 ? host::StopExitStatus() : 0;
 }

@@ -1,0 +1,183 @@
+#include "Unit_main.h"
+
+#include "ArtworkPainter.h"
+#include "FormDesign.h"
+#include "QtApplication.h"
+#include "TCGauge.h"
+#include "TSpeedButton.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QScreen>
+#include <QSessionManager>
+#include <QUrl>
+
+namespace window {
+
+namespace {
+
+QFont FormFont() {
+    QFont font(QString::fromUtf8(design::FontName));
+    font.setPixelSize(-design::FontHeight);
+    // Where that face is missing, the nearest plain sans-serif face.
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QRect QtRect(const design::TRect& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }
+
+// During a run the window takes no input: clicks, keys and drops on it are
+// dropped while its painting and the system's messages are handled.
+class TInputDropper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The one history file among dropped or given files, or an empty text.
+QString HistoryFileOf(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && IsHistoryFileName(S(url.toLocalFile()))) return url.toLocalFile();
+    return {};
+}
+
+}  // namespace
+
+TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      FormSteps(dialogs, *this, S(ApplicationTitle())) {
+    setObjectName(QStringLiteral("Form_Main"));
+    setWindowTitle(Q(design::Caption));
+    setWindowIcon(ApplicationIcon());
+    setFixedSize(design::ClientWidth, design::ClientHeight);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColorOf(design::FormColour));
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(FormFont());
+    setAcceptDrops(true);
+
+    SpeedButton1 = new TSpeedButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setGeometry(QtRect(design::ButtonRect));
+    SpeedButton1->SetGlyph([](qreal ratio) { return DrawArtwork(ratio, QColorOf(design::FormColour)); });
+    connect(SpeedButton1, &TSpeedButton::clicked, this, &TForm_Main::SpeedButton1Clicked);
+
+    CGauge_Progress = new TCGauge(this);
+    CGauge_Progress->setObjectName(QStringLiteral("CGauge_Progress"));
+    CGauge_Progress->SetForeColor(QColorOf(design::GaugeFill));
+    CGauge_Progress->SetBackColor(QColorOf(design::GaugeBack));
+    CGauge_Progress->setGeometry(QtRect(design::GaugeRect));
+
+    // The end of the session stops a run like closing the window does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { StopAndClose(); });
+    CentreOnScreen();
+}
+
+void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) { FormSteps.SpeedButton1Click(); }
+
+void TForm_Main::SpeedButton1Clicked() {
+    FormSteps.Click();
+    if (FormSteps.StopRequested()) close();
+}
+
+void TForm_Main::ConvertFrom(const QString& historyPath) {
+    FormSteps.ClickWith(S(QDir::toNativeSeparators(historyPath)));
+    if (FormSteps.StopRequested()) close();
+}
+
+void TForm_Main::StopAndClose() {
+    FormSteps.RequestStop();
+    // Idle, the window closes now; during a run, once the run has stopped.
+    if (!FormSteps.Running()) close();
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event) {
+    if (!FormSteps.Running()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    FormSteps.RequestStop();
+    event->ignore();
+}
+
+void TForm_Main::dragEnterEvent(QDragEnterEvent* event) {
+    if (!FormSteps.Running() && !HistoryFileOf(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm_Main::dropEvent(QDropEvent* event) {
+    const QString history = HistoryFileOf(event->mimeData());
+    if (FormSteps.Running() || history.isEmpty()) return;
+    event->acceptProposedAction();
+    ConvertFrom(history);
+}
+
+void TForm_Main::CentreOnScreen() {
+    // The whole frame, title bar included, centred on the screen; a window's
+    // position is its frame's.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(), frameGeometry().size());
+        centred.moveCenter(screen->geometry().center());
+        move(centred.topLeft());
+    }
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    CentreOnScreen();
+}
+
+void TForm_Main::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The first move after the window is shown is the window manager
+    // putting its frame around it: centre again with the frame counted.
+    if (!Centred && isVisible() && frameGeometry().size() != size()) {
+        Centred = true;
+        CentreOnScreen();
+    }
+}
+
+void TForm_Main::PaintNow() { repaint(); }
+
+void TForm_Main::ShowGauge(bool visible) { CGauge_Progress->setVisible(visible); }
+
+void TForm_Main::SetGaugeProgress(int percent) { CGauge_Progress->SetProgress(percent); }
+
+void TForm_Main::ProcessPaintAndSystemEvents() {
+    TInputDropper dropper;
+    qApp->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&dropper);
+}
+
+}  // namespace window

@@ -1,0 +1,56 @@
+// The program's only window on Qt: a picture button that converts one
+// history file into one table per click, two file dialogs and a progress
+// gauge. The click's steps are the shared ones (MainForm.h).
+#pragma once
+
+#include "MainForm.h"
+
+#include <QWidget>
+
+namespace window {
+
+class TCGauge;
+class TSpeedButton;
+class TUserDialogs;
+
+class TForm_Main : public QWidget, private TFormFace {
+    Q_OBJECT
+
+public:
+    explicit TForm_Main(TUserDialogs& dialogs, QWidget* parent = nullptr);
+
+    // Asks for the history file and the table, then converts on this
+    // thread, the gauge showing the progress. An impossible start date or
+    // time is thrown (conversion::EConvertError) for the error display.
+    void SpeedButton1Click(QObject* Sender);
+    // Goes on with the save dialog for a history file given from outside,
+    // as if it had been chosen in the open dialog; errors are shown.
+    void ConvertFrom(const QString& historyPath);
+
+    TMainFormSteps& Steps() { return FormSteps; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private slots:
+    void SpeedButton1Clicked();
+
+private:
+    void PaintNow() override;
+    void ShowGauge(bool visible) override;
+    void SetGaugeProgress(int percent) override;
+    void ProcessPaintAndSystemEvents() override;
+    void CentreOnScreen();
+    void StopAndClose();
+
+    TMainFormSteps FormSteps;
+    TSpeedButton* SpeedButton1;
+    TCGauge* CGauge_Progress;
+    bool Centred = false;
+};
+
+}  // namespace window
