@@ -1,0 +1,312 @@
+// The Windows face: the window as built on Win32 controls, and the click
+// from both dialogs to the last message, with the dialogs and message boxes
+// answered by TAnsweringDialogs instead of a person. Runs under Wine.
+#include "FileDialog.h"
+#include "FormDesign.h"
+#include "ReferenceConversion.h"
+#include "TCGauge.h"
+#include "TSpeedButton.h"
+#include "TestKit.h"
+#include "Unit_main.h"
+#include "UserDialogs.h"
+#include "Win32UserDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using window::TFileDialog;
+using window::TForm_Main;
+using Log = std::vector<std::string>;
+
+namespace {
+
+struct TAsked {
+    TFileDialog::TKind Kind;
+    std::string Title, Filter, DefaultExt, Offered;
+};
+
+// Answers the file dialogs from a queue and writes every message box into
+// the shared log, after whatever the gauge logged.
+class TAnsweringDialogs : public window::TUserDialogs {
+public:
+    explicit TAnsweringDialogs(Log& log) : Events(log) {}
+    std::optional<std::string> AskFileName(const TFileDialog& dialog) override {
+        Asked.push_back({dialog.Kind, dialog.Title, dialog.Filter, dialog.DefaultExt, dialog.FileName});
+        if (Answers.empty()) return std::nullopt;
+        std::optional<std::string> answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const std::string& caption, const std::string& text) override {
+        Events.push_back("message");
+        Messages.push_back(caption + " | " + text);
+    }
+    void ShowError(const std::string& caption, const std::string& text) override {
+        Events.push_back("error");
+        Errors.push_back(caption + " | " + text);
+    }
+    std::deque<std::optional<std::string>> Answers;
+    std::vector<TAsked> Asked;
+    Log Messages, Errors;
+
+private:
+    Log& Events;
+};
+
+// Watches a child window's messages: each paint of the gauge with its
+// percentage, its showing and hiding; paints of the button during a run.
+struct TWatched {
+    WNDPROC Old;
+    std::function<void(UINT, WPARAM)> Seen;
+};
+std::map<HWND, TWatched> Watched;
+
+LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TWatched& watched = Watched.at(window);
+    if (watched.Seen) watched.Seen(message, wParam);
+    return CallWindowProcW(watched.Old, window, message, wParam, lParam);
+}
+
+void StartWatching(HWND window, std::function<void(UINT, WPARAM)> seen) {
+    Watched[window].Seen = std::move(seen);
+    Watched[window].Old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Watch)));
+}
+
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT) DispatchMessageW(&message);
+}
+
+RECT ChildRect(HWND child) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+const std::string Title = "Win32formtest";
+
+class Win32Form : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dialogs = std::make_unique<TAnsweringDialogs>(Events);
+        Form = std::make_unique<TForm_Main>(*Dialogs);
+        Form->Steps().EventInterval = std::chrono::hours(1);  // short runs pump nothing
+        Form->Show();
+        Pump();
+        Watched.clear();
+        StartWatching(Form->CGauge_Progress().Handle(), [this](UINT message, WPARAM wParam) {
+            if (message == WM_PAINT) Events.push_back(std::to_string(Form->CGauge_Progress().Progress()));
+            if (message == WM_SHOWWINDOW) Events.push_back(wParam ? "shown" : "hidden");
+        });
+    }
+    void TearDown() override {
+        Form.reset();
+        Pump();
+    }
+    // A click on the button as the mouse gives it, after whatever was
+    // waiting for the window.
+    void Click() {
+        Pump();
+        Events.clear();
+        Press();
+    }
+    void Press() {
+        const HWND button = Form->SpeedButton1().Handle();
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    }
+    void Answer(std::initializer_list<std::optional<std::string>> answers) { Dialogs->Answers = answers; }
+
+    Log Events;
+    std::unique_ptr<TAnsweringDialogs> Dialogs;
+    std::unique_ptr<TForm_Main> Form;
+};
+
+}  // namespace
+
+TEST_F(Win32Form, OpensAsTheWindowIsDescribed) {
+    const HWND window = Form->Handle();
+    wchar_t caption[64];
+    GetWindowTextW(window, caption, 64);
+    EXPECT_EQ(std::wstring(caption), L"無紙紀錄儀HIS轉DBF轉檔程式");
+    ASSERT_EQ(Form->Scaled(100), 100) << "the test expects 96 dots per inch";
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 237);
+    EXPECT_EQ(client.bottom, 178);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // The whole frame centred on the screen.
+    RECT frame;
+    GetWindowRect(window, &frame);
+    EXPECT_LE(std::abs(frame.left + frame.right - GetSystemMetrics(SM_CXSCREEN)), 1);
+    EXPECT_LE(std::abs(frame.top + frame.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
+
+    const RECT button = ChildRect(Form->SpeedButton1().Handle());
+    EXPECT_EQ(button.left, 9);
+    EXPECT_EQ(button.top, 8);
+    EXPECT_EQ(button.right - button.left, 220);
+    EXPECT_EQ(button.bottom - button.top, 150);
+    EXPECT_EQ(GetClassLongPtrW(Form->SpeedButton1().Handle(), GCLP_HCURSOR),
+              reinterpret_cast<LONG_PTR>(LoadCursorW(nullptr, IDC_HAND)));
+    const RECT gauge = ChildRect(Form->CGauge_Progress().Handle());
+    EXPECT_EQ(gauge.left, 0);
+    EXPECT_EQ(gauge.top, 165);
+    EXPECT_EQ(gauge.right, 237);
+    EXPECT_EQ(gauge.bottom, 178);
+    EXPECT_TRUE(Form->CGauge_Progress().ForeColor == window::design::GaugeFill);
+    EXPECT_TRUE(Form->CGauge_Progress().Visible());
+    EXPECT_EQ(Form->CGauge_Progress().Progress(), 0);
+}
+
+TEST_F(Win32Form, ClickConvertsWithTheGaugeMoving) {
+    struct Row {
+        const char* Typed;
+        const char* Table;
+        bool TableExists;
+    } const rows[] = {{"out.dbf", "out.dbf", false}, {"out", "out.dbf", false}, {"out.dbf", "out.dbf", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Typed + std::string(row.TableExists ? ", existing" : ""));
+        TearDown();
+        SetUp();
+        testkit::TTempDir dir;
+        const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
+        if (row.TableExists) testkit::WriteBytes(dir.File(row.Table), {'o', 'l', 'd'});
+        const std::string table = dir.File(row.Table);
+
+        Answer({dir.File("in.HIS"), dir.File(row.Typed)});
+        Click();
+        ASSERT_EQ(Dialogs->Asked.size(), 2u);
+        EXPECT_TRUE(Dialogs->Asked[0].Kind == TFileDialog::TKind::Open);
+        EXPECT_EQ(Dialogs->Asked[0].Title, "Please Select the HIS File");
+        EXPECT_EQ(Dialogs->Asked[0].Filter, "History File (*.HIS)|*.HIS;*.his");
+        EXPECT_TRUE(Dialogs->Asked[1].Kind == TFileDialog::TKind::Save);
+        EXPECT_EQ(Dialogs->Asked[1].Title, "Please Input the output DBF file name");
+        EXPECT_EQ(Dialogs->Asked[1].Filter, "DBF File (*.dbf)|*.dbf");
+        EXPECT_EQ(Dialogs->Asked[1].DefaultExt, "dbf");
+        // Painted with the window once the dialogs are closed; each whole
+        // percentage is on the screen before the next record.
+        EXPECT_EQ(Events, Log({"0", "33", "66", "100", "0", "hidden", "message"}));
+        EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案 <" + table + "> 輸出完畢!!"}));
+        EXPECT_TRUE(Dialogs->Errors.empty());
+        EXPECT_EQ(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+        EXPECT_EQ(dir.Entries(), Log({"in.HIS", row.Table}));
+        EXPECT_FALSE(Form->CGauge_Progress().Visible());
+
+        // The next click offers the names again and shows the gauge anew.
+        Answer({dir.File("in.HIS"), table});
+        Click();
+        ASSERT_EQ(Dialogs->Asked.size(), 4u);
+        EXPECT_EQ(Dialogs->Asked[2].Offered, dir.File("in.HIS"));
+        EXPECT_EQ(Dialogs->Asked[3].Offered, table);
+        EXPECT_EQ(Events, Log({"shown", "33", "66", "100", "0", "hidden", "message"}));
+    }
+}
+
+TEST_F(Win32Form, CancelledOrEmptyDialogTouchesNothing) {
+    struct Row {
+        bool CancelOpen;
+        bool Empty;
+    } const rows[] = {{true, false}, {false, false}, {false, true}, {true, true}};  // an empty open name is kept
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 5)));
+    const std::string his = dir.File("in.HIS"), table = dir.File("out.dbf");
+    // Nothing at all on the first click.
+    Click();
+    EXPECT_TRUE(Events.empty());
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
+    Answer({his, table});
+    Click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    const auto bytes = testkit::ReadBytes(table);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.CancelOpen ? "open" : "save") + (row.Empty ? " empty" : " cancelled"));
+        const std::size_t asked = Dialogs->Asked.size();
+        const std::optional<std::string> ending = row.Empty ? std::optional<std::string>("") : std::nullopt;
+        if (row.CancelOpen)
+            Answer({ending, his});
+        else
+            Answer({his, ending});
+        Click();
+        EXPECT_EQ(Dialogs->Asked.size(), asked + (row.CancelOpen ? 1 : 2));
+        EXPECT_EQ(Dialogs->Asked[asked].Offered, his);
+        EXPECT_TRUE(Events.empty());
+        EXPECT_EQ(Dialogs->Messages.size(), 1u);
+        EXPECT_FALSE(Form->CGauge_Progress().Visible());
+        EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
+        EXPECT_EQ(testkit::ReadBytes(table), bytes);
+    }
+}
+
+TEST_F(Win32Form, ImpossibleStartReachesTheErrorDisplay) {
+    testkit::TTempDir dir;
+    tools::TGeneratedHis bad = testkit::SmallHis(1, 3);
+    bad.Month = 13;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("bad.HIS"), bad));
+    Answer({dir.File("bad.HIS"), dir.File("out.dbf")});
+    Click();
+    EXPECT_EQ(Events, Log({"0", "error"}));
+    EXPECT_EQ(Dialogs->Errors, Log({Title + " | Invalid argument to date encode."}));
+    EXPECT_TRUE(Form->CGauge_Progress().Visible());
+    EXPECT_EQ(dir.Entries(), Log({"bad.HIS"}));
+    EXPECT_TRUE(IsWindow(Form->Handle()));
+}
+
+// During a long run the window handles its messages: what was covered is
+// painted again, and a close stops the run cleanly and ends the window.
+TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 300000)));
+    Form->Steps().EventInterval = std::chrono::milliseconds(0);
+    int paintsDuringRun = 0;
+    StartWatching(Form->SpeedButton1().Handle(), [&](UINT message, WPARAM) {
+        if (message == WM_PAINT && Form->Steps().Running()) ++paintsDuringRun;
+    });
+    Answer({dir.File("in.HIS"), dir.File("out.dbf")});
+    // Uncovered and then closed while the run is going on: a message that
+    // waits for the run's first round of messages does both.
+    const HWND helper = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    StartWatching(helper, [&](UINT message, WPARAM) {
+        if (message != WM_APP) return;
+        InvalidateRect(Form->SpeedButton1().Handle(), nullptr, TRUE);
+        PostMessageW(Form->Handle(), WM_CLOSE, 0, 0);
+    });
+    Pump();
+    PostMessageW(helper, WM_APP, 0, 0);
+    Press();
+    EXPECT_GT(paintsDuringRun, 0);
+    EXPECT_FALSE(IsWindow(Form->Handle()));
+    EXPECT_TRUE(Dialogs->Messages.empty());
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
+    DestroyWindow(helper);
+}
+
+TEST(Win32Face, PicturePerScreenScale) {
+    const std::pair<int, int> rows[] = {{96, 100}, {120, 100}, {144, 150}, {168, 150}, {192, 200}, {288, 200}};
+    for (const auto& [dpi, percent] : rows) EXPECT_EQ(window::ArtworkPercentFor(dpi), percent) << dpi;
+}
+
+TEST(Win32Face, InputDroppedDuringARun) {
+    const std::pair<UINT, bool> rows[] = {
+        {WM_LBUTTONDOWN, true}, {WM_MOUSEMOVE, true}, {WM_KEYDOWN, true},    {WM_CHAR, true},
+        {WM_SYSKEYDOWN, false}, {WM_NCLBUTTONDOWN, false}, {WM_PAINT, false}, {WM_CLOSE, false},
+        {WM_TIMER, false},      {WM_QUERYENDSESSION, false}};
+    for (const auto& [message, dropped] : rows) {
+        MSG msg{};
+        msg.message = message;
+        EXPECT_EQ(window::IsDroppedDuringRun(msg), dropped) << message;
+    }
+}
+
+TEST(Win32Face, DialogFilterSeparatedByNul) {
+    EXPECT_EQ(window::DialogFilter("History File (*.HIS)|*.HIS;*.his"),
+              std::wstring(L"History File (*.HIS)\0*.HIS;*.his\0\0", 34));
+}

@@ -1,0 +1,55 @@
+#!/bin/sh
+# tests/win32_window.sh HISTODBF_EXE WINE LINUX_HIS2DBF WORK_FOLDER
+# HisToDbf.exe as a person uses it, under Wine on the X display in $DISPLAY
+# (an Xvfb without a window manager): a click on the button, a history
+# file's name typed into the open dialog, a name without extension into the
+# save dialog; the table must equal the Linux converter's and the closing
+# message box must be captioned "Histodbf". Leaves window.png (the window as
+# it opens) in WORK_FOLDER.
+set -e
+exe=$1 wine=$2 his2dbf=$3 work=$4
+caption='無紙紀錄儀HIS轉DBF轉檔程式'
+
+rm -rf "$work" && mkdir -p "$work"
+work=$(cd "$work" && pwd)
+cp examples/sample.HIS "$work/in.HIS"
+"$his2dbf" -q "$work/in.HIS" "$work/linux.dbf"
+# Wine shows the Linux root as drive Z:.
+windows_name() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# Waits up to 30 s for a window whose name matches $1; prints its id.
+wait_for() {
+  for _ in $(seq 300); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  echo "win32_window: no window named '$1' appeared" >&2
+  return 1
+}
+
+"$wine" "$exe" 2>/dev/null &
+program=$!
+trap 'kill $program 2>/dev/null || true' EXIT
+form=$(wait_for "^$caption\$")
+# The pointer off the button, so no edge is drawn; the first paint settled.
+xdotool mousemove 0 0
+sleep 1
+import -window "$form" "$work/window.png"
+size=$(identify -format '%wx%h' "$work/window.png")
+[ "$size" = 237x178 ] || { echo "win32_window: the window's client area is $size, not 237x178" >&2; exit 1; }
+
+xdotool mousemove --window "$form" 110 80 click 1
+wait_for '^Please Select the HIS File$' >/dev/null
+sleep 0.5
+xdotool type "$(windows_name "$work/in.HIS")"
+xdotool key Return
+wait_for '^Please Input the output DBF file name$' >/dev/null
+sleep 0.5
+xdotool type "$(windows_name "$work/out")"
+xdotool key Return
+box=$(wait_for '^Histodbf$')
+cmp "$work/linux.dbf" "$work/out.dbf"
+[ ! -e "$work/Buffer.dump" ] || { echo "win32_window: Buffer.dump left behind" >&2; exit 1; }
+xdotool key --window "$box" Return || true
+echo "HisToDbf.exe: a click converted the sample like the Linux converter; the box was captioned Histodbf"

@@ -1,0 +1,105 @@
+#include "TCGauge.h"
+
+#include <algorithm>
+#include <string>
+
+namespace window {
+
+namespace {
+
+constexpr const wchar_t* ClassName = L"TCGauge";
+
+void Register() {
+    static const bool registered = [] {
+        WNDCLASSEXW type{};
+        type.cbSize = sizeof type;
+        type.lpfnWndProc = DefWindowProcW;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        type.lpszClassName = ClassName;
+        return RegisterClassExW(&type) != 0;
+    }();
+    (void)registered;
+}
+
+void Fill(HDC dc, const RECT& area, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+COLORREF ColorRefOf(const design::TColour& colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
+
+TCGauge::TCGauge(HWND parent, const RECT& place, HFONT font) : Font(font) {
+    Register();
+    Window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.right - place.left,
+                             place.bottom - place.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+}
+
+void TCGauge::SetProgress(int progress) {
+    progress = std::clamp(progress, 0, 100);
+    if (progress == FProgress) return;
+    FProgress = progress;
+    InvalidateRect(Window, nullptr, FALSE);
+    UpdateWindow(Window);
+}
+
+void TCGauge::SetVisible(bool visible) {
+    if (visible != Visible()) ShowWindow(Window, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TCGauge::Visible() const { return IsWindowVisible(Window) != FALSE; }
+
+LRESULT CALLBACK TCGauge::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* gauge = reinterpret_cast<TCGauge*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        gauge->Paint(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void TCGauge::Paint(HDC dc) const {
+    RECT outer;
+    GetClientRect(Window, &outer);
+    // A single black border around the bar.
+    HBRUSH border = CreateSolidBrush(ColorRefOf(design::GaugeBorder));
+    FrameRect(dc, &outer, border);
+    DeleteObject(border);
+    RECT inner = outer;
+    InflateRect(&inner, -1, -1);
+    const int filled = (inner.right - inner.left) * FProgress / 100;
+    const RECT done{inner.left, inner.top, inner.left + filled, inner.bottom};
+    const RECT rest{inner.left + filled, inner.top, inner.right, inner.bottom};
+    Fill(dc, rest, ColorRefOf(BackColor));
+    Fill(dc, done, ColorRefOf(ForeColor));
+
+    // The text in the bar's colour over the background and in the
+    // background's colour over the bar, so it reads over both.
+    const std::wstring text = std::to_wstring(FProgress) + L"%";
+    HGDIOBJ oldFont = SelectObject(dc, Font);
+    SetBkMode(dc, TRANSPARENT);
+    for (const auto& [clip, colour] : {std::pair{rest, ForeColor}, std::pair{done, BackColor}}) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+        SetTextColor(dc, ColorRefOf(colour));
+        RECT area = inner;
+        DrawTextW(dc, text.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        RestoreDC(dc, saved);
+    }
+    SelectObject(dc, oldFont);
+}
+
+}  // namespace window

@@ -1,0 +1,145 @@
+#include "TSpeedButton.h"
+
+#include "FormDesign.h"
+#include "TCGauge.h"
+
+#include <windowsx.h>
+
+namespace window {
+
+namespace {
+
+constexpr const wchar_t* ClassName = L"TSpeedButton";
+
+void Register() {
+    static const bool registered = [] {
+        WNDCLASSEXW type{};
+        type.cbSize = sizeof type;
+        type.lpfnWndProc = DefWindowProcW;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.hCursor = LoadCursorW(nullptr, IDC_HAND);
+        type.lpszClassName = ClassName;
+        return RegisterClassExW(&type) != 0;
+    }();
+    (void)registered;
+}
+
+void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
+TSpeedButton::TSpeedButton(HWND parent, int id, const RECT& place, HBITMAP picture) : Picture(picture) {
+    Register();
+    // The parent paints the background the button leaves alone.
+    Window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.right - place.left,
+                             place.bottom - place.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+}
+
+TSpeedButton::~TSpeedButton() {
+    if (Picture) DeleteObject(Picture);
+}
+
+LRESULT CALLBACK TSpeedButton::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* button = reinterpret_cast<TSpeedButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return button->Handle(message, wParam, lParam);
+}
+
+void TSpeedButton::SetState(bool hot, bool pressed) {
+    if (hot == Hot && pressed == Pressed) return;
+    Hot = hot;
+    Pressed = pressed;
+    InvalidateRect(Window, nullptr, TRUE);
+}
+
+LRESULT TSpeedButton::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        // The form's colour shows wherever the picture is transparent.
+        RECT area;
+        GetClientRect(Window, &area);
+        HBRUSH brush = CreateSolidBrush(ColorRefOf(design::FormColour));
+        FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(Window, &paint);
+        Paint(dc);
+        EndPaint(Window, &paint);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        if (!Hot) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Window, 0};
+            TrackMouseEvent(&track);
+        }
+        RECT area;
+        GetClientRect(Window, &area);
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const bool inside = PtInRect(&area, at) != FALSE;
+        SetState(inside, GetCapture() == Window && inside);
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        SetState(false, false);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        SetCapture(Window);
+        SetState(true, true);
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool click = Pressed;
+        if (GetCapture() == Window) ReleaseCapture();
+        SetState(Hot, false);
+        UpdateWindow(Window);
+        if (click)
+            SendMessageW(GetParent(Window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Window), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(Window));
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        SetState(Hot, false);
+        return 0;
+    default:
+        return DefWindowProcW(Window, message, wParam, lParam);
+    }
+}
+
+void TSpeedButton::Paint(HDC dc) const {
+    RECT area;
+    GetClientRect(Window, &area);
+    const int width = area.right, height = area.bottom;
+    if (Picture) {
+        BITMAP info{};
+        GetObjectW(Picture, sizeof info, &info);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, Picture);
+        const COLORREF ground = GetPixel(source, 0, info.bmHeight - 1);
+        int x = (width - info.bmWidth) / 2, y = (height - info.bmHeight) / 2;
+        if (Pressed) ++x, ++y;
+        TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, ground);
+        SelectObject(source, old);
+        DeleteDC(source);
+    }
+    if (!Pressed && !Hot) return;
+    const COLORREF light = ColorRefOf(design::EdgeHighlight), dark = ColorRefOf(design::EdgeShadow);
+    const COLORREF topLeft = Pressed ? dark : light, bottomRight = Pressed ? light : dark;
+    Line(dc, topLeft, 0, 0, width, 0);
+    Line(dc, topLeft, 0, 0, 0, height);
+    Line(dc, bottomRight, 0, height - 1, width, height - 1);
+    Line(dc, bottomRight, width - 1, 0, width - 1, height);
+}
+
+}  // namespace window

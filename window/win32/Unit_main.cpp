@@ -1,0 +1,201 @@
+#include "Unit_main.h"
+
+#include "FormDesign.h"
+#include "Resources.h"
+#include "TCGauge.h"
+#include "TSpeedButton.h"
+#include "Win32Text.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace window {
+
+namespace {
+
+constexpr const wchar_t* ClassName = L"TForm_Main";
+constexpr int SpeedButton1Id = 1;
+// A single fixed border with the system menu only: no sizing frame, no
+// minimise or maximise box.
+constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD ExStyle = WS_EX_TOPMOST | WS_EX_ACCEPTFILES;
+
+void Register() {
+    static const bool registered = [] {
+        WNDCLASSEXW type{};
+        type.cbSize = sizeof type;
+        type.lpfnWndProc = &DefWindowProcW;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(HIS2DBF_ICON));
+        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        type.lpszClassName = ClassName;
+        return RegisterClassExW(&type) != 0;
+    }();
+    (void)registered;
+}
+
+int ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+int ArtworkPercentFor(int dpi) {
+    const int percent = MulDiv(dpi, 100, 96);
+    return percent >= 200 ? 200 : percent >= 150 ? 150 : 100;
+}
+
+bool IsDroppedDuringRun(const MSG& message) {
+    const UINT m = message.message;
+    if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) return true;
+    if (m >= WM_KEYFIRST && m <= WM_KEYLAST) return m != WM_SYSKEYDOWN && m != WM_SYSKEYUP && m != WM_SYSCHAR;
+    return false;
+}
+
+TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, ApplicationTitle()), Dpi(ScreenDpi()) {
+    Register();
+    Font = CreateFontW(-Scaled(-design::FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                       Wide(design::FontName).c_str());
+    Background = CreateSolidBrush(ColorRefOf(design::FormColour));
+
+    // The whole frame centred on the screen.
+    RECT frame{0, 0, Scaled(design::ClientWidth), Scaled(design::ClientHeight)};
+    AdjustWindowRectEx(&frame, Style, FALSE, ExStyle);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    Window = CreateWindowExW(ExStyle, ClassName, Wide(design::Caption).c_str(), Style, left, top, width, height,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+    SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+
+    const int percent = ArtworkPercentFor(Dpi);
+    auto* picture = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(percent), IMAGE_BITMAP,
+                                                    0, 0, LR_CREATEDIBSECTION));
+    const design::TRect& b = design::ButtonRect;
+    Button = std::make_unique<TSpeedButton>(
+        Window, SpeedButton1Id, RECT{Scaled(b.Left), Scaled(b.Top), Scaled(b.Left + b.Width), Scaled(b.Top + b.Height)},
+        picture);
+    // Docked to the bottom edge across the whole width.
+    RECT client;
+    GetClientRect(Window, &client);
+    Gauge = std::make_unique<TCGauge>(
+        Window, RECT{0, client.bottom - Scaled(design::GaugeHeight), client.right, client.bottom}, Font);
+}
+
+TForm_Main::~TForm_Main() {
+    if (IsWindow(Window)) DestroyWindow(Window);
+    DeleteObject(Font);
+    DeleteObject(Background);
+}
+
+int TForm_Main::Scaled(int pixels) const { return MulDiv(pixels, Dpi, 96); }
+
+void TForm_Main::Show() {
+    ShowWindow(Window, SW_SHOW);
+    UpdateWindow(Window);
+}
+
+void TForm_Main::SpeedButton1Click(void* /*Sender*/) { FormSteps.SpeedButton1Click(); }
+
+void TForm_Main::ConvertFrom(const std::string& historyPath) {
+    FormSteps.ClickWith(historyPath);
+    AfterClick();
+}
+
+void TForm_Main::AfterClick() {
+    // Closed or the session ending during the run: the run has stopped,
+    // now the program ends.
+    if (FormSteps.StopRequested()) DestroyWindow(Window);
+}
+
+void TForm_Main::Dropped(HDROP drop) {
+    std::string history;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count && history.empty(); ++i) {
+        std::vector<wchar_t> name(DragQueryFileW(drop, i, nullptr, 0) + 1);
+        DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size()));
+        const std::string file = Utf8(name.data());
+        if (IsHistoryFileName(file)) history = file;
+    }
+    DragFinish(drop);
+    if (!history.empty() && !FormSteps.Running()) ConvertFrom(history);
+}
+
+LRESULT CALLBACK TForm_Main::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TForm_Main*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return form ? form->Handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT area;
+        GetClientRect(Window, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, Background);
+        return 1;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == SpeedButton1Id && HIWORD(wParam) == BN_CLICKED) {
+            FormSteps.Click();
+            AfterClick();
+            return 0;
+        }
+        break;
+    case WM_DROPFILES:
+        Dropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_CLOSE:
+        // During a run the run stops first; the window closes after it.
+        if (FormSteps.Running()) {
+            FormSteps.RequestStop();
+            return 0;
+        }
+        DestroyWindow(Window);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // The session waits while a run stops cleanly; the program then
+        // ends, and the session's end goes on.
+        if (FormSteps.Running()) {
+            FormSteps.RequestStop();
+            return FALSE;
+        }
+        return TRUE;
+    case WM_DESTROY:
+        SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(Window, message, wParam, lParam);
+}
+
+void TForm_Main::PaintNow() {
+    RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void TForm_Main::ShowGauge(bool visible) { Gauge->SetVisible(visible); }
+
+void TForm_Main::SetGaugeProgress(int percent) { Gauge->SetProgress(percent); }
+
+void TForm_Main::ProcessPaintAndSystemEvents() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // for the message loop, after the run
+            break;
+        }
+        if (IsDroppedDuringRun(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace window

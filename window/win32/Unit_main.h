@@ -1,0 +1,73 @@
+// The program's only window on Win32: a picture button that converts one
+// history file into one table per click, two file dialogs and a progress
+// gauge. The click's steps are the shared ones (MainForm.h). The window is
+// aware of the system's dots per inch and scales everything by it.
+#pragma once
+
+#include "MainForm.h"
+#include "host/WindowsApi.h"
+
+#include <shellapi.h>
+
+#include <memory>
+
+namespace window {
+
+class TCGauge;
+class TSpeedButton;
+class TUserDialogs;
+
+class TForm_Main : private TFormFace {
+public:
+    explicit TForm_Main(TUserDialogs& dialogs);
+    TForm_Main(const TForm_Main&) = delete;
+    TForm_Main& operator=(const TForm_Main&) = delete;
+    ~TForm_Main() override;
+
+    void Show();
+    HWND Handle() const { return Window; }
+
+    // Asks for the history file and the table, then converts on this
+    // thread, the gauge showing the progress. An impossible start date or
+    // time is thrown (conversion::EConvertError) for the error display.
+    void SpeedButton1Click(void* Sender);
+    // Goes on with the save dialog for a history file given from outside,
+    // as if it had been chosen in the open dialog; errors are shown.
+    void ConvertFrom(const std::string& historyPath);
+
+    TMainFormSteps& Steps() { return FormSteps; }
+    TSpeedButton& SpeedButton1() { return *Button; }
+    TCGauge& CGauge_Progress() { return *Gauge; }
+    // Pixels on the screen for `pixels` at 100 %.
+    int Scaled(int pixels) const;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void AfterClick();
+    void Dropped(HDROP drop);
+
+    void PaintNow() override;
+    void ShowGauge(bool visible) override;
+    void SetGaugeProgress(int percent) override;
+    void ProcessPaintAndSystemEvents() override;
+
+    TMainFormSteps FormSteps;
+    HWND Window = nullptr;
+    int Dpi = 96;
+    HFONT Font = nullptr;
+    HBRUSH Background = nullptr;
+    std::unique_ptr<TSpeedButton> Button;
+    std::unique_ptr<TCGauge> Gauge;
+};
+
+// The picture painted for `dpi` dots per inch: the largest of 100, 150 and
+// 200 % that is not larger than the screen's scale.
+int ArtworkPercentFor(int dpi);
+
+// True for a message the form drops during a run: keys and the mouse on the
+// window's client area. The title bar and the system keys (Alt+F4) still
+// work, so the window can be moved and closed.
+bool IsDroppedDuringRun(const MSG& message);
+
+}  // namespace window
