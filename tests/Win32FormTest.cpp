@@ -289,6 +289,25 @@ TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     DestroyWindow(helper);
 }
 
+// A history file given from outside (the command line, a drop) goes on with
+// the save dialog, and the open dialog offers it on the next click.
+TEST_F(Win32Form, HistoryFileFromOutsideGoesToTheSaveDialog) {
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+    Answer({dir.File("out.dbf")});
+    Pump();
+    Events.clear();
+    Form->ConvertFrom(dir.File("in.HIS"));
+    ASSERT_EQ(Dialogs->Asked.size(), 1u);
+    EXPECT_TRUE(Dialogs->Asked[0].Kind == TFileDialog::TKind::Save);
+    ASSERT_FALSE(Events.empty());
+    EXPECT_EQ(Events.back(), "message");
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
+    Click();
+    ASSERT_EQ(Dialogs->Asked.size(), 2u);
+    EXPECT_EQ(Dialogs->Asked[1].Offered, dir.File("in.HIS"));
+}
+
 TEST(Win32Face, PicturePerScreenScale) {
     const std::pair<int, int> rows[] = {{96, 100}, {120, 100}, {144, 150}, {168, 150}, {192, 200}, {288, 200}};
     for (const auto& [dpi, percent] : rows) EXPECT_EQ(window::ArtworkPercentFor(dpi), percent) << dpi;

@@ -79,6 +79,24 @@ private:
     QStringList& Log;
 };
 
+// Calls `seen` for each event of one type that reaches a widget.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QObject* target, QEvent::Type type, std::function<void()> seen)
+        : Type(type), Seen(std::move(seen)) {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == Type) Seen();
+        return false;
+    }
+
+private:
+    QEvent::Type Type;
+    std::function<void()> Seen;
+};
 
 // The caption of every message box: this test program's own title.
 const QString Title = QStringLiteral("tst_tform_main");
@@ -98,6 +116,9 @@ private:
     void Click() {
         QCoreApplication::processEvents();  // nothing of the opening left to paint
         Log.clear();
+        Press();
+    }
+    void Press() {
         QTest::mouseClick(Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
     }
     void Answer(std::initializer_list<std::optional<QString>> answers) { Dialogs->Answers = answers; }
@@ -299,6 +320,52 @@ private slots:
         QVERIFY(!Gauge->isVisible());
         QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), old);
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
+    }
+
+    // During a long run the window handles its events: what was covered is
+    // painted again, a click on the button is dropped, and a close stops the
+    // run cleanly and then closes the window.
+    void longRunRepaintsAndStopsWhenClosed() {
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 300000)));
+        Form->Steps().EventInterval = std::chrono::milliseconds(0);
+        auto* button = Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1"));
+        int paintsDuringRun = 0;
+        TEventCounter paints(button, QEvent::Paint, [&] {
+            if (Form->Steps().Running()) ++paintsDuringRun;
+        });
+        Answer({Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
+        QCoreApplication::processEvents();
+        // Due at the run's first round of events: the button uncovered, then
+        // clicked, then the window closed.
+        QTimer::singleShot(0, Form.get(), [&] {
+            button->update();
+            QTest::mouseClick(button, Qt::LeftButton);
+            Form->close();
+        });
+        Press();
+        QVERIFY(paintsDuringRun > 0);
+        QCOMPARE(Dialogs->Asked.size(), std::size_t{2});
+        QVERIFY(Dialogs->Messages.isEmpty());
+        QVERIFY(!Form->isVisible());
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS"}));
+    }
+
+    // A history file given from outside (the command line, a drop) goes on
+    // with the save dialog, and the open dialog offers it on the next click.
+    void historyFileFromOutsideGoesToTheSaveDialog() {
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        Answer({Q(dir.File("out.dbf"))});
+        QCoreApplication::processEvents();
+        Log.clear();
+        Form->ConvertFrom(Q(dir.File("in.HIS")));
+        QCOMPARE(Dialogs->Asked.size(), std::size_t{1});
+        QVERIFY(Dialogs->Asked[0].Kind == TFileDialog::TKind::Save);
+        QCOMPARE(Log.last(), QStringLiteral("message"));
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
+        Click();
+        QCOMPARE(Dialogs->Asked[1].Offered, Q(dir.File("in.HIS")));
     }
 
     void unwritableTargetFolder_data() {
