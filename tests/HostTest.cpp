@@ -2,6 +2,7 @@
 #include "ReferenceConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
+#include "host/LongPath.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,50 @@ TEST(Host, ChineseFolderAndFileNamesConvert) {
     EXPECT_EQ(RunConversion(nowhere, table, missing.Operations()), TConversionOutcome::HistoryUnreadable);
     EXPECT_EQ(missing.Messages, std::vector<std::string>{"History file <" + nowhere +
                                                          "> cannot be converted: No such file or directory."});
+}
+
+TEST(Host, LongPathsTakeTheExtendedForm) {
+    struct Row {
+        std::wstring Absolute, Extended;
+    } const rows[] = {
+        {L"C:\\data\\run.dbf", L"\\\\?\\C:\\data\\run.dbf"},
+        {L"C:/data/run.dbf", L"\\\\?\\C:\\data\\run.dbf"},
+        {L"\\\\server\\share\\run.dbf", L"\\\\?\\UNC\\server\\share\\run.dbf"},
+        {L"//server/share/run.dbf", L"\\\\?\\UNC\\server\\share\\run.dbf"},
+        {L"\\\\?\\C:\\data\\run.dbf", L"\\\\?\\C:\\data\\run.dbf"},
+        {L"\\\\?\\UNC\\server\\share\\run.dbf", L"\\\\?\\UNC\\server\\share\\run.dbf"},
+        {L"\\\\.\\C:\\data\\run.dbf", L"\\\\.\\C:\\data\\run.dbf"},
+    };
+    for (const Row& row : rows)
+        EXPECT_TRUE(host::ExtendedLengthPath(row.Absolute) == row.Extended) << testkit::Utf8Of(row.Absolute);
+}
+
+// Folders nested far beyond 260 characters, named absolutely and relative to
+// the current folder.
+TEST(Host, ConvertsInFoldersBeyondTheOldPathLimit) {
+    TTempDir dir;
+    fs::path deep = dir.Path;
+    for (int level = 0; level < 12; ++level) deep /= fs::path(std::string(30, static_cast<char>('a' + level)));
+    fs::create_directories(deep);
+    const std::string history = testkit::Utf8Of(deep / "in.HIS");
+    ASSERT_GT(history.size(), 400u);
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 50);
+    testkit::WriteBytes(history, tools::BuildHisBytes(his));
+    const auto expected = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+
+    testkit::TRecordedReport absolute;
+    EXPECT_EQ(RunConversion(history, testkit::Utf8Of(deep / "out.dbf"), absolute.Operations()),
+              TConversionOutcome::Converted);
+    EXPECT_EQ(testkit::ReadBytes(testkit::Utf8Of(deep / "out.dbf")), expected);
+
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path);
+    const std::string relative = testkit::Utf8Of(fs::relative(deep, dir.Path) / "relative.dbf");
+    testkit::TRecordedReport report;
+    const TConversionOutcome outcome = RunConversion(history, relative, report.Operations());
+    fs::current_path(before);
+    EXPECT_EQ(outcome, TConversionOutcome::Converted);
+    EXPECT_EQ(testkit::ReadBytes(testkit::Utf8Of(deep / "relative.dbf")), expected);
 }
 
 TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {

@@ -4,6 +4,7 @@
 // as on POSIX systems.
 #include "host/Host.h"
 
+#include "host/LongPath.h"
 #include "host/WindowsApi.h"
 
 #include <algorithm>
@@ -31,6 +32,18 @@ bool Utf16Of(const std::string& path, std::wstring& wide) {
     if (size <= 0) return false;
     wide.resize(static_cast<std::size_t>(size));
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), length, wide.data(), size);
+    // A path that is long once made absolute goes to the system in the
+    // extended form, which has no length limit where the system has not
+    // lifted it already.
+    const DWORD full = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (full > ExtendedFromLength) {
+        std::wstring absolute(full, L'\0');
+        const DWORD written = GetFullPathNameW(wide.c_str(), full, absolute.data(), nullptr);
+        if (written > 0 && written < full) {
+            absolute.resize(written);
+            if (absolute.size() >= ExtendedFromLength) wide = ExtendedLengthPath(absolute);
+        }
+    }
     return true;
 }
 
