@@ -313,6 +313,20 @@ TEST(Win32Face, PicturePerScreenScale) {
     for (const auto& [dpi, percent] : rows) EXPECT_EQ(window::ArtworkPercentFor(dpi), percent) << dpi;
 }
 
+TEST(Win32Face, PicturesAreInTheResources) {
+    const std::pair<int, SIZE> rows[] = {{100, {220, 149}}, {150, {330, 224}}, {200, {440, 298}}};
+    for (const auto& [percent, size] : rows) {
+        HBITMAP picture = window::LoadArtwork(percent);
+        ASSERT_TRUE(picture) << percent;
+        BITMAP info{};
+        GetObjectW(picture, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, size.cx) << percent;
+        EXPECT_EQ(info.bmHeight, size.cy) << percent;
+        EXPECT_EQ(info.bmBitsPixel, 24) << percent;
+        DeleteObject(picture);
+    }
+}
+
 TEST(Win32Face, InputDroppedDuringARun) {
     const std::pair<UINT, bool> rows[] = {
         {WM_LBUTTONDOWN, true}, {WM_MOUSEMOVE, true}, {WM_KEYDOWN, true},    {WM_CHAR, true},

@@ -2,6 +2,7 @@
 // the pointer and while pressed, and the picture drawn for the screen's
 // pixel density.
 #include "ArtworkPainter.h"
+#include "PictureRuns.h"
 #include "TSpeedButton.h"
 
 #include <QtTest>
@@ -106,19 +107,25 @@ private slots:
         QVERIFY(ground < all * 9 / 10);
     }
 
-    // The build's bitmaps for the Windows face and the icon files hold the
+    // The build's pictures for the Windows face and the icon files hold the
     // same pixels as this face paints.
     void artworkFilesArePaintedTheSame_data() { artworkIsDrawnForThePixelDensity_data(); }
     void artworkFilesArePaintedTheSame() {
         QFETCH(qreal, ratio);
-        const QString path = QStringLiteral(HIS2DBF_ARTWORK_DIR "/artwork-%1.bmp").arg(qRound(ratio * 100));
-        QFile bitmap(path);
-        QVERIFY(bitmap.open(QIODevice::ReadOnly));
-        QCOMPARE(bitmap.read(30).at(28), char{24});  // bits per pixel in the bitmap's header
-        QImage file(path);
-        file.setDevicePixelRatio(ratio);
-        const QImage painted = window::DrawArtwork(ratio, Background);
-        QCOMPARE(file.convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32));
+        QFile file(QStringLiteral(HIS2DBF_ARTWORK_DIR "/artwork-%1.runs").arg(qRound(ratio * 100)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const std::optional<window::TPicture> picture =
+            window::DecodePictureRuns(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size());
+        QVERIFY(picture);
+        const QImage painted = window::DrawArtwork(ratio, Background).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QSize(picture->Width, picture->Height), painted.size());
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const std::uint8_t* bgr = &picture->Bgr[3 * (std::size_t(y) * painted.width() + x)];
+                if (qRgb(bgr[2], bgr[1], bgr[0]) != painted.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+            }
     }
     void iconFilesArePaintedTheSame() {
         for (int pixels : {16, 48, 256}) {

@@ -1,5 +1,7 @@
 #include "ImageFiles.h"
 
+#include "PictureRuns.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -18,7 +20,7 @@ void Put32(QByteArray& out, unsigned value) {
     Put16(out, value >> 16);
 }
 
-// BITMAPINFOHEADER: 40 bytes, no compression.
+// BITMAPINFOHEADER of an icon image: 40 bytes, no compression.
 void PutInfoHeader(QByteArray& out, int width, int height, int bits, unsigned imageSize) {
     Put32(out, 40);
     Put32(out, static_cast<unsigned>(width));
@@ -70,28 +72,19 @@ QByteArray Png(const QImage& image) {
 
 }  // namespace
 
-bool WriteBitmap24(const QString& path, const QImage& image) {
+bool WritePictureRuns(const QString& path, const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    const int w = rgb.width(), h = rgb.height();
-    const int row = (w * 3 + 3) / 4 * 4;
-    const unsigned imageSize = static_cast<unsigned>(row * h);
-    QByteArray out;
-    out.append("BM");
-    Put32(out, 14 + 40 + imageSize);
-    Put32(out, 0);
-    Put32(out, 14 + 40);
-    PutInfoHeader(out, w, h, 24, imageSize);
-    for (int y = h - 1; y >= 0; --y) {
+    window::TPicture picture{rgb.width(), rgb.height(), {}};
+    picture.Bgr.reserve(std::size_t{3} * static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        QByteArray bytes(row, '\0');
-        for (int x = 0; x < w; ++x) {
-            bytes[3 * x] = static_cast<char>(qBlue(line[x]));
-            bytes[3 * x + 1] = static_cast<char>(qGreen(line[x]));
-            bytes[3 * x + 2] = static_cast<char>(qRed(line[x]));
-        }
-        out.append(bytes);
+        for (int x = 0; x < rgb.width(); ++x)
+            picture.Bgr.insert(picture.Bgr.end(), {static_cast<std::uint8_t>(qBlue(line[x])),
+                                                   static_cast<std::uint8_t>(qGreen(line[x])),
+                                                   static_cast<std::uint8_t>(qRed(line[x]))});
     }
-    return Save(path, out);
+    const std::vector<std::uint8_t> bytes = window::EncodePictureRuns(picture);
+    return Save(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 bool WriteIcon(const QString& path, const QList<QImage>& images) {

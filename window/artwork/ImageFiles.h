@@ -1,5 +1,5 @@
-// The two image files Windows takes without a library: a 24-bit bitmap and
-// an icon of several sizes.
+// The image files the builds take: the button's picture as the Windows face
+// embeds it, and an icon of several sizes.
 #pragma once
 
 #include <QImage>
@@ -8,8 +8,8 @@
 
 namespace artwork_tool {
 
-// A Windows bitmap file, 24 bits per pixel, rows bottom-up.
-bool WriteBitmap24(const QString& path, const QImage& image);
+// The picture in 24-bit colour, run-length coded (PictureRuns.h).
+bool WritePictureRuns(const QString& path, const QImage& image);
 
 // A Windows icon file with one image per size: sizes below 256 as 32-bit
 // bitmaps with their transparency mask, 256 as PNG.

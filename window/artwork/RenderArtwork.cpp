@@ -1,6 +1,6 @@
-// render_artwork BITMAP_FOLDER ICON_FOLDER
+// render_artwork PICTURE_FOLDER ICON_FOLDER
 // Writes the button's picture as the Windows face embeds it, at 100, 150 and
-// 200 % (artwork-100.bmp, ...), and the application icon: histodbf.ico and
+// 200 % (artwork-100.runs, ...), and the application icon: histodbf.ico and
 // hicolor/<N>x<N>/apps/histodbf.png in ICON_FOLDER.
 #include "ArtworkPainter.h"
 #include "FormDesign.h"
@@ -12,16 +12,16 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: render_artwork BITMAP_FOLDER ICON_FOLDER\n");
+        std::fprintf(stderr, "usage: render_artwork PICTURE_FOLDER ICON_FOLDER\n");
         return 2;
     }
-    const QString bitmaps = QString::fromLocal8Bit(argv[1]);
+    const QString pictures = QString::fromLocal8Bit(argv[1]);
     const QString icons = QString::fromLocal8Bit(argv[2]);
-    bool ok = QDir().mkpath(bitmaps) && QDir().mkpath(icons);
+    bool ok = QDir().mkpath(pictures) && QDir().mkpath(icons);
 
     const QColor matte = window::QColorOf(window::design::FormColour);
     for (int percent : {100, 150, 200})
-        ok = ok && artwork_tool::WriteBitmap24(bitmaps + QStringLiteral("/artwork-%1.bmp").arg(percent),
+        ok = ok && artwork_tool::WritePictureRuns(pictures + QStringLiteral("/artwork-%1.runs").arg(percent),
                                                window::DrawArtwork(percent / 100.0, matte));
 
     QList<QImage> sizes;

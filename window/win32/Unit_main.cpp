@@ -1,6 +1,7 @@
 #include "Unit_main.h"
 
 #include "FormDesign.h"
+#include "PictureRuns.h"
 #include "Resources.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
@@ -8,6 +9,8 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,32 @@ int ArtworkPercentFor(int dpi) {
     return percent >= 200 ? 200 : percent >= 150 ? 150 : 100;
 }
 
+HBITMAP LoadArtwork(int percent) {
+    HMODULE program = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(percent), RT_RCDATA);
+    const void* bytes = found ? LockResource(LoadResource(program, found)) : nullptr;
+    if (!bytes) return nullptr;
+    const std::optional<TPicture> picture =
+        DecodePictureRuns(static_cast<const std::uint8_t*>(bytes), SizeofResource(program, found));
+    if (!picture) return nullptr;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = picture->Width;
+    format.bmiHeader.biHeight = -picture->Height;  // rows from the top
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 24;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
+    // A bitmap's rows are padded to four bytes.
+    const std::size_t row = 3 * static_cast<std::size_t>(picture->Width), stride = (row + 3) / 4 * 4;
+    for (int y = 0; y < picture->Height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(bits) + stride * static_cast<std::size_t>(y),
+                    picture->Bgr.data() + row * static_cast<std::size_t>(y), row);
+    return bitmap;
+}
+
 bool IsDroppedDuringRun(const MSG& message) {
     const UINT m = message.message;
     if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) return true;
@@ -75,9 +104,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, Applic
     SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
     SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
 
-    const int percent = ArtworkPercentFor(Dpi);
-    auto* picture = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(percent), IMAGE_BITMAP,
-                                                    0, 0, LR_CREATEDIBSECTION));
+    HBITMAP picture = LoadArtwork(ArtworkPercentFor(Dpi));
     const design::TRect& b = design::ButtonRect;
     Button = std::make_unique<TSpeedButton>(
         Window, SpeedButton1Id, RECT{Scaled(b.Left), Scaled(b.Top), Scaled(b.Left + b.Width), Scaled(b.Top + b.Height)},

@@ -65,6 +65,10 @@ private:
 // 200 % that is not larger than the screen's scale.
 int ArtworkPercentFor(int dpi);
 
+// The button's picture for `percent` (100, 150 or 200) from the program's
+// resources, as a 24-bit bitmap; nothing when it is missing or damaged.
+HBITMAP LoadArtwork(int percent);
+
 // True for a message the form drops during a run: keys and the mouse on the
 // window's client area. The title bar and the system keys (Alt+F4) still
 // work, so the window can be moved and closed.
