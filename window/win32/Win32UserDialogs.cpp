@@ -3,8 +3,10 @@
 #include "FileDialog.h"
 #include "Win32Text.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace window {
@@ -38,7 +40,17 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
     // The dialogs' plain options: a typed name is taken as it stands, and
     // an existing table is replaced without a question.
     box.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    const BOOL chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    BOOL chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    if (!chosen && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
+        // The system would not offer the last name (its folder is gone, say):
+        // offer its file name alone. The dialog keeps the whole name until
+        // another is chosen.
+        std::fill(name.begin(), name.end(), L'\0');
+        const std::size_t cut = last.find_last_of(L"\\/:");
+        const std::wstring file = cut == std::wstring::npos ? last : last.substr(cut + 1);
+        file.copy(name.data(), std::min(file.size(), name.size() - 1));
+        chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    }
     if (!chosen) return std::nullopt;
     return Utf8(name.data());
 }
