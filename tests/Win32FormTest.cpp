@@ -247,17 +247,48 @@ TEST_F(Win32Form, CancelledOrEmptyDialogTouchesNothing) {
 }
 
 TEST_F(Win32Form, ImpossibleStartReachesTheErrorDisplay) {
+    struct Row {
+        int Month, Hour;
+        const char* Error;
+    } const rows[] = {{0, 14, "Invalid argument to date encode."},
+                      {10, 24, "Invalid argument to time encode."},
+                      {13, 24, "Invalid argument to date encode."}};  // the date first
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Error);
+        TearDown();
+        SetUp();
+        testkit::TTempDir dir;
+        tools::TGeneratedHis bad = testkit::SmallHis(1, 3);
+        bad.Month = row.Month;
+        bad.Hour = row.Hour;
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("bad.HIS"), bad));
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("good.HIS"), testkit::SmallHis(1, 3)));
+        Answer({dir.File("bad.HIS"), dir.File("out.dbf")});
+        Click();
+        // The gauge, painted with the window, stays as it was.
+        EXPECT_EQ(Events, Log({"0", "error"}));
+        EXPECT_EQ(Dialogs->Errors, Log({Title + " | " + row.Error}));
+        EXPECT_TRUE(Form->CGauge_Progress().Visible());
+        EXPECT_EQ(dir.Entries(), Log({"bad.HIS", "good.HIS"}));
+
+        // The window carries on.
+        Answer({dir.File("good.HIS"), dir.File("out.dbf")});
+        Click();
+        ASSERT_FALSE(Events.empty());
+        EXPECT_EQ(Events.back(), "message");
+        EXPECT_EQ(dir.Entries(), Log({"bad.HIS", "good.HIS", "out.dbf"}));
+    }
+}
+
+TEST_F(Win32Form, MissingTargetFolderIsReported) {
     testkit::TTempDir dir;
-    tools::TGeneratedHis bad = testkit::SmallHis(1, 3);
-    bad.Month = 13;
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("bad.HIS"), bad));
-    Answer({dir.File("bad.HIS"), dir.File("out.dbf")});
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+    Answer({dir.File("in.HIS"), dir.File("gone\\out.dbf")});
     Click();
-    EXPECT_EQ(Events, Log({"0", "error"}));
-    EXPECT_EQ(Dialogs->Errors, Log({Title + " | Invalid argument to date encode."}));
+    EXPECT_EQ(Events, Log({"0", "message"}));
+    EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案是唯讀的!!"}));
     EXPECT_TRUE(Form->CGauge_Progress().Visible());
-    EXPECT_EQ(dir.Entries(), Log({"bad.HIS"}));
-    EXPECT_TRUE(IsWindow(Form->Handle()));
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
 }
 
 // During a long run the window handles its messages: what was covered is
