@@ -296,6 +296,7 @@ TEST_F(Win32Form, MissingTargetFolderIsReported) {
 TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     testkit::TTempDir dir;
     ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 300000)));
+    testkit::WriteBytes(dir.File("out.dbf"), {'o', 'l', 'd'});
     Form->Steps().EventInterval = std::chrono::milliseconds(0);
     int paintsDuringRun = 0;
     StartWatching(Form->SpeedButton1().Handle(), [&](UINT message, WPARAM) {
@@ -316,7 +317,8 @@ TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     EXPECT_GT(paintsDuringRun, 0);
     EXPECT_FALSE(IsWindow(Form->Handle()));
     EXPECT_TRUE(Dialogs->Messages.empty());
-    EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
     DestroyWindow(helper);
 }
 

@@ -328,6 +328,7 @@ private slots:
     void longRunRepaintsAndStopsWhenClosed() {
         testkit::TTempDir dir;
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 300000)));
+        testkit::WriteBytes(dir.File("out.dbf"), {'o', 'l', 'd'});
         Form->Steps().EventInterval = std::chrono::milliseconds(0);
         auto* button = Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1"));
         int paintsDuringRun = 0;
@@ -348,7 +349,8 @@ private slots:
         QCOMPARE(Dialogs->Asked.size(), std::size_t{2});
         QVERIFY(Dialogs->Messages.isEmpty());
         QVERIFY(!Form->isVisible());
-        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS"}));
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
+        QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
     }
 
     // A history file given from outside (the command line, a drop) goes on

@@ -42,14 +42,14 @@ size=$(identify -format '%wx%h' "$work/window.png")
 xdotool mousemove --window "$form" 110 80 click 1
 wait_for '^Please Select the HIS File$' >/dev/null
 sleep 0.5
-xdotool type "$(windows_name "$work/in.HIS")"
-xdotool key Return
+xdotool type "$(windows_name "$work/in.HIS")" 2>/dev/null
+xdotool key Return 2>/dev/null
 wait_for '^Please Input the output DBF file name$' >/dev/null
 sleep 0.5
-xdotool type "$(windows_name "$work/out")"
-xdotool key Return
+xdotool type "$(windows_name "$work/out")" 2>/dev/null
+xdotool key Return 2>/dev/null
 box=$(wait_for '^Histodbf$')
 cmp "$work/linux.dbf" "$work/out.dbf"
 [ ! -e "$work/Buffer.dump" ] || { echo "win32_window: Buffer.dump left behind" >&2; exit 1; }
-xdotool key --window "$box" Return || true
+xdotool key --window "$box" Return 2>/dev/null || true
 echo "HisToDbf.exe: a click converted the sample like the Linux converter; the box was captioned Histodbf"
