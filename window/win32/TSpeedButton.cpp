@@ -129,7 +129,7 @@ void TSpeedButton::Paint(HDC dc) const {
         const COLORREF ground = GetPixel(source, 0, info.bmHeight - 1);
         int x = (width - info.bmWidth) / 2, y = (height - info.bmHeight) / 2;
         if (Pressed) ++x, ++y;
-        TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, ground);
+        GdiTransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, ground);
         SelectObject(source, old);
         DeleteDC(source);
     }
