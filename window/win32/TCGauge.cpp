@@ -1,5 +1,7 @@
 #include "TCGauge.h"
 
+#include "OwnWindows.h"
+
 #include <algorithm>
 #include <string>
 
@@ -7,37 +9,12 @@ namespace window {
 
 namespace {
 
-constexpr const wchar_t* ClassName = L"TCGauge";
-
-void Register() {
-    static const bool registered = [] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof type;
-        type.lpfnWndProc = DefWindowProcW;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        type.lpszClassName = ClassName;
-        return RegisterClassExW(&type) != 0;
-    }();
-    (void)registered;
-}
-
-void Fill(HDC dc, const RECT& area, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
-}
+const TOwnClass GaugeClass{L"TCGauge", IDC_ARROW};
 
 }  // namespace
 
-COLORREF ColorRefOf(const design::TColour& colour) { return RGB(colour.Red, colour.Green, colour.Blue); }
-
 TCGauge::TCGauge(HWND parent, const RECT& place, HFONT font) : Font(font) {
-    Register();
-    Window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.right - place.left,
-                             place.bottom - place.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+    Window = CreateOwnWindow(GaugeClass, 0, WS_CHILD | WS_VISIBLE, L"", place, parent, 0, this, &Procedure);
 }
 
 void TCGauge::SetProgress(int progress) {
@@ -83,8 +60,8 @@ void TCGauge::Paint(HDC dc) const {
     const int filled = (inner.right - inner.left) * FProgress / 100;
     const RECT done{inner.left, inner.top, inner.left + filled, inner.bottom};
     const RECT rest{inner.left + filled, inner.top, inner.right, inner.bottom};
-    Fill(dc, rest, ColorRefOf(BackColor));
-    Fill(dc, done, ColorRefOf(ForeColor));
+    Fill(dc, rest, BackColor);
+    Fill(dc, done, ForeColor);
 
     // The text in the bar's colour over the background and in the
     // background's colour over the bar, so it reads over both.

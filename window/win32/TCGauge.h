@@ -33,6 +33,4 @@ private:
     int FProgress = 0;
 };
 
-COLORREF ColorRefOf(const design::TColour& colour);
-
 }  // namespace window

@@ -1,7 +1,7 @@
 #include "TSpeedButton.h"
 
 #include "FormDesign.h"
-#include "TCGauge.h"
+#include "OwnWindows.h"
 
 #include <windowsx.h>
 
@@ -9,20 +9,7 @@ namespace window {
 
 namespace {
 
-constexpr const wchar_t* ClassName = L"TSpeedButton";
-
-void Register() {
-    static const bool registered = [] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof type;
-        type.lpfnWndProc = DefWindowProcW;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.hCursor = LoadCursorW(nullptr, IDC_HAND);
-        type.lpszClassName = ClassName;
-        return RegisterClassExW(&type) != 0;
-    }();
-    (void)registered;
-}
+const TOwnClass ButtonClass{L"TSpeedButton", IDC_HAND};
 
 void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
     HPEN pen = CreatePen(PS_SOLID, 1, colour);
@@ -36,13 +23,8 @@ void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 TSpeedButton::TSpeedButton(HWND parent, int id, const RECT& place, HBITMAP picture) : Picture(picture) {
-    Register();
     // The parent paints the background the button leaves alone.
-    Window = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.right - place.left,
-                             place.bottom - place.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+    Window = CreateOwnWindow(ButtonClass, 0, WS_CHILD | WS_VISIBLE, L"", place, parent, id, this, &Procedure);
 }
 
 TSpeedButton::~TSpeedButton() {
@@ -67,9 +49,7 @@ LRESULT TSpeedButton::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // The form's colour shows wherever the picture is transparent.
         RECT area;
         GetClientRect(Window, &area);
-        HBRUSH brush = CreateSolidBrush(ColorRefOf(design::FormColour));
-        FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
-        DeleteObject(brush);
+        Fill(reinterpret_cast<HDC>(wParam), area, design::FormColour);
         return 1;
     }
     case WM_PAINT: {

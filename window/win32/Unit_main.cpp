@@ -1,6 +1,7 @@
 #include "Unit_main.h"
 
 #include "FormDesign.h"
+#include "OwnWindows.h"
 #include "PictureRuns.h"
 #include "Resources.h"
 #include "TCGauge.h"
@@ -18,26 +19,11 @@ namespace window {
 
 namespace {
 
-constexpr const wchar_t* ClassName = L"TForm_Main";
 constexpr int SpeedButton1Id = 1;
 // A single fixed border with the system menu only: no sizing frame, no
 // minimise or maximise box.
 constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD ExStyle = WS_EX_TOPMOST | WS_EX_ACCEPTFILES;
-
-void Register() {
-    static const bool registered = [] {
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof type;
-        type.lpfnWndProc = &DefWindowProcW;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(HIS2DBF_ICON));
-        type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        type.lpszClassName = ClassName;
-        return RegisterClassExW(&type) != 0;
-    }();
-    (void)registered;
-}
 
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -87,7 +73,6 @@ bool IsDroppedDuringRun(const MSG& message) {
 }
 
 TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, ApplicationTitle()), Dpi(ScreenDpi()) {
-    Register();
     Font = CreateFontW(-Scaled(-design::FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                        Wide(design::FontName).c_str());
@@ -98,10 +83,10 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, Applic
     AdjustWindowRectEx(&frame, Style, FALSE, ExStyle);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    Window = CreateWindowExW(ExStyle, ClassName, Wide(design::Caption).c_str(), Style, left, top, width, height,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(HIS2DBF_ICON));
+    const TOwnClass formClass{L"TForm_Main", IDC_ARROW, icon};
+    Window = CreateOwnWindow(formClass, ExStyle, Style, Wide(design::Caption).c_str(),
+                             RECT{left, top, left + width, top + height}, nullptr, 0, this, &Procedure);
     SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
 
     HBITMAP picture = LoadArtwork(ArtworkPercentFor(Dpi));

@@ -1,0 +1,28 @@
+// What the face's own window classes (TForm_Main, TSpeedButton, TCGauge)
+// share: registering the class, handing a window's messages to its object,
+// and painting in the form's colours.
+#pragma once
+
+#include "FormDesign.h"
+#include "host/WindowsApi.h"
+
+namespace window {
+
+struct TOwnClass {
+    const wchar_t* Name;
+    const wchar_t* Cursor;  // one of the system's, IDC_ARROW or IDC_HAND
+    HICON Icon = nullptr;
+};
+
+// A window of `type`, registered on first use, at `frame` (in its parent's
+// client coordinates, or the screen's for a top-level window). Its messages
+// go to `procedure`, which finds `owner` with GetWindowLongPtrW(window,
+// GWLP_USERDATA).
+HWND CreateOwnWindow(const TOwnClass& type, DWORD exStyle, DWORD style, const wchar_t* text, const RECT& frame,
+                     HWND parent, int id, void* owner, WNDPROC procedure);
+
+COLORREF ColorRefOf(const design::TColour& colour);
+
+void Fill(HDC dc, const RECT& area, const design::TColour& colour);
+
+}  // namespace window
