@@ -143,6 +143,7 @@ TEST_F(Win32Form, OpensAsTheWindowIsDescribed) {
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
     EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0) << "the application icon";
     // The whole frame centred on the screen.
     RECT frame;
     GetWindowRect(window, &frame);
