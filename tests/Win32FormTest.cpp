@@ -1,6 +1,7 @@
 // The Windows face: the window as built on Win32 controls, and the click
 // from both dialogs to the last message, with the dialogs and message boxes
 // answered by TAnsweringDialogs instead of a person. Runs under Wine.
+#include "AnsweringDialogs.h"
 #include "FileDialog.h"
 #include "FormDesign.h"
 #include "ReferenceConversion.h"
@@ -8,52 +9,18 @@
 #include "TSpeedButton.h"
 #include "TestKit.h"
 #include "Unit_main.h"
-#include "UserDialogs.h"
 #include "Win32UserDialogs.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <map>
 
+using testkit::TAnsweringDialogs;
 using window::TFileDialog;
 using window::TForm_Main;
 using Log = std::vector<std::string>;
 
 namespace {
-
-struct TAsked {
-    TFileDialog::TKind Kind;
-    std::string Title, Filter, DefaultExt, Offered;
-};
-
-// Answers the file dialogs from a queue and writes every message box into
-// the shared log, after whatever the gauge logged.
-class TAnsweringDialogs : public window::TUserDialogs {
-public:
-    explicit TAnsweringDialogs(Log& log) : Events(log) {}
-    std::optional<std::string> AskFileName(const TFileDialog& dialog) override {
-        Asked.push_back({dialog.Kind, dialog.Title, dialog.Filter, dialog.DefaultExt, dialog.FileName});
-        if (Answers.empty()) return std::nullopt;
-        std::optional<std::string> answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void ShowMessage(const std::string& caption, const std::string& text) override {
-        Events.push_back("message");
-        Messages.push_back(caption + " | " + text);
-    }
-    void ShowError(const std::string& caption, const std::string& text) override {
-        Events.push_back("error");
-        Errors.push_back(caption + " | " + text);
-    }
-    std::deque<std::optional<std::string>> Answers;
-    std::vector<TAsked> Asked;
-    Log Messages, Errors;
-
-private:
-    Log& Events;
-};
 
 // Watches a child window's messages: each paint of the gauge with its
 // percentage, its showing and hiding; paints of the button during a run.
@@ -93,7 +60,7 @@ const std::string Title = "Win32formtest";
 class Win32Form : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dialogs = std::make_unique<TAnsweringDialogs>(Events);
+        Dialogs = std::make_unique<TAnsweringDialogs>([this](const char* box) { Events.push_back(box); });
         Form = std::make_unique<TForm_Main>(*Dialogs);
         Form->Steps().EventInterval = std::chrono::hours(1);  // short runs pump nothing
         Form->Show();

@@ -1,5 +1,6 @@
 // The window's click from both dialogs to the last message, with the dialogs
 // and message boxes answered by TAnsweringDialogs instead of a person.
+#include "AnsweringDialogs.h"
 #include "FileDialog.h"
 #include "QtApplication.h"
 #include "ReferenceConversion.h"
@@ -11,54 +12,24 @@
 
 #include <QtTest>
 
-#include <deque>
 #include <filesystem>
 
 using window::TCGauge;
 using window::TFileDialog;
 using window::TForm_Main;
+using testkit::TAnsweringDialogs;
+using testkit::TAsked;
 using window::Q;
 using window::S;
 
 namespace {
 
-// What a dialog was shown with.
-struct TAsked {
-    TFileDialog::TKind Kind;
-    QString Title, Filter, DefaultExt, Offered;
-};
-
-// Answers the file dialogs from a queue and writes every message box into
-// a shared log, after whatever the gauge logged.
-class TAnsweringDialogs : public window::TUserDialogs {
-public:
-    explicit TAnsweringDialogs(QStringList& log) : Log(log) {}
-
-    std::optional<std::string> AskFileName(const TFileDialog& dialog) override {
-        Asked.push_back({dialog.Kind, Q(dialog.Title), Q(dialog.Filter), Q(dialog.DefaultExt), Q(dialog.FileName)});
-        if (Answers.empty()) return std::nullopt;
-        std::optional<QString> answer = Answers.front();
-        Answers.pop_front();
-        if (!answer) return std::nullopt;
-        return S(*answer);
-    }
-    void ShowMessage(const std::string& caption, const std::string& text) override {
-        Log << QStringLiteral("message");
-        Messages << Q(caption) + QStringLiteral(" | ") + Q(text);
-    }
-    void ShowError(const std::string& caption, const std::string& text) override {
-        Log << QStringLiteral("error");
-        Errors << Q(caption) + QStringLiteral(" | ") + Q(text);
-    }
-
-    std::deque<std::optional<QString>> Answers;
-    std::vector<TAsked> Asked;
-    QStringList Messages;
-    QStringList Errors;
-
-private:
-    QStringList& Log;
-};
+// The boxes' texts as a list, to compare with Qt's.
+QStringList Texts(const std::vector<std::string>& texts) {
+    QStringList list;
+    for (const std::string& text : texts) list << Q(text);
+    return list;
+}
 
 // Logs what reaches the screen of the gauge: "shown", "hidden", and the
 // percentage of each paint.
@@ -121,12 +92,16 @@ private:
     void Press() {
         QTest::mouseClick(Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
     }
-    void Answer(std::initializer_list<std::optional<QString>> answers) { Dialogs->Answers = answers; }
+    void Answer(std::initializer_list<std::optional<QString>> answers) {
+        Dialogs->Answers.clear();
+        for (const std::optional<QString>& answer : answers)
+            Dialogs->Answers.push_back(answer ? std::optional<std::string>(S(*answer)) : std::nullopt);
+    }
 
 private slots:
     void init() {
         Log.clear();
-        Dialogs = std::make_unique<TAnsweringDialogs>(Log);
+        Dialogs = std::make_unique<TAnsweringDialogs>([this](const char* box) { Log << QString::fromUtf8(box); });
         Form = std::make_unique<TForm_Main>(*Dialogs);
         // Short runs pump no events: what the gauge paints is all there is.
         Form->Steps().EventInterval = std::chrono::hours(1);
@@ -189,28 +164,28 @@ private slots:
         QCOMPARE(Dialogs->Asked.size(), std::size_t{2});
         const TAsked& open = Dialogs->Asked[0];
         QVERIFY(open.Kind == TFileDialog::TKind::Open);
-        QCOMPARE(open.Title, QStringLiteral("Please Select the HIS File"));
-        QCOMPARE(open.Filter, QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
+        QCOMPARE(Q(open.Title), QStringLiteral("Please Select the HIS File"));
+        QCOMPARE(Q(open.Filter), QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
         const TAsked& save = Dialogs->Asked[1];
         QVERIFY(save.Kind == TFileDialog::TKind::Save);
-        QCOMPARE(save.Title, QStringLiteral("Please Input the output DBF file name"));
-        QCOMPARE(save.Filter, QStringLiteral("DBF File (*.dbf)|*.dbf"));
-        QCOMPARE(save.DefaultExt, QStringLiteral("dbf"));
+        QCOMPARE(Q(save.Title), QStringLiteral("Please Input the output DBF file name"));
+        QCOMPARE(Q(save.Filter), QStringLiteral("DBF File (*.dbf)|*.dbf"));
+        QCOMPARE(Q(save.DefaultExt), QStringLiteral("dbf"));
 
         // Visible at 0 since the window opened (painted with the window once
         // the dialogs are closed); each whole percentage is on the screen
         // before the next record.
         QCOMPARE(Log, QStringList({"0", "33", "66", "100", "0", "hidden", "message"}));
-        QCOMPARE(Dialogs->Messages, QStringList({Title + " | 檔案 <" + tablePath + "> 輸出完畢!!"}));
-        QVERIFY(Dialogs->Errors.isEmpty());
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + tablePath + "> 輸出完畢!!"}));
+        QVERIFY(Dialogs->Errors.empty());
         QCOMPARE(testkit::ReadBytes(S(tablePath)), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", S(table)}));
 
         // The next click offers the names again and shows the gauge anew.
         Answer({Q(dir.File("in.HIS")), tablePath});
         Click();
-        QCOMPARE(Dialogs->Asked[2].Offered, Q(dir.File("in.HIS")));
-        QCOMPARE(Dialogs->Asked[3].Offered, tablePath);
+        QCOMPARE(Q(Dialogs->Asked[2].Offered), Q(dir.File("in.HIS")));
+        QCOMPARE(Q(Dialogs->Asked[3].Offered), tablePath);
         QCOMPARE(Log, QStringList({"shown", "33", "66", "100", "0", "hidden", "message"}));
     }
 
@@ -235,7 +210,7 @@ private slots:
         if (afterRun) {
             Answer({his, table});
             Click();
-            QCOMPARE(Dialogs->Messages.size(), 1);
+            QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
         }
         const auto entries = dir.Entries();
         const auto bytes = testkit::ReadBytes(S(table));
@@ -251,10 +226,10 @@ private slots:
         Click();
 
         QCOMPARE(Dialogs->Asked.size(), asked + (cancelOpen ? 1 : 2));
-        if (afterRun) QCOMPARE(Dialogs->Asked[asked].Offered, his);
+        if (afterRun) QCOMPARE(Q(Dialogs->Asked[asked].Offered), his);
         QVERIFY(Log.isEmpty());
-        QCOMPARE(Dialogs->Messages.size(), afterRun ? 1 : 0);
-        QVERIFY(Dialogs->Errors.isEmpty());
+        QCOMPARE(Dialogs->Messages.size(), std::size_t{afterRun ? 1u : 0u});
+        QVERIFY(Dialogs->Errors.empty());
         QCOMPARE(Gauge->isVisible(), gaugeShown);
         QCOMPARE(dir.Entries(), entries);
         QCOMPARE(testkit::ReadBytes(S(table)), bytes);
@@ -284,7 +259,7 @@ private slots:
         Click();
         // The gauge, painted with the window, stays as it was.
         QCOMPARE(Log, QStringList({"0", "error"}));
-        QCOMPARE(Dialogs->Errors, QStringList({Title + " | " + error}));
+        QCOMPARE(Texts(Dialogs->Errors), QStringList({Title + " | " + error}));
         QVERIFY(Gauge->isVisible());
         QVERIFY(!std::filesystem::exists(dir.File("out.dbf")));
 
@@ -315,8 +290,8 @@ private slots:
         Answer({Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
         Click();
         QVERIFY(stopped);
-        QVERIFY(Dialogs->Messages.isEmpty());
-        QVERIFY(Dialogs->Errors.isEmpty());
+        QVERIFY(Dialogs->Messages.empty());
+        QVERIFY(Dialogs->Errors.empty());
         QVERIFY(!Gauge->isVisible());
         QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), old);
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
@@ -347,7 +322,7 @@ private slots:
         Press();
         QVERIFY(paintsDuringRun > 0);
         QCOMPARE(Dialogs->Asked.size(), std::size_t{2});
-        QVERIFY(Dialogs->Messages.isEmpty());
+        QVERIFY(Dialogs->Messages.empty());
         QVERIFY(!Form->isVisible());
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
         QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
@@ -367,7 +342,7 @@ private slots:
         QCOMPARE(Log.last(), QStringLiteral("message"));
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
         Click();
-        QCOMPARE(Dialogs->Asked[1].Offered, Q(dir.File("in.HIS")));
+        QCOMPARE(Q(Dialogs->Asked[1].Offered), Q(dir.File("in.HIS")));
     }
 
     void unwritableTargetFolder_data() {
@@ -392,7 +367,7 @@ private slots:
         Answer({Q(dir.File("in.HIS")), Q((target / "out.dbf").string())});
         Click();
         QCOMPARE(Log, QStringList({"0", "message"}));
-        QCOMPARE(Dialogs->Messages, QStringList({Title + " | 檔案是唯讀的!!"}));
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案是唯讀的!!"}));
         QVERIFY(Gauge->isVisible());
         const std::vector<std::string> entries =
             missing ? std::vector<std::string>{"in.HIS"} : std::vector<std::string>{"in.HIS", "target"};
