@@ -273,21 +273,21 @@ TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     Answer({dir.File("in.HIS"), dir.File("out.dbf")});
     // Uncovered and then closed while the run is going on: a message that
     // waits for the run's first round of messages does both.
-    const HWND helper = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    StartWatching(helper, [&](UINT message, WPARAM) {
+    const HWND messenger = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    StartWatching(messenger, [&](UINT message, WPARAM) {
         if (message != WM_APP) return;
         InvalidateRect(Form->SpeedButton1().Handle(), nullptr, TRUE);
         PostMessageW(Form->Handle(), WM_CLOSE, 0, 0);
     });
     Pump();
-    PostMessageW(helper, WM_APP, 0, 0);
+    PostMessageW(messenger, WM_APP, 0, 0);
     Press();
     EXPECT_GT(paintsDuringRun, 0);
     EXPECT_FALSE(IsWindow(Form->Handle()));
     EXPECT_TRUE(Dialogs->Messages.empty());
     EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
-    DestroyWindow(helper);
+    DestroyWindow(messenger);
 }
 
 // A history file given from outside (the command line, a drop) goes on with
