@@ -9,6 +9,7 @@
 #include "TSpeedButton.h"
 #include "TestKit.h"
 #include "Unit_main.h"
+#include "Win32Text.h"
 #include "Win32UserDialogs.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,51 @@ TEST_F(Win32Form, HistoryFileFromOutsideGoesToTheSaveDialog) {
     Click();
     ASSERT_EQ(Dialogs->Asked.size(), 2u);
     EXPECT_EQ(Dialogs->Asked[1].Offered, dir.File("in.HIS"));
+}
+
+// What a message box looked like while it was up, noted from inside its own
+// message loop, which also closes it.
+struct TBoxSeen {
+    bool Found = false;
+    RECT Frame{}, Client{}, Button{};
+} BoxSeen;
+const wchar_t* const LongCaption = L"Histodbf, a caption much longer than the text";
+
+void CALLBACK LookAtBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowW(L"#32770", LongCaption);
+    if (!box) return;
+    KillTimer(nullptr, timer);
+    BoxSeen.Found = true;
+    GetWindowRect(box, &BoxSeen.Frame);
+    GetClientRect(box, &BoxSeen.Client);
+    HWND button = FindWindowExW(box, nullptr, L"Button", nullptr);
+    GetWindowRect(button, &BoxSeen.Button);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&BoxSeen.Button), 2);
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+TEST(Win32Face, MessageBoxShowsItsWholeCaption) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE caption{};
+    GetTextExtentPoint32W(screen, LongCaption, static_cast<int>(wcslen(LongCaption)), &caption);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+
+    window::TWin32UserDialogs dialogs;
+    SetTimer(nullptr, 0, 50, &LookAtBox);
+    dialogs.ShowMessage(window::Utf8(LongCaption), "!!");
+    ASSERT_TRUE(BoxSeen.Found);
+    // The caption's text and the close button fit in the title bar, and the
+    // OK button is still in the middle.
+    EXPECT_GE(BoxSeen.Frame.right - BoxSeen.Frame.left, caption.cx + metrics.iCaptionWidth);
+    // The system itself centres it only to a few pixels.
+    EXPECT_LE(std::abs(BoxSeen.Button.left + BoxSeen.Button.right - BoxSeen.Client.right), 8);
 }
 
 TEST(Win32Face, PicturePerScreenScale) {

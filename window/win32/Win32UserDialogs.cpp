@@ -1,6 +1,7 @@
 #include "Win32UserDialogs.h"
 
 #include "FileDialog.h"
+#include "MessageBoxes.h"
 #include "Win32Text.h"
 
 #include <cderr.h>
@@ -58,7 +59,7 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
 namespace {
 
 void Show(HWND owner, UINT icon, const std::string& caption, const std::string& text) {
-    MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | icon);
+    ShowMessageBox(owner, Wide(text), Wide(caption), MB_OK | icon);
 }
 
 }  // namespace
