@@ -9,7 +9,6 @@
 #include "TSpeedButton.h"
 #include "TestKit.h"
 #include "Unit_main.h"
-#include "Win32Text.h"
 #include "Win32UserDialogs.h"
 
 #include <gtest/gtest.h>
@@ -346,7 +345,7 @@ TEST(Win32Face, MessageBoxShowsItsWholeCaption) {
 
     window::TWin32UserDialogs dialogs;
     SetTimer(nullptr, 0, 50, &LookAtBox);
-    dialogs.ShowMessage(window::Utf8(LongCaption), "!!");
+    dialogs.ShowMessage(host::Utf8Of(LongCaption), "!!");
     ASSERT_TRUE(BoxSeen.Found);
     // The caption's text and the close button fit in the title bar, and the
     // OK button is still in the middle.

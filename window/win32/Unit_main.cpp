@@ -133,7 +133,7 @@ void TForm_Main::Dropped(HDROP drop) {
     for (UINT i = 0; i < count && history.empty(); ++i) {
         std::vector<wchar_t> name(DragQueryFileW(drop, i, nullptr, 0) + 1);
         DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size()));
-        const std::string file = Utf8(name.data());
+        const std::string file = host::Utf8Of(name.data());
         if (IsHistoryFileName(file)) history = file;
     }
     DragFinish(drop);

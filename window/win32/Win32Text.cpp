@@ -15,22 +15,13 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int length = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 std::string ApplicationTitle() {
     std::vector<wchar_t> file(32768);
     const DWORD length = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
-    return ApplicationTitleOf(Utf8(std::wstring(file.data(), length)), [](const std::string& text) {
+    return ApplicationTitleOf(host::Utf8Of(file.data(), static_cast<int>(length)), [](const std::string& text) {
         std::wstring wide = Wide(text);
         if (!wide.empty()) CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-        return Utf8(wide);
+        return host::Utf8Of(wide.c_str());
     });
 }
 

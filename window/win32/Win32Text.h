@@ -1,5 +1,6 @@
-// Texts between the shared form (UTF-8) and the wide-character Windows calls
-// (UTF-16), and the application's title as Windows gives it.
+// Texts from the shared form (UTF-8) for the wide-character Windows calls
+// (UTF-16; back with host::Utf8Of), and the application's title as Windows
+// gives it.
 #pragma once
 
 #include <string>
@@ -7,7 +8,6 @@
 namespace window {
 
 std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
 
 // The title of the running program, from its real file name.
 std::string ApplicationTitle();

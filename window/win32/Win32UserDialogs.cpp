@@ -53,7 +53,7 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
         chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
     }
     if (!chosen) return std::nullopt;
-    return Utf8(name.data());
+    return host::Utf8Of(name.data());
 }
 
 namespace {

@@ -23,7 +23,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
             const std::wstring history = argc > 1 ? argv[1] : L"";
             LocalFree(argv);
-            if (!history.empty()) Form_Main.ConvertFrom(window::Utf8(history));
+            if (!history.empty()) Form_Main.ConvertFrom(host::Utf8Of(history.c_str()));
         }
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
