@@ -42,11 +42,14 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
                 return false;
             }
             parsed.OutputFolder = args[++i];
+        } else if (const int taken = ParseShapeOption(args, i, parsed.Shaping, error); taken != 0) {
+            if (taken < 0) return false;
         } else {
             error = "unknown option " + arg;
             return false;
         }
     }
+    if (!FinishShapeOptions(parsed.Shaping, error)) return false;
     if (positional.empty()) {
         error = "no history file given";
         return false;

@@ -1,6 +1,8 @@
 // The command line of his2dbf.
 #pragma once
 
+#include "ShapeOptions.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ struct TArguments {
     std::string OutputFolder;         // -o DIR: convert many files into DIR
     std::vector<std::string> Inputs;  // history files
     std::string Output;               // the table of a single conversion, or empty
+    TShapeOptions Shaping;            // what goes into the tables
 };
 
 // Parses argv; on a usage error returns false and sets `error`.

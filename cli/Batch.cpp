@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DateTime.h"
 #include "Messages.h"
+#include "ShapeReport.h"
 #include "TableGuard.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
@@ -78,16 +79,20 @@ std::vector<std::size_t> FirstWithTheSameTable(const std::vector<std::string>& t
 }
 
 int ConvertAll(const TArguments& arguments) {
+    const conversion::TTableShape& shape = arguments.Shaping.Shape;
+    const TRunner run = ShapedRunner(shape);
     if (arguments.OutputFolder.empty()) {
         const std::string& input = arguments.Inputs.front();
-        const std::string table = arguments.Output.empty() ? TablePathFor(input, "") : arguments.Output;
-        return ConvertOne(input, table, arguments.Quiet, false, stdout, stderr) == TFileResult::Converted
+        const std::string table =
+            arguments.Output.empty() ? ShapedTablePath(TablePathFor(input, ""), shape) : arguments.Output;
+        return ConvertOne(input, table, arguments.Quiet, false, stdout, stderr, run) == TFileResult::Converted
                    ? ExitConverted
                    : ExitFailed;
     }
     const std::vector<std::string>& inputs = arguments.Inputs;
     std::vector<std::string> tables;
-    for (const std::string& input : inputs) tables.push_back(TablePathFor(input, arguments.OutputFolder));
+    for (const std::string& input : inputs)
+        tables.push_back(ShapedTablePath(TablePathFor(input, arguments.OutputFolder), shape));
     const std::vector<std::size_t> first = FirstWithTheSameTable(tables);
     std::size_t converted = 0;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -98,7 +103,7 @@ int ConvertAll(const TArguments& arguments) {
                          inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
             continue;
         }
-        const TFileResult result = ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr);
+        const TFileResult result = ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run);
         if (result == TFileResult::Stopped) return ExitFailed;
         converted += result == TFileResult::Converted ? 1 : 0;
     }

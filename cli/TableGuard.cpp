@@ -1,5 +1,6 @@
 #include "TableGuard.h"
 
+#include "TableShape.h"
 #include "host/Host.h"
 
 #include <cstdint>
@@ -12,6 +13,18 @@ std::uint32_t Little(const unsigned char* bytes, int width) {
     std::uint32_t value = 0;
     for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes[i];
     return value;
+}
+
+// CSV text as his2dbf writes it: a header row that begins with the time
+// field's name, quoted or not, followed by the separator or the line end.
+bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
+    const std::string text(reinterpret_cast<const char*>(bytes), count);
+    for (const auto names : {conversion::TFieldNames::Recorder, conversion::TFieldNames::Portable}) {
+        const std::string name = conversion::TimeFieldName(names);
+        for (const std::string& head : {name, "\"" + name + "\""})
+            if (text.size() > head.size() && text.compare(0, head.size(), head) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -29,8 +42,9 @@ bool MayBeReplacedByTable(const std::string& path) {
     // length, 10-11 the record length; the records follow the header, and
     // a 0x1A may end the file.
     unsigned char header[32];
-    if (file.ReadAt(0, header, sizeof header) != static_cast<std::int64_t>(sizeof header) || header[0] != 0x03)
-        return false;
+    const std::int64_t read = file.ReadAt(0, header, sizeof header);
+    if (read > 0 && header[0] != 0x03) return IsCsvTable(header, static_cast<std::size_t>(read));
+    if (read != static_cast<std::int64_t>(sizeof header)) return false;
     const std::uint64_t headerLength = Little(header + 8, 2);
     const std::uint64_t records = Little(header + 4, 4);
     const std::uint64_t recordLength = Little(header + 10, 2);

@@ -8,8 +8,9 @@ namespace cli {
 
 // True when `path` names nothing, or a file whose first bytes are those of
 // a dBase III table: version 0x03 and a header whose lengths agree with the
-// file's size. Anything else that is there (a folder too) is not to be
-// replaced by his2dbf.
+// file's size; or CSV text whose header row begins with "Rec Time" or
+// "REC_TIME", as his2dbf writes it. Anything else that is there (a folder
+// too) is not to be replaced by his2dbf.
 bool MayBeReplacedByTable(const std::string& path);
 
 // The failure printed for a `table` that is not replaced.

@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "Console.h"
 #include "Info.h"
+#include "ShapeReport.h"
 
 #include <cstdio>
 #include <string>
@@ -22,19 +23,22 @@ int Run(const std::vector<std::string>& args) {
     cli::TArguments parsed;
     std::string error;
     if (!cli::ParseArguments(args, parsed, error)) {
-        std::fprintf(stderr, "his2dbf: %s\n%s", error.c_str(), cli::UsageText);
+        std::fprintf(stderr, "his2dbf: %s\n%s%s", error.c_str(), cli::UsageText, cli::ShapeUsageText);
         return ExitUsage;
     }
+    const conversion::TTableShape& shape = parsed.Shaping.Shape;
     switch (parsed.Mode) {
     case cli::TArguments::TMode::Help:
-        std::printf("%s", cli::UsageText);
+        std::printf("%s%s", cli::UsageText, cli::ShapeUsageText);
         return ExitConverted;
     case cli::TArguments::TMode::Version:
         std::printf("his2dbf %s\n", HIS2DBF_VERSION);
         return ExitConverted;
     case cli::TArguments::TMode::Info: {
         bool allRead = true;
-        for (const std::string& input : parsed.Inputs) allRead = cli::PrintHistoryInfo(input, stdout, stderr) && allRead;
+        for (const std::string& input : parsed.Inputs)
+            allRead = cli::PrintHistoryInfo(input, stdout, stderr) &&
+                      (shape.IsPlain() || cli::PrintShapedInfo(input, shape, stdout, stderr)) && allRead;
         return allRead ? ExitConverted : ExitFailed;
     }
     case cli::TArguments::TMode::Convert:

@@ -37,9 +37,8 @@ TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTable& 
     return outcome;
 }
 
-// Why the run may not start when the history file is the very entry that
-// the table replaces or that "Buffer.dump" removes first: the recording
-// would be lost. Empty when it is neither.
+}  // namespace
+
 std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::string& tablePath,
                                   const std::string& temporaryPath) {
     if (host::IsSameFile(historyPath, tablePath)) return "it is the table itself, which would be written over it";
@@ -47,8 +46,6 @@ std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::str
         return std::string("it is the temporary file \"") + TemporaryFileName + "\" the table is written through";
     return {};
 }
-
-}  // namespace
 
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report) {

@@ -40,6 +40,12 @@ enum class TConversionOutcome {
 
 constexpr const char* TemporaryFileName = "Buffer.dump";
 
+// Why a run may not start when the history file is the very entry that the
+// table replaces or that "Buffer.dump" (`temporaryPath`) removes first: the
+// recording would be lost. Empty when it is neither.
+std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::string& tablePath,
+                                  const std::string& temporaryPath);
+
 // Converts `historyPath` into `tablePath`. The outcome is also shown through
 // report.ShowMessage. An impossible start date or time in the history file
 // is thrown as EConvertError after the run has cleaned up after itself.

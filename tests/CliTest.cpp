@@ -205,6 +205,39 @@ TEST(Cli, ReplacesOnlyWhatIsADbaseTable) {
     EXPECT_EQ(testkit::ReadBytes(dir.File("out/next.dbf")), Expected(his));
 }
 
+TEST(Cli, ShapedTablesReplaceOnlyTablesAndTheTextThisProgramWrites) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 30));
+    auto text = [](const std::string& t) { return std::vector<unsigned char>(t.begin(), t.end()); };
+    struct Row {
+        const char* Name;
+        std::vector<unsigned char> Bytes;
+        bool Replaced;
+    } const rows[] = {
+        {"CSV text as written", text("Rec Time,CH 1,CH 2\r\n2004/10/20 14:05:00,1.0000,2.0000\r\n"), true},
+        {"with portable names and decimal commas", text("REC_TIME;CH_1\r\n"), true},
+        {"with quoted names", text("\"Rec Time\" CH 1\r\n"), true},
+        {"other CSV text", text("Time,Value\r\n"), false},
+        {"the time field's name alone, cut short", text("Rec Tim"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        testkit::WriteBytes(dir.File("in.csv"), row.Bytes);
+        const TProgramRun run = RunHis2dbf(dir, {"-q", "--format", "csv", dir.File("in.HIS")});
+        EXPECT_EQ(run.Status, row.Replaced ? 0 : 1) << run.Err;
+        EXPECT_EQ(testkit::ReadBytes(dir.File("in.csv")) == row.Bytes, !row.Replaced);
+    }
+
+    // A part of a split table: nothing is written when any of them is in the way.
+    testkit::WriteBytes(dir.File("out-2.dbf"), text("notes\n"));
+    const TProgramRun run = RunHis2dbf(dir, {"-q", "--split-rows", "20", dir.File("in.HIS"), dir.File("out.dbf")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "<" + dir.File("out-2.dbf") +
+                           "> is there and is not a dBase table; it is left as it is (name another table)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out-1.dbf")));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out-2.dbf")), text("notes\n"));
+}
+
 TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
     TTempDir dir;
     for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) tools::WriteHisFile(dir.File(name), testkit::SmallHis(1, 10));
@@ -417,4 +450,63 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.Status, row.Status) << row.Says;
         EXPECT_NE((run.Out + run.Err).find(row.Says), std::string::npos) << run.Out << run.Err;
     }
+}
+
+TEST(Cli, ShapingOptionsNameTheirTablesAndSayWhatTheyWrite) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 150);  // 14:05:00 to 14:07:29
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    TProgramRun run = RunHis2dbf(dir, {"-q", "--format", "csv", dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("in.csv")));
+    std::filesystem::create_directory(dir.File("out"));
+    run = RunHis2dbf(dir, {"-o", dir.File("out"), "--every", "1min", "--split-rows", "2", "--names", "portable",
+                           dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "檔案 <" + dir.File("out") + "/in-1.dbf> 輸出完畢!!\n檔案 <" + dir.File("out") +
+                           "/in-2.dbf> 輸出完畢!!\nhis2dbf: 1 of 1 history file converted, 0 failed\n");
+
+    run = RunHis2dbf(dir, {"--info", "--every", "1min", "--split-rows", "2", dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("  writes:     3 records in 2 tables of at most 2 with these options\n"), std::string::npos)
+        << run.Out;
+    run = RunHis2dbf(dir, {"--info", "--from", "2004/10/20 14:06:10", dir.File("in.HIS")});
+    EXPECT_NE(run.Out.find("  writes:     80 records with these options\n"), std::string::npos) << run.Out;
+
+    run = RunHis2dbf(dir, {"-q", "--to", "2004/10/20 14:00:00", dir.File("in.HIS"), dir.File("none.dbf")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "his2dbf: note: no records of <" + dir.File("in.HIS") + "> are chosen; <" +
+                           dir.File("none.dbf") + "> gets none\n");
+    EXPECT_EQ(testkit::ReadBytes(dir.File("none.dbf")).size(), 32u * 3 + 33 + 1);
+
+    run = RunHis2dbf(dir, {"-q", "--channels", "2,5", dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "History file <" + dir.File("in.HIS") +
+                           "> cannot be converted: it has no channel 5 (its channels are 1-2).\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--every", "5 min"}, {"--split-rows", "-1"}, {"--agg", "max"}}) {
+        std::vector<std::string> withInput = args;
+        withInput.push_back(dir.File("in.HIS"));
+        run = RunHis2dbf(dir, withInput);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err.rfind("his2dbf: " + args[0], 0), 0u) << run.Err;
+    }
+}
+
+TEST(Cli, WarnsOfATableLongerThanSpreadsheetsShow) {
+    TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(0, 1'048'576);
+    his.Hour = 0, his.Minute = 0, his.Second = 0;
+    tools::WriteHisFile(dir.File("long.HIS"), his);
+    TProgramRun run = RunHis2dbf(dir, {"-q", dir.File("long.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "his2dbf: warning: the table <" + dir.File("long.dbf") +
+                           "> gets 1,048,576 records; spreadsheets show only the first 1,048,575 rows (--every or "
+                           "--split-rows make smaller tables)\n");
+    EXPECT_EQ(testkit::ReadBytes(dir.File("long.dbf")), Expected(his));  // still written, as it always was
+
+    // 1,048,575 records: the last second, 2004/11/01 03:16:15, left out.
+    run = RunHis2dbf(dir, {"-q", "--to", "2004/11/01 03:16:15", dir.File("long.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "");
 }

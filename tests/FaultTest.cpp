@@ -5,6 +5,7 @@
 // it keeps the finished table there.
 #include "Conversion.h"
 #include "ReferenceConversion.h"
+#include "ShapedConversion.h"
 #include "TestKit.h"
 
 #include <gtest/gtest.h>
@@ -344,41 +345,50 @@ TEST(Fault, FailingWriteSyncCloseOrRenameNeverTouchesTheOldTable) {
         {"every write interrupted once", {TCall::Write, EINTR, 0}, TLeft::NewTable, ""},
         {"rename fails", {TCall::Rename, EIO, 0}, TLeft::OldTableAndFinishedTemporary, "placing"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Name);
-        TTempDir dir;
-        const std::string folder = dir.File("");
-        tools::WriteHisFile(dir.File("in.HIS"), his);
-        testkit::WriteBytes(dir.File("out.dbf"), OldTable);
-        WrittenBytes = 0;
-        WrittenFd = -1;
-        InterruptNext = true;
-        Armed = row.Fault;
-        TRun run = Convert(dir.File("in.HIS"), dir.File("out.dbf"));
-        Armed = {};
+    // The shaped conversion writes its tables its own way; keeping all the
+    // channels makes the same table.
+    TTableShape allChannels;
+    for (int n = 1; n <= 12; ++n) allChannels.Channels.push_back(n);
+    for (const bool shaped : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.Name) + (shaped ? ", shaped" : ""));
+            TTempDir dir;
+            const std::string folder = dir.File("");
+            tools::WriteHisFile(dir.File("in.HIS"), his);
+            testkit::WriteBytes(dir.File("out.dbf"), OldTable);
+            WrittenBytes = 0;
+            WrittenFd = -1;
+            InterruptNext = true;
+            Armed = row.Fault;
+            TRun run;
+            run.Outcome = shaped ? RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), allChannels,
+                                                       run.Report.Operations())
+                                 : RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), run.Report.Operations());
+            Armed = {};
 
-        if (row.Left == TLeft::NewTable) {
-            EXPECT_EQ(run.Outcome, TConversionOutcome::Converted);
-            EXPECT_TRUE(testkit::ReadBytes(dir.File("out.dbf")) == table);
-            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
-            continue;
-        }
-        EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
-        EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
-        EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), OldTable);
-        const std::size_t bar = row.Cause.find('|');
-        EXPECT_EQ(run.Report.Causes,
-                  std::vector<std::string>{
-                      bar == std::string::npos
-                          ? "putting the table in place of <" + dir.File("out.dbf") +
-                                ">: Input/output error; the finished table is kept in <" + dir.File("Buffer.dump") + ">"
-                          : row.Cause.substr(0, bar) + " the temporary file in <" + folder +
-                                ">: " + row.Cause.substr(bar + 1)});
-        if (row.Left == TLeft::OldTableAndFinishedTemporary) {
-            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS", "out.dbf"}));
-            EXPECT_TRUE(testkit::ReadBytes(dir.File("Buffer.dump")) == table);
-        } else {
-            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
+            if (row.Left == TLeft::NewTable) {
+                EXPECT_EQ(run.Outcome, TConversionOutcome::Converted);
+                EXPECT_TRUE(testkit::ReadBytes(dir.File("out.dbf")) == table);
+                EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
+                continue;
+            }
+            EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
+            EXPECT_EQ(run.Report.Messages, std::vector<std::string>{"File <" + dir.File("out.dbf") + "> Output Error!!"});
+            EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), OldTable);
+            const std::size_t bar = row.Cause.find('|');
+            EXPECT_EQ(run.Report.Causes,
+                      std::vector<std::string>{
+                          bar == std::string::npos
+                              ? "putting the table in place of <" + dir.File("out.dbf") +
+                                    ">: Input/output error; the finished table is kept in <" + dir.File("Buffer.dump") + ">"
+                              : row.Cause.substr(0, bar) + " the temporary file in <" + folder +
+                                    ">: " + row.Cause.substr(bar + 1)});
+            if (row.Left == TLeft::OldTableAndFinishedTemporary) {
+                EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS", "out.dbf"}));
+                EXPECT_TRUE(testkit::ReadBytes(dir.File("Buffer.dump")) == table);
+            } else {
+                EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
+            }
         }
     }
 }

@@ -1,0 +1,24 @@
+// What the command line says of the tables a conversion writes: the notes
+// printed before it, and what --info says the options would write.
+#pragma once
+
+#include "Batch.h"
+#include "TableShape.h"
+
+#include <cstdio>
+#include <string>
+
+namespace cli {
+
+// The conversion his2dbf runs for the shape: the plain one, or the shaped
+// one. Before it, notes on standard error that the options choose no
+// records or that a table is longer than spreadsheets show; and a part of
+// a split table that is there and is not a table fails the run, as the
+// table itself would.
+TRunner ShapedRunner(const conversion::TTableShape& shape);
+
+// "  writes: N records ..." for the options; false (with the message on
+// `err`) when the file cannot be read or lacks a chosen channel.
+bool PrintShapedInfo(const std::string& path, const conversion::TTableShape& shape, std::FILE* out, std::FILE* err);
+
+}  // namespace cli

@@ -1,0 +1,219 @@
+#include "ShapedComposer.h"
+
+#include "DateTime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace conversion {
+namespace {
+
+// Bytes of rows composed and written together, as for the plain table.
+constexpr std::size_t PieceBytesWanted = std::size_t{512} << 10;
+// Records whose value texts are made together, channel after channel.
+constexpr std::uint32_t SliceRecords = 128;
+
+}  // namespace
+
+struct TShapedComposer::TChannel {
+    TChannel(float low, float high) : Low(low), High(high), Text(low, high) {
+        const double span = static_cast<double>(high) - static_cast<double>(low);
+        // Below 10^10 every value is finite and its text fits in 12
+        // characters, so none is empty.
+        MayBeEmpty = !(std::isfinite(span) && std::fabs(static_cast<double>(low)) + std::fabs(span) < 1e10);
+        Rising = span >= 0;
+    }
+
+    double Value(std::uint16_t raw) const { return ChannelValue(Low, High, raw); }
+    bool IsEmpty(std::uint16_t raw) const { return MayBeEmpty && FormatValueText(Value(raw))[ValueTextLength - 1] == ' '; }
+
+    float Low;
+    float High;
+    TChannelText Text;
+    bool MayBeEmpty;
+    bool Rising;  // the value never falls as the reading rises
+};
+
+// What a bucket holds of one channel so far.
+struct TShapedComposer::TWorker::TBucket {
+    std::uint64_t Count = 0;  // values not left out
+    long double Sum = 0;
+    double Best = 0;          // the least or greatest value so far
+    std::uint16_t Raw = 0;    // the reading whose text is shown
+};
+
+TShapedComposer::TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table,
+                                 TAggregate aggregate)
+    : Data(data), Plan(plan), Table(table), Aggregate(aggregate) {
+    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(SliceRecords, PieceBytesWanted / table.MaxRowBytes()));
+    Pieces = plan.PieceCount(PieceRecords);
+    for (const int number : table.ChannelNumbers()) {
+        const THisChannel& channel = data.Channels[static_cast<std::size_t>(number - 1)];
+        Channels.push_back(std::make_unique<TChannel>(channel.Low, channel.High));
+    }
+}
+
+TShapedComposer::~TShapedComposer() = default;
+
+std::unique_ptr<TPieceComposer> TShapedComposer::NewComposer() const { return std::make_unique<TWorker>(*this); }
+
+TShapedComposer::TWorker::TWorker(const TShapedComposer& composer)
+    : Composer(composer), Samples(std::size_t{composer.PieceRecords} * composer.Channels.size()),
+      Values(std::size_t{SliceRecords} * composer.Channels.size() * ValueTextLength + TShapedTable::ValuesSlack),
+      Buckets(composer.Channels.size()), TimeText(composer.Table.TimeTexts()) {}
+
+TShapedComposer::TWorker::~TWorker() = default;
+
+bool TShapedComposer::TWorker::Read(std::uint32_t first, std::uint32_t count) {
+    const std::vector<int>& numbers = Composer.Table.ChannelNumbers();
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (!Composer.Data.ReadSamples(numbers[i] - 1, first, count, &Samples[i * Composer.PieceRecords])) return false;
+    WindowFirst = first;
+    return true;
+}
+
+void TShapedComposer::TWorker::TimeTextOf(std::int64_t second) {
+    if (second == TimeSecond) return;
+    TimeText.Write(second, Time);
+    TimeSecond = second;
+}
+
+std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::uint32_t count, char* out) {
+    const std::size_t channels = Composer.Channels.size();
+    const std::size_t rowValues = channels * ValueTextLength;
+    const TRecordTimes& times = Composer.Plan.Times();
+    char* at = out;
+    for (std::uint32_t slice = 0; slice < count; slice += SliceRecords) {
+        const std::uint32_t records = std::min(SliceRecords, count - slice);
+        const std::uint32_t sample = first - WindowFirst + slice;
+        for (std::size_t i = 0; i < channels; ++i) {
+            TChannelText& texts = Composer.Channels[i]->Text;
+            const std::uint16_t* raw = &Samples[i * Composer.PieceRecords + sample];
+            char* field = Values.data() + i * ValueTextLength;
+            for (std::uint32_t j = 0; j < records; ++j, field += rowValues) texts.Write(raw[j], field);
+        }
+        for (std::uint32_t j = 0; j < records; ++j) {
+            TimeTextOf(times.SecondOf(first + slice + j));
+            at += Composer.Table.WriteRow(Time, Values.data() + j * rowValues, at);
+        }
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
+void TShapedComposer::TWorker::Accumulate(std::uint32_t from, std::uint32_t count) {
+    for (std::size_t i = 0; i < Buckets.size(); ++i) {
+        const TChannel& channel = *Composer.Channels[i];
+        TBucket& bucket = Buckets[i];
+        const std::uint16_t* raw = &Samples[i * Composer.PieceRecords + from];
+        const std::uint16_t* const end = raw + count;
+        switch (Composer.Aggregate) {
+        case TAggregate::Mean:
+            // The values of a slice first, then their sum: a call between
+            // two additions would take the long double sum out of its
+            // register every time.
+            while (raw != end) {
+                const auto slice = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(end - raw, SliceRecords));
+                double values[SliceRecords];
+                std::uint32_t kept = 0;
+                for (std::uint32_t j = 0; j < slice; ++j)
+                    if (!channel.IsEmpty(raw[j])) values[kept++] = channel.Value(raw[j]);
+                long double sum = bucket.Sum;
+                for (std::uint32_t j = 0; j < kept; ++j) sum += values[j];
+                bucket.Sum = sum;
+                bucket.Count += kept;
+                raw += slice;
+            }
+            break;
+        case TAggregate::Min:
+        case TAggregate::Max: {
+            const bool least = Composer.Aggregate == TAggregate::Min;
+            for (; raw != end; ++raw) {
+                if (channel.MayBeEmpty) {
+                    if (channel.IsEmpty(*raw)) continue;
+                    const double value = channel.Value(*raw);
+                    if (bucket.Count == 0 || (least ? value < bucket.Best : value > bucket.Best)) {
+                        bucket.Best = value;
+                        bucket.Raw = *raw;
+                    }
+                } else if (bucket.Count == 0 || ((least == channel.Rising) ? *raw < bucket.Raw : *raw > bucket.Raw)) {
+                    // The value follows the reading (or goes against it), so
+                    // the reading decides.
+                    bucket.Raw = *raw;
+                }
+                ++bucket.Count;
+            }
+            break;
+        }
+        case TAggregate::First:
+            for (; raw != end && bucket.Count == 0; ++raw)
+                if (!channel.IsEmpty(*raw)) {
+                    bucket.Raw = *raw;
+                    bucket.Count = 1;
+                }
+            break;
+        case TAggregate::Last:
+            for (const std::uint16_t* last = end; last != raw;)
+                if (!channel.IsEmpty(*--last)) {
+                    bucket.Raw = *last;
+                    ++bucket.Count;
+                    break;
+                }
+            break;
+        }
+    }
+}
+
+void TShapedComposer::TWorker::RenderBucket(char* values) {
+    for (std::size_t i = 0; i < Buckets.size(); ++i) {
+        TBucket& bucket = Buckets[i];
+        char* field = values + i * ValueTextLength;
+        if (bucket.Count == 0) {
+            std::memset(field, ' ', ValueTextLength);
+        } else if (Composer.Aggregate == TAggregate::Mean) {
+            const auto mean = static_cast<double>(bucket.Sum / static_cast<long double>(bucket.Count));
+            std::memcpy(field, FormatValueText(mean).data(), ValueTextLength);
+        } else {
+            Composer.Channels[i]->Text.Write(bucket.Raw, field);  // one value: its own text
+        }
+        bucket = TBucket{};
+    }
+}
+
+std::optional<std::size_t> TShapedComposer::TWorker::Compose(std::uint64_t piece, char* out) {
+    const TRowPlan& plan = Composer.Plan;
+    const std::uint32_t window = Composer.PieceRecords;
+    std::uint32_t first = 0, end = 0;
+    plan.PieceRecords(piece, window, first, end);
+    char* at = out;
+    if (plan.Every() == 0) {
+        for (std::uint32_t w = first; w < end; w += std::min(window, end - w)) {
+            const std::uint32_t count = std::min(window, end - w);
+            if (!Read(w, count)) return std::nullopt;
+            at += ComposeRecords(w, count, at);
+        }
+    } else {
+        TRowCursor rows = plan.Rows(first, end);
+        TShapedRow row;
+        bool more = rows.Next(row);
+        // A bucket may reach far past the piece's own records: its samples
+        // are read a window at a time.
+        for (std::uint32_t w = first; more; w += window) {
+            const std::uint32_t count = std::min<std::uint32_t>(window, end - w);
+            if (!Read(w, count)) return std::nullopt;
+            const std::uint32_t windowEnd = w + count;
+            while (more && row.First < windowEnd) {
+                const std::uint32_t from = std::max(row.First, w);
+                Accumulate(from - w, std::min(row.End, windowEnd) - from);
+                if (row.End > windowEnd) break;
+                TimeTextOf(row.Second);
+                RenderBucket(Values.data());
+                at += Composer.Table.WriteRow(Time, Values.data(), at);
+                more = rows.Next(row);
+            }
+        }
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
+}  // namespace conversion

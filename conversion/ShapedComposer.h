@@ -1,0 +1,83 @@
+// Composes the rows of a shaped table a piece at a time: each record of the
+// kept range as it is, or one row per time bucket with its values
+// aggregated. A piece is found from its number alone (TRowPlan), so a crew
+// composes pieces side by side, each thread with a worker of its own, and
+// they are written in order: a job for RunCrew (ComposingCrew.h).
+//
+// Bucket values:
+// - A value the plain table would leave empty is left out of its bucket; a
+//   bucket where every value is left out gets an empty field.
+// - min, max, first and last are the plain table's texts of those records.
+// - mean is the sum of the values (doubles) added in record order in long
+//   double, divided by their count and rounded to a double, then rendered
+//   like every value.
+#pragma once
+
+#include "ComposingCrew.h"
+#include "HisFile.h"
+#include "ShapedRows.h"
+#include "ShapedTable.h"
+#include "ValueText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace conversion {
+
+class TShapedComposer final : public TPieceJob {
+public:
+    TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table, TAggregate aggregate);
+    ~TShapedComposer() override;
+
+    std::uint64_t PieceCount() const override { return Pieces; }
+    std::size_t MaxPieceBytes() const override { return std::size_t{PieceRecords} * Table.MaxRowBytes(); }
+    std::unique_ptr<TPieceComposer> NewComposer() const override;
+
+    // How many of the kept records the first `pieces` pieces take in.
+    std::uint64_t RecordsIn(std::uint64_t pieces) const {
+        return std::min<std::uint64_t>(pieces * PieceRecords, Plan.EndRecord() - Plan.FirstRecord());
+    }
+
+private:
+    struct TChannel;
+
+    // One composing thread's tools: its window of samples and its texts.
+    class TWorker final : public TPieceComposer {
+    public:
+        explicit TWorker(const TShapedComposer& composer);
+        ~TWorker() override;
+        // Composes piece `piece` into `out`; nothing when its samples cannot
+        // be read.
+        std::optional<std::size_t> Compose(std::uint64_t piece, char* out) override;
+
+    private:
+        struct TBucket;
+        bool Read(std::uint32_t first, std::uint32_t count);
+        std::size_t ComposeRecords(std::uint32_t first, std::uint32_t count, char* out);
+        void Accumulate(std::uint32_t from, std::uint32_t count);
+        void RenderBucket(char* values);
+        void TimeTextOf(std::int64_t second);
+
+        const TShapedComposer& Composer;
+        std::vector<std::uint16_t> Samples;  // kept channel i from i × PieceRecords
+        std::uint32_t WindowFirst = 0;
+        std::vector<char> Values;    // 12-byte texts of the kept channels, a row after the other
+        std::vector<TBucket> Buckets;  // one per kept channel
+        TShapedTimeText TimeText;
+        char Time[RecTimeTextLength];
+        std::int64_t TimeSecond = -1;
+    };
+
+    const THisData& Data;
+    const TRowPlan& Plan;
+    const TShapedTable& Table;
+    TAggregate Aggregate;
+    std::uint32_t PieceRecords;
+    std::uint64_t Pieces;
+    std::vector<std::unique_ptr<TChannel>> Channels;  // the kept ones
+};
+
+}  // namespace conversion

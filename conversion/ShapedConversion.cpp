@@ -1,0 +1,251 @@
+#include "ShapedConversion.h"
+
+#include "DateTime.h"
+#include "Messages.h"
+#include "RecordTimes.h"
+#include "ShapedComposer.h"
+#include "ShapedRows.h"
+#include "ShapedTable.h"
+#include "TableOutput.h"
+#include "host/Host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace conversion {
+namespace {
+
+// Thrown out of the progress call when the caller asks the run to stop; the
+// crew is stopped and joined as the exception leaves RunCrew.
+struct TStopped {};
+
+std::string ChannelFault(const THisData& data, const TTableShape& shape, std::vector<int>& numbers) {
+    const int channels = data.ChannelCount();
+    if (shape.Channels.empty()) {
+        for (int n = 1; n <= channels; ++n) numbers.push_back(n);
+        return {};
+    }
+    for (const int n : shape.Channels) {
+        if (n <= channels) continue;
+        std::string fault = "it has no channel " + std::to_string(n);
+        if (channels == 0) return fault + " (it has no channels)";
+        fault += channels == 1 ? " (its only channel is 1" : " (its channels are 1-" + std::to_string(channels);
+        return fault + ")";
+    }
+    numbers = shape.Channels;
+    return {};
+}
+
+// Writes the tables one after the other, each through a temporary table of
+// its own in its folder; a piece of rows that crosses from one part into
+// the next is cut between two rows.
+class TPartWriter {
+public:
+    TPartWriter(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+                const TShapedTable& table, const TShapedCount& count, const TConversionReport& report)
+        : HistoryPath(historyPath), TablePath(tablePath), Shape(shape), Table(table), Count(count), Report(report) {}
+
+    // Writes the rows of a composed piece.
+    TConversionOutcome Write(const char* data, std::size_t bytes) {
+        while (bytes > 0) {
+            if (!Temporary)
+                if (const TConversionOutcome begun = Begin(); begun != TConversionOutcome::Converted) return begun;
+            std::uint64_t rows = 0;
+            const std::size_t taken = RowsWithin(data, bytes, RowsOf(Part) - RowsWritten, rows);
+            if (!Output->Write(data, taken)) return WriteFailed();
+            RowsWritten += rows;
+            data += taken, bytes -= taken;
+            if (RowsWritten == RowsOf(Part) && Part + 1 < Count.Tables)
+                if (const TConversionOutcome ended = End(); ended != TConversionOutcome::Converted) return ended;
+        }
+        return TConversionOutcome::Converted;
+    }
+
+    // Ends the last table.
+    TConversionOutcome Finish() {
+        if (!Temporary)
+            if (const TConversionOutcome begun = Begin(); begun != TConversionOutcome::Converted) return begun;
+        return End();
+    }
+
+    const std::string& Done() const { return Messages; }
+    // What a failed call shows: the cause (may be empty), then the message.
+    const std::string& FailureCause() const { return Cause; }
+    const std::string& FailureMessage() const { return Failure; }
+
+private:
+    std::string PathOf(std::uint64_t part) const {
+        return Count.Tables > 1 || Shape.SplitRows > 0 ? TablePartPath(TablePath, part + 1) : TablePath;
+    }
+    std::uint64_t RowsOf(std::uint64_t part) const {
+        if (Shape.SplitRows == 0) return Count.Rows;
+        return std::min<std::uint64_t>(Shape.SplitRows, Count.Rows - part * Shape.SplitRows);
+    }
+    // The bytes of the first rows of `data` (`bytes` of whole rows), at most
+    // `room` of them; `rows` is set to their number. CSV rows are counted
+    // only where a table is split.
+    std::size_t RowsWithin(const char* data, std::size_t bytes, std::uint64_t room, std::uint64_t& rows) const {
+        if (!Table.IsCsv()) {
+            rows = std::min<std::uint64_t>(bytes / Table.MaxRowBytes(), room);
+            return static_cast<std::size_t>(rows) * Table.MaxRowBytes();
+        }
+        if (Shape.SplitRows == 0) return bytes;
+        const char* at = data;
+        const char* const end = data + bytes;
+        for (rows = 0; rows < room && at != end; ++rows)
+            at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))) + 1;
+        return static_cast<std::size_t>(at - data);
+    }
+
+    TConversionOutcome Begin() {
+        const std::string path = PathOf(Part);
+        if (const std::string clash =
+                WhyHistoryWouldBeLost(HistoryPath, path, host::FolderOf(path) + TemporaryFileName);
+            !clash.empty())
+            return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(HistoryPath, clash));
+        Temporary = std::make_unique<host::TTemporaryTable>();
+        if (const host::TIoStatus created = Temporary->Create(host::FolderOf(path)); !created.Ok)
+            return Fail(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
+                        TemporaryCause("creating", Temporary->Where(), Temporary->IsUnnamed(), created.Reason));
+        Output = std::make_unique<TTableOutput>(Temporary->File());
+        const std::vector<unsigned char> head = Table.Head(static_cast<std::uint32_t>(RowsOf(Part)));
+        if (!Output->Write(head.data(), head.size())) return WriteFailed();
+        RowsWritten = 0;
+        return TConversionOutcome::Converted;
+    }
+
+    TConversionOutcome End() {
+        const std::vector<unsigned char> end = Table.End();
+        if (!Output->Write(end.data(), end.size()) || !Output->Finish()) return WriteFailed();
+        // The last moment a stop may still leave this part's target as it was.
+        if (Report.StopRequested && Report.StopRequested()) return Fail(TConversionOutcome::Stopped, {});
+        const std::string path = PathOf(Part);
+        if (const host::TIoStatus placed = Temporary->PutInPlace(path); !placed.Ok)
+            return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(path),
+                        PlacementCause(path, placed.Reason, Temporary->Kept() ? Temporary->KeptPath() : ""));
+        Output.reset();
+        Temporary.reset();
+        if (!Messages.empty()) Messages += "\n";
+        Messages += ConvertedMessage(path);
+        ++Part;
+        return TConversionOutcome::Converted;
+    }
+
+    TConversionOutcome WriteFailed() {
+        return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(Part)),
+                    TemporaryCause(Temporary->File().FailedStep(), Temporary->Where(), Temporary->IsUnnamed(),
+                                   Output->Failure()));
+    }
+    // A table that is not placed goes (a refused one is kept where the
+    // temporary table says).
+    TConversionOutcome Fail(TConversionOutcome outcome, std::string message, std::string cause = {}) {
+        if (Temporary && !Temporary->Kept()) Temporary->Discard();
+        Failure = std::move(message);
+        Cause = std::move(cause);
+        return outcome;
+    }
+
+    const std::string& HistoryPath;
+    const std::string& TablePath;
+    const TTableShape& Shape;
+    const TShapedTable& Table;
+    const TShapedCount& Count;
+    const TConversionReport& Report;
+    std::unique_ptr<host::TTemporaryTable> Temporary;  // the part being written
+    std::unique_ptr<TTableOutput> Output;
+    std::uint64_t Part = 0;
+    std::uint64_t RowsWritten = 0;
+    std::string Messages;
+    std::string Failure;
+    std::string Cause;
+};
+
+}  // namespace
+
+TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape) {
+    TShapedCount count;
+    count.Fault = ChannelFault(data, shape, count.Channels);
+    if (!count.Fault.empty()) return count;
+    const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
+    count.Rows = TRowPlan(times, shape).RowCount();
+    if (shape.SplitRows > 0) {
+        count.Tables = std::max<std::uint64_t>(1, (count.Rows + shape.SplitRows - 1) / shape.SplitRows);
+        count.LargestTable = std::min(count.Rows, shape.SplitRows);
+    } else {
+        count.LargestTable = count.Rows;
+    }
+    return count;
+}
+
+TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
+                                       const TTableShape& shape, const TConversionReport& report) {
+    auto read = ReadHisFile(historyPath);
+    if (auto* fault = std::get_if<THisFault>(&read)) {
+        report.ShowMessage(HistoryFileMessage(historyPath, fault->Detail));
+        return TConversionOutcome::HistoryUnreadable;
+    }
+    THisData& data = std::get<THisData>(read);
+    const TShapedCount count = CountShapedRows(data, shape);
+    if (!count.Fault.empty()) {
+        report.ShowMessage(HistoryFileMessage(historyPath, count.Fault));
+        return TConversionOutcome::HistoryUnreadable;
+    }
+    const double start = StartTime(data.Header);
+    const double step = SampleStep(data.Header);
+    const TRecordTimes times(start, step, data.SampleCount());
+    if (data.SampleCount() > 0 && !BeforeYear10000(RecordTime(start, step, data.SampleCount() - 1))) {
+        report.ShowMessage(HistoryFileMessage(historyPath, "its record times run past 9999/12/31 23:59:59"));
+        return TConversionOutcome::HistoryUnreadable;
+    }
+    const TRowPlan plan(times, shape);
+    const TShapedTable table(shape, count.Channels);
+    const TShapedComposer composer(data, plan, table, shape.Aggregate);
+    TPartWriter writer(historyPath, tablePath, shape, table, count, report);
+
+    const std::uint64_t kept = plan.EndRecord() - plan.FirstRecord();
+    int percent = 0;
+    report.ShowGauge(true);
+    const auto fail = [&](TConversionOutcome outcome, const std::string& message, const std::string& cause = {}) {
+        report.SetPercent(0);
+        report.ShowGauge(false);
+        if (outcome == TConversionOutcome::Stopped) return outcome;
+        if (!cause.empty() && report.ShowCause) report.ShowCause(cause);
+        report.ShowMessage(message);
+        return outcome;
+    };
+    TConversionOutcome writing = TConversionOutcome::Converted;
+    TCrewOutcome crew = TCrewOutcome::NotComposed;
+    try {
+        crew = RunCrew(
+            composer,
+            [&](const char* bytes, std::size_t length) {
+                writing = writer.Write(bytes, length);
+                return writing == TConversionOutcome::Converted;
+            },
+            [&](std::uint64_t pieces) {
+                for (const int now = static_cast<int>(composer.RecordsIn(pieces) * 100 / kept); percent < now;)
+                    report.SetPercent(++percent);
+                if (report.StopRequested && report.StopRequested()) throw TStopped{};
+            });
+    } catch (const TStopped&) {
+        return fail(TConversionOutcome::Stopped, {});
+    }
+    if (crew == TCrewOutcome::NotComposed)
+        return fail(TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
+                                                    "it was being converted)"));
+    if (crew == TCrewOutcome::NotWritten) return fail(writing, writer.FailureMessage(), writer.FailureCause());
+    if (!data.Unchanged())
+        return fail(TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(historyPath, "it changed while it was being converted"));
+    if (const TConversionOutcome finished = writer.Finish(); finished != TConversionOutcome::Converted)
+        return fail(finished, writer.FailureMessage(), writer.FailureCause());
+    report.SetPercent(0);
+    report.ShowGauge(false);
+    report.ShowMessage(writer.Done());
+    return TConversionOutcome::Converted;
+}
+
+}  // namespace conversion

@@ -1,0 +1,35 @@
+// A conversion into a shaped table (a time range, some channels, buckets,
+// parts, CSV text, portable names), written like the plain table: each
+// table through the temporary file in its folder, forced onto the disk and
+// renamed into place when complete.
+#pragma once
+
+#include "Conversion.h"
+#include "HisFile.h"
+#include "TableShape.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace conversion {
+
+// What a shaped conversion of a history file writes.
+struct TShapedCount {
+    std::string Fault;          // why it cannot be made (a channel the file does not have); empty when it can
+    std::vector<int> Channels;  // the kept channels' recording numbers
+    std::uint64_t Rows = 0;     // records of all tables together
+    std::uint64_t Tables = 1;
+    std::uint64_t LargestTable = 0;  // records of the largest one
+};
+// Throws EConvertError when the start date or time is impossible.
+TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape);
+
+// Converts `historyPath` into the table `tablePath`, or with shape.SplitRows
+// into its parts (TablePartPath). The outcome is shown through
+// report.ShowMessage, one line per table written. An impossible start date
+// or time is thrown as EConvertError.
+TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
+                                       const TTableShape& shape, const TConversionReport& report);
+
+}  // namespace conversion

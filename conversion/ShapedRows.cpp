@@ -1,0 +1,107 @@
+#include "ShapedRows.h"
+
+#include "DateTime.h"
+#include "RecordTimes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace conversion {
+namespace {
+
+// Where the bucket that starts at `start` ends: after `every` seconds, or
+// at midnight when that comes first.
+std::int64_t BucketEnd(std::int64_t start, std::int64_t every) {
+    const std::int64_t nextMidnight = (start / SecondsPerDay + 1) * SecondsPerDay;
+    return std::min(start + every, nextMidnight);
+}
+
+}  // namespace
+
+TRecordTimes::TRecordTimes(double start, double step, std::uint32_t count)
+    : Start(start), Step(step), RecordsPerSecond(step > 0 ? 1.0 / (step * SecondsPerDay) : 0), RecordCount(count) {}
+
+std::int64_t TRecordTimes::SecondOf(std::uint32_t record) const {
+    return DateTimeToMs(RecordTime(Start, Step, record)) / 1000;
+}
+
+std::uint32_t TRecordTimes::FirstFrom(std::int64_t second, std::uint32_t from) const {
+    if (from >= RecordCount || SecondOf(from) >= second) return std::min(from, RecordCount);
+    // Invariant: SecondOf(low) < second; high == RecordCount or SecondOf(high) >= second.
+    std::uint64_t low = from;
+    std::uint64_t reach = RecordCount - std::uint64_t{from};
+    if (RecordsPerSecond > 0) {
+        // The records still to go, from the time itself; usually exact, and
+        // the search below corrects it when it is not.
+        const double now = RecordTime(Start, Step, from) * static_cast<double>(SecondsPerDay);
+        const double ahead = std::ceil((static_cast<double>(second) - now) * RecordsPerSecond);
+        reach = ahead >= 1 && ahead < static_cast<double>(reach) ? static_cast<std::uint64_t>(ahead) : std::max<std::uint64_t>(reach, 1);
+    }
+    std::uint64_t high = std::min<std::uint64_t>(low + reach, RecordCount);
+    while (high < RecordCount && SecondOf(static_cast<std::uint32_t>(high)) < second) {
+        low = high;
+        reach *= 2;
+        high = std::min<std::uint64_t>(low + reach, RecordCount);
+    }
+    if (high - low > 1 && SecondOf(static_cast<std::uint32_t>(high - 1)) < second) return static_cast<std::uint32_t>(high);
+    while (high - low > 1) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (SecondOf(static_cast<std::uint32_t>(middle)) >= second ? high : low) = middle;
+    }
+    return static_cast<std::uint32_t>(high);
+}
+
+TRowCursor::TRowCursor(const TRecordTimes& times, std::int64_t every, std::uint32_t first, std::uint32_t end)
+    : Times(times), Every(every), At(first), End(end) {}
+
+bool TRowCursor::Next(TShapedRow& row) {
+    if (At >= End) return false;
+    row.First = At;
+    row.Second = Times.SecondOf(At);
+    if (Every == 0) {
+        row.End = ++At;
+        return true;
+    }
+    row.Second = BucketStart(row.Second, Every);
+    row.End = std::min(End, Times.FirstFrom(BucketEnd(row.Second, Every), At + 1));
+    At = row.End;
+    return true;
+}
+
+TRowPlan::TRowPlan(const TRecordTimes& times, const TTableShape& shape)
+    : RecordTimes(times), EverySeconds(shape.EverySeconds) {
+    First = shape.HasFrom ? times.FirstFrom(shape.FromSecond) : 0;
+    End = shape.HasTo ? times.FirstFrom(shape.ToSecond) : times.Count();
+    End = std::max(First, End);
+    if (EverySeconds == 0) {
+        RowTotal = End - First;
+    } else {
+        TRowCursor cursor = this->Rows(First, End);
+        for (TShapedRow row; cursor.Next(row);) ++RowTotal;
+    }
+}
+
+std::uint32_t TRowPlan::RowStartFrom(std::uint32_t record) const {
+    if (record <= First) return First;
+    if (record >= End) return End;
+    if (EverySeconds == 0) return record;
+    const std::int64_t bucket = BucketStart(RecordTimes.SecondOf(record), EverySeconds);
+    if (BucketStart(RecordTimes.SecondOf(record - 1), EverySeconds) != bucket) return record;
+    return std::min(End, RecordTimes.FirstFrom(BucketEnd(bucket, EverySeconds), record + 1));
+}
+
+std::uint64_t TRowPlan::PieceCount(std::uint32_t pieceRecords) const {
+    return (std::uint64_t{End - First} + pieceRecords - 1) / pieceRecords;
+}
+
+void TRowPlan::PieceRecords(std::uint64_t piece, std::uint32_t pieceRecords, std::uint32_t& first,
+                            std::uint32_t& end) const {
+    const auto at = [&](std::uint64_t p) {
+        const std::uint64_t record = First + p * pieceRecords;
+        return RowStartFrom(static_cast<std::uint32_t>(std::min<std::uint64_t>(record, End)));
+    };
+    first = at(piece);
+    end = std::max(first, at(piece + 1));
+}
+
+}  // namespace conversion

@@ -1,0 +1,87 @@
+// Which records of a recording a shaped table holds, and how they form its
+// rows: the records within the time range, one row each, or one row per
+// time bucket. Record times only grow with the record number, so the kept
+// records are one run and each bucket is a run within it.
+#pragma once
+
+#include "TableShape.h"
+
+#include <cstdint>
+
+namespace conversion {
+
+// The second a record's time text shows, for record k at start + k × step.
+class TRecordTimes {
+public:
+    TRecordTimes(double start, double step, std::uint32_t count);
+
+    std::uint32_t Count() const { return RecordCount; }
+    // Whole seconds from day 0, as the record's time text shows them (the
+    // milliseconds dropped).
+    std::int64_t SecondOf(std::uint32_t record) const;
+    // The first record at or after `from` whose time is `second` or later;
+    // Count() when there is none. Every record before `from` must be earlier.
+    std::uint32_t FirstFrom(std::int64_t second, std::uint32_t from = 0) const;
+
+private:
+    double Start;
+    double Step;
+    double RecordsPerSecond;  // 0 when every record has the same time
+    std::uint32_t RecordCount;
+};
+
+// A row of the table: records [First, End), shown at Second.
+struct TShapedRow {
+    std::uint32_t First = 0;
+    std::uint32_t End = 0;
+    std::int64_t Second = 0;
+};
+
+// The rows of the records [first, end), in order; `first` must be the first
+// record of a row (the start of the kept range or of a bucket).
+class TRowCursor {
+public:
+    TRowCursor(const TRecordTimes& times, std::int64_t every, std::uint32_t first, std::uint32_t end);
+    // The next row; false after the last.
+    bool Next(TShapedRow& row);
+
+private:
+    const TRecordTimes& Times;
+    std::int64_t Every;
+    std::uint32_t At;
+    std::uint32_t End;
+};
+
+// The kept records and the rows they make, for a table of a given shape.
+class TRowPlan {
+public:
+    TRowPlan(const TRecordTimes& times, const TTableShape& shape);
+
+    std::uint32_t FirstRecord() const { return First; }
+    std::uint32_t EndRecord() const { return End; }
+    std::uint64_t RowCount() const { return RowTotal; }
+    std::int64_t Every() const { return EverySeconds; }
+    const TRecordTimes& Times() const { return RecordTimes; }
+
+    TRowCursor Rows(std::uint32_t first, std::uint32_t end) const { return {RecordTimes, EverySeconds, first, end}; }
+
+    // The kept records cut into pieces of about `pieceRecords` records that
+    // break only between rows: piece p holds the rows that start within
+    // records [First + p × pieceRecords, First + (p + 1) × pieceRecords), so
+    // at most pieceRecords rows, and any piece can be found on its own.
+    std::uint64_t PieceCount(std::uint32_t pieceRecords) const;
+    // The records [first, end) of piece p; empty when no row starts in it.
+    void PieceRecords(std::uint64_t piece, std::uint32_t pieceRecords, std::uint32_t& first, std::uint32_t& end) const;
+
+private:
+    // The first record at or after `record` that starts a row.
+    std::uint32_t RowStartFrom(std::uint32_t record) const;
+
+    const TRecordTimes& RecordTimes;
+    std::int64_t EverySeconds;
+    std::uint32_t First = 0;
+    std::uint32_t End = 0;
+    std::uint64_t RowTotal = 0;
+};
+
+}  // namespace conversion

@@ -1,0 +1,30 @@
+#include "TableShape.h"
+
+#include "host/Host.h"
+
+namespace conversion {
+
+bool TTableShape::IsPlain() const {
+    return !HasFrom && !HasTo && Channels.empty() && EverySeconds == 0 && SplitRows == 0 &&
+           Format == TTableFormat::Dbf && !IsoTime && Names == TFieldNames::Recorder;
+}
+
+std::int64_t BucketStart(std::int64_t second, std::int64_t every) {
+    const std::int64_t midnight = second / SecondsPerDay * SecondsPerDay;
+    return midnight + (second - midnight) / every * every;
+}
+
+std::string TimeFieldName(TFieldNames names) { return names == TFieldNames::Portable ? "REC_TIME" : "Rec Time"; }
+
+std::string ChannelFieldName(TFieldNames names, int number) {
+    return (names == TFieldNames::Portable ? "CH_" : "CH ") + std::to_string(number);
+}
+
+std::string TablePartPath(const std::string& tablePath, std::uint64_t part) {
+    const std::size_t nameStart = host::FolderOf(tablePath).size();
+    std::size_t dot = tablePath.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = tablePath.size();
+    return tablePath.substr(0, dot) + "-" + std::to_string(part) + tablePath.substr(dot);
+}
+
+}  // namespace conversion

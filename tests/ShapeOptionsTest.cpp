@@ -1,0 +1,155 @@
+#include "Arguments.h"
+#include "ShapeOptions.h"
+
+#include <gtest/gtest.h>
+
+using cli::TArguments;
+using conversion::TAggregate;
+using conversion::TTableFormat;
+
+namespace {
+
+// Seconds from 1899-12-30 00:00:00.
+constexpr std::int64_t Day20040101 = 37'987;
+
+}  // namespace
+
+TEST(ShapeOptions, ReadsTimesChannelListsAndDurations) {
+    struct TimeRow {
+        const char* Text;
+        bool Ok;
+        std::int64_t Second;
+    } const times[] = {
+        {"2004/01/01 00:00:00", true, Day20040101 * 86'400},
+        {"2004-01-01 00:00:01", true, Day20040101 * 86'400 + 1},
+        {"2004-01-01T23:59:59", true, Day20040101 * 86'400 + 86'399},
+        {"2004/01/01T10:00:00", true, Day20040101 * 86'400 + 36'000},
+        {"2004/01-01 00:00:00", false, 0},
+        {"2004/02/30 00:00:00", false, 0},
+        {"2004/01/01 24:00:00", false, 0},
+        {"2004/01/01 00:60:00", false, 0},
+        {"2004/01/01 0:00:00", false, 0},
+        {"2004/01/01", false, 0},
+        {"0000/01/01 00:00:00", false, 0},
+    };
+    for (const TimeRow& row : times) {
+        std::int64_t second = -1;
+        EXPECT_EQ(cli::ParseTimeValue(row.Text, second), row.Ok) << row.Text;
+        if (row.Ok) {
+            EXPECT_EQ(second, row.Second) << row.Text;
+        }
+    }
+
+    struct ListRow {
+        const char* Text;
+        std::vector<int> Numbers;  // empty: refused
+    } const lists[] = {
+        {"1", {1}},         {"1,3-5", {1, 3, 4, 5}}, {"5,1", {1, 5}}, {"2-2,2", {2}}, {"12", {12}},
+        {"0", {}},          {"13", {}},              {"3-1", {}},     {"1,", {}},     {",1", {}},
+        {"1-", {}},         {"a", {}},               {"", {}},        {"1 ,2", {}},   {"-3", {}},
+    };
+    for (const ListRow& row : lists) {
+        std::vector<int> numbers;
+        EXPECT_EQ(cli::ParseChannelList(row.Text, numbers), !row.Numbers.empty()) << row.Text;
+        if (!row.Numbers.empty()) {
+            EXPECT_EQ(numbers, row.Numbers) << row.Text;
+        }
+    }
+
+    struct DurationRow {
+        const char* Text;
+        std::int64_t Seconds;  // 0: refused
+    } const durations[] = {
+        {"10s", 10}, {"1min", 60}, {"1h", 3600}, {"24h", 86'400}, {"90min", 5400}, {"86400s", 86'400},
+        {"0s", 0},   {"25h", 0},   {"1m", 0},    {"10", 0},       {"s", 0},        {"1.5h", 0},
+        {"-1s", 0},  {"1 min", 0}, {"1H", 0},    {"99999999999999999999s", 0},
+    };
+    for (const DurationRow& row : durations) {
+        std::int64_t seconds = 0;
+        EXPECT_EQ(cli::ParseDuration(row.Text, seconds), row.Seconds > 0) << row.Text;
+        if (row.Seconds > 0) {
+            EXPECT_EQ(seconds, row.Seconds) << row.Text;
+        }
+    }
+}
+
+TEST(ShapeOptions, CombineWithEachOtherAndTheRestOfTheCommandLine) {
+    TArguments parsed;
+    std::string error;
+    ASSERT_TRUE(cli::ParseArguments({"-o", "out", "--from=2004/01/01 00:00:00", "--to", "2004-01-02T00:00:00",
+                                     "--channels", "3,1", "--every", "1min", "--agg", "max", "--split-rows", "100",
+                                     "--format", "csv", "--decimal-comma", "--iso-time", "--names", "portable", "a.HIS",
+                                     "b.HIS"},
+                                    parsed, error))
+        << error;
+    const conversion::TTableShape& shape = parsed.Shaping.Shape;
+    EXPECT_EQ(parsed.Inputs, (std::vector<std::string>{"a.HIS", "b.HIS"}));
+    EXPECT_EQ(parsed.OutputFolder, "out");
+    EXPECT_TRUE(shape.HasFrom && shape.HasTo);
+    EXPECT_EQ(shape.ToSecond - shape.FromSecond, 86'400);
+    EXPECT_EQ(shape.Channels, (std::vector<int>{1, 3}));
+    EXPECT_EQ(shape.EverySeconds, 60);
+    EXPECT_EQ(shape.Aggregate, TAggregate::Max);
+    EXPECT_EQ(shape.SplitRows, 100u);
+    EXPECT_EQ(shape.Format, TTableFormat::Csv);
+    EXPECT_EQ(shape.Delimiter, ';');  // the decimal comma's default
+    EXPECT_TRUE(shape.DecimalComma && shape.IsoTime);
+    EXPECT_EQ(shape.Names, conversion::TFieldNames::Portable);
+    EXPECT_FALSE(shape.IsPlain());
+
+    TArguments plain;
+    ASSERT_TRUE(cli::ParseArguments({"a.HIS"}, plain, error));
+    EXPECT_TRUE(plain.Shaping.Shape.IsPlain());
+    TArguments tab;
+    ASSERT_TRUE(cli::ParseArguments({"--format", "csv", "--delimiter", "\\t", "a.HIS"}, tab, error));
+    EXPECT_EQ(tab.Shaping.Shape.Delimiter, '\t');
+    EXPECT_EQ(tab.Shaping.Shape.Aggregate, TAggregate::Mean);
+}
+
+TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
+    struct Row {
+        std::vector<std::string> Args;
+        const char* Says;
+    } const rows[] = {
+        {{"--from", "yesterday"}, "--from: \"yesterday\" is not a time"},
+        {{"--to", "2004/13/01 00:00:00"}, "--to: "},
+        {{"--from", "2004/01/02 00:00:00", "--to", "2004/01/01 00:00:00"}, "--from must be earlier than --to"},
+        {{"--from", "2004/01/01 00:00:00", "--to", "2004/01/01 00:00:00"}, "--from must be earlier than --to"},
+        {{"--channels", "0"}, "--channels: \"0\""},
+        {{"--every", "1d"}, "--every: \"1d\""},
+        {{"--agg", "median", "--every", "1h"}, "--agg: \"median\" is not one of mean, min, max, first, last"},
+        {{"--agg", "min"}, "--agg needs --every"},
+        {{"--split-rows", "0"}, "--split-rows: \"0\""},
+        {{"--split-rows", "4294967296"}, "--split-rows: "},
+        {{"--format", "xlsx"}, "--format: \"xlsx\" is not csv or dbf"},
+        {{"--format", "csv", "--delimiter", "\""}, "--delimiter: "},
+        {{"--format", "csv", "--delimiter", ";;"}, "--delimiter: "},
+        {{"--delimiter", ";"}, "--delimiter needs --format csv"},
+        {{"--decimal-comma"}, "--decimal-comma needs --format csv"},
+        {{"--names", "short"}, "--names: \"short\" is not portable"},
+        {{"--iso-time=yes"}, "--iso-time takes no value"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = row.Args;
+        args.push_back("a.HIS");
+        TArguments parsed;
+        std::string error;
+        EXPECT_FALSE(cli::ParseArguments(args, parsed, error)) << row.Says;
+        EXPECT_EQ(error.rfind(row.Says, 0), 0u) << error;
+    }
+    TArguments parsed;
+    std::string error;
+    EXPECT_FALSE(cli::ParseArguments({"a.HIS", "--every"}, parsed, error));
+    EXPECT_EQ(error, "--every needs a value");
+}
+
+TEST(ShapeOptions, CsvTablesAreNamedCsv) {
+    conversion::TTableShape csv;
+    csv.Format = TTableFormat::Csv;
+    EXPECT_EQ(cli::ShapedTablePath("out/run1.dbf", csv), "out/run1.csv");
+    EXPECT_EQ(cli::ShapedTablePath("out/run1.dbf", {}), "out/run1.dbf");
+    EXPECT_EQ(conversion::TablePartPath("out/run1.dbf", 1), "out/run1-1.dbf");
+    EXPECT_EQ(conversion::TablePartPath("out/run1.csv", 12), "out/run1-12.csv");
+    EXPECT_EQ(conversion::TablePartPath("out.d/run", 2), "out.d/run-2");
+    EXPECT_EQ(conversion::TablePartPath(".dbf", 2), ".dbf-2");
+}

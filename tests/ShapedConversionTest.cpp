@@ -1,0 +1,401 @@
+// Shaped tables against the plain reference conversion's rows, chosen,
+// aggregated and rendered by this test's own simple code.
+#include "Arguments.h"
+#include "ReferenceConversion.h"
+#include "Messages.h"
+#include "ShapedConversion.h"
+#include "TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+using namespace conversion;
+using testkit::TTempDir;
+
+namespace {
+
+using TRow = std::vector<std::string>;  // the time text (19 characters), then the value texts
+
+struct TTable {
+    std::vector<std::string> Names;  // the 11 name bytes of each field
+    std::vector<TRow> Rows;
+};
+
+std::uint32_t Le(const std::vector<unsigned char>& b, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | b[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+// A dBase table's names and rows, after checking that its sizes agree.
+TTable ParseDbf(const std::vector<unsigned char>& b) {
+    TTable table;
+    EXPECT_GE(b.size(), 34u);
+    if (b.size() < 34) return table;
+    const std::uint32_t records = Le(b, 4, 4), headLength = Le(b, 8, 2), recordLength = Le(b, 10, 2);
+    const std::size_t fields = (headLength - 33) / 32;
+    EXPECT_EQ(b.size(), headLength + std::size_t{records} * recordLength + 1);
+    EXPECT_EQ(b[headLength - 1], 0x0D);
+    EXPECT_EQ(b.back(), 0x1A);
+    EXPECT_EQ(recordLength, 12 * (fields - 1) + 25);
+    if (b.size() != headLength + std::size_t{records} * recordLength + 1) return table;
+    for (std::size_t f = 0; f < fields; ++f)
+        table.Names.emplace_back(reinterpret_cast<const char*>(&b[32 + 32 * f]), 11);
+    for (std::uint32_t k = 0; k < records; ++k) {
+        const char* record = reinterpret_cast<const char*>(&b[headLength + std::size_t{k} * recordLength]);
+        EXPECT_EQ(record[0], ' ');
+        EXPECT_EQ(std::string(record + 20, 5), "     ");
+        TRow row{std::string(record + 1, 19)};
+        for (std::size_t f = 1; f < fields; ++f) row.emplace_back(record + 25 + 12 * (f - 1), 12);
+        table.Rows.push_back(row);
+    }
+    return table;
+}
+
+// The CSV fields of each line, with RFC 4180's quoting undone.
+std::vector<TRow> ParseCsv(const std::vector<unsigned char>& bytes, char delimiter) {
+    const std::string text(bytes.begin(), bytes.end());
+    std::vector<TRow> lines;
+    TRow fields{""};
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') fields.back() += '"', ++i;
+            else if (c == '"') quoted = false;
+            else fields.back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == delimiter) {
+            fields.emplace_back();
+        } else if (c == '\r') {
+            EXPECT_EQ(text[i + 1], '\n');
+            ++i;
+            lines.push_back(fields);
+            fields = {""};
+        } else {
+            EXPECT_NE(c, '\n') << "a bare LF";
+            fields.back() += c;
+        }
+    }
+    EXPECT_EQ(fields, TRow{""}) << "the last line ends with CRLF";
+    return lines;
+}
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first);
+}
+
+// What a shaping case asks for, as the test itself reads it.
+struct TCase {
+    const char* Name;
+    std::string From, To;        // time texts, or empty
+    std::vector<int> Channels;   // empty: all
+    std::int64_t Every = 0;      // seconds
+    std::string Agg = "mean";
+    std::vector<std::string> More;  // further options
+};
+
+std::vector<std::string> OptionsOf(const TCase& c) {
+    std::vector<std::string> args;
+    if (!c.From.empty()) args.insert(args.end(), {"--from", c.From});
+    if (!c.To.empty()) args.insert(args.end(), {"--to", c.To});
+    if (!c.Channels.empty()) {
+        std::string list;
+        for (const int n : c.Channels) list.append(list.empty() ? "" : ",").append(std::to_string(n));
+        args.insert(args.end(), {"--channels", list});
+    }
+    if (c.Every > 0) args.insert(args.end(), {"--every", std::to_string(c.Every) + "s", "--agg", c.Agg});
+    args.insert(args.end(), c.More.begin(), c.More.end());
+    return args;
+}
+
+TTableShape ShapeOf(const std::vector<std::string>& options) {
+    std::vector<std::string> args = options;
+    args.push_back("in.HIS");
+    cli::TArguments parsed;
+    std::string error;
+    EXPECT_TRUE(cli::ParseArguments(args, parsed, error)) << error;
+    return parsed.Shaping.Shape;
+}
+
+// Value k of a channel as the reference conversion computes it.
+double ValueOf(const tools::TGeneratedChannel& channel, std::size_t k) {
+    const long double low = channel.Low, high = channel.High;
+    return static_cast<double>(low + (channel.Samples[k] * (1.0L / 65535.0L)) * (high - low));
+}
+
+std::string BucketTimeOf(const std::string& time, std::int64_t every) {
+    int h = 0, m = 0, s = 0;
+    std::sscanf(time.c_str() + 11, "%d:%d:%d", &h, &m, &s);
+    const std::int64_t start = (h * 3600 + m * 60 + s) / every * every;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(start / 3600), static_cast<int>(start / 60 % 60),
+                  static_cast<int>(start % 60));
+    return time.substr(0, 11) + text;
+}
+
+// The case's rows: the reference table's rows in the range, with the chosen
+// channels, aggregated per bucket.
+std::vector<TRow> ExpectedRows(const tools::TGeneratedHis& his, const TCase& c) {
+    const TTable plain = ParseDbf(tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+    std::vector<int> channels = c.Channels;
+    if (channels.empty())
+        for (std::size_t n = 1; n <= his.Channels.size(); ++n) channels.push_back(static_cast<int>(n));
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < plain.Rows.size(); ++k) {
+        const std::string& time = plain.Rows[k][0];
+        if ((c.From.empty() || time >= c.From) && (c.To.empty() || time < c.To)) kept.push_back(k);
+    }
+    std::vector<TRow> rows;
+    if (c.Every == 0) {
+        for (const std::size_t k : kept) {
+            TRow row{plain.Rows[k][0]};
+            for (const int n : channels) row.push_back(plain.Rows[k][static_cast<std::size_t>(n)]);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    for (std::size_t at = 0; at < kept.size();) {
+        const std::string bucket = BucketTimeOf(plain.Rows[kept[at]][0], c.Every);
+        std::size_t end = at;
+        while (end < kept.size() && BucketTimeOf(plain.Rows[kept[end]][0], c.Every) == bucket) ++end;
+        TRow row{bucket};
+        for (const int n : channels) {
+            const tools::TGeneratedChannel& channel = his.Channels[static_cast<std::size_t>(n - 1)];
+            std::vector<std::size_t> shown;  // the records whose value is not empty
+            for (std::size_t i = at; i < end; ++i)
+                if (Trimmed(plain.Rows[kept[i]][static_cast<std::size_t>(n)]) != "") shown.push_back(kept[i]);
+            std::string text(12, ' ');
+            if (!shown.empty()) {
+                auto textOf = [&](std::size_t k) { return plain.Rows[k][static_cast<std::size_t>(n)]; };
+                auto byValue = [&](std::size_t a, std::size_t b) { return ValueOf(channel, a) < ValueOf(channel, b); };
+                if (c.Agg == "mean") {
+                    long double sum = 0;
+                    for (const std::size_t k : shown) sum += ValueOf(channel, k);
+                    text = tools::ReferenceValueText(static_cast<double>(sum / static_cast<long double>(shown.size())));
+                } else if (c.Agg == "min") {
+                    text = textOf(*std::min_element(shown.begin(), shown.end(), byValue));
+                } else if (c.Agg == "max") {
+                    text = textOf(*std::max_element(shown.begin(), shown.end(), byValue));
+                } else {
+                    text = textOf(c.Agg == "first" ? shown.front() : shown.back());
+                }
+            }
+            row.push_back(text);
+        }
+        rows.push_back(row);
+        at = end;
+    }
+    return rows;
+}
+
+std::vector<TRow> CsvRowsOf(const std::vector<TRow>& rows, bool decimalComma) {
+    std::vector<TRow> lines;
+    for (const TRow& row : rows) {
+        TRow line{row[0]};
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            std::string value = Trimmed(row[i]);
+            if (decimalComma) std::replace(value.begin(), value.end(), '.', ',');
+            line.push_back(value);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// 3 channels from 23:58:30 at one-second steps, past midnight: channel 2
+// reaches values a 12-character field cannot show, so buckets hold empty
+// values and some have nothing else.
+tools::TGeneratedHis MidnightHis(std::uint32_t samples = 200, std::uint32_t interval = 256) {
+    tools::TGeneratedHis his = testkit::SmallHis(3, samples, 7);
+    his.Hour = 23, his.Minute = 58, his.Second = 30;
+    his.SampleInterval = interval;
+    his.Channels[1].Low = -3e12f, his.Channels[1].High = 3e12f;
+    return his;
+}
+
+struct TShaped {
+    TConversionOutcome Outcome;
+    testkit::TRecordedReport Report;
+};
+
+TShaped Shape(const TTempDir& dir, const tools::TGeneratedHis& his, const std::vector<std::string>& options,
+              const std::string& table = "out.dbf") {
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    TShaped run;
+    run.Outcome = RunShapedConversion(dir.File("in.HIS"), dir.File(table), ShapeOf(options), run.Report.Operations());
+    return run;
+}
+
+const std::vector<TCase> Cases = {
+    {"all of it, channel by channel", "", "", {}, 0, "mean", {"--iso-time"}},
+    {"from and to exactly on records", "2004/10/20 23:59:10", "2004/10/21 00:00:40", {}, 0, "mean", {}},
+    {"a range beyond the recording", "2004/10/21 01:00:00", "", {}, 0, "mean", {}},
+    {"channels 1 and 3", "", "", {1, 3}, 0, "mean", {}},
+    {"mean of 10 s with empty values", "", "", {}, 10, "mean", {}},
+    {"mean of 1 min across midnight, last bucket part filled", "", "", {}, 60, "mean", {}},
+    {"min", "", "", {}, 60, "min", {}},
+    {"max", "", "", {}, 7, "max", {}},
+    {"first", "", "", {2, 3}, 60, "first", {}},
+    {"last", "2004/10/20 23:59:59", "", {}, 60, "last", {}},
+    {"7 h: the 21:00 bucket ends at midnight", "", "", {}, 7 * 3600, "mean", {}},
+    {"a range starting within a bucket", "2004/10/20 23:58:45", "2004/10/21 00:00:20", {1}, 30, "max", {}},
+};
+
+}  // namespace
+
+TEST(ShapedConversion, RowsAreThePlainRowsChosenAndAggregated) {
+    const tools::TGeneratedHis his = MidnightHis();
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TRow> expected = ExpectedRows(his, c);
+        const bool iso = std::find(c.More.begin(), c.More.end(), "--iso-time") != c.More.end();
+        if (iso)
+            for (TRow& row : expected) row[0][4] = row[0][7] = '-', row[0][10] = 'T';
+        TTempDir dir;
+        TShaped run = Shape(dir, his, OptionsOf(c));
+        ASSERT_EQ(run.Outcome, TConversionOutcome::Converted);
+        const TTable table = ParseDbf(testkit::ReadBytes(dir.File("out.dbf")));
+        EXPECT_EQ(table.Rows, expected);
+        const std::size_t channels = c.Channels.empty() ? his.Channels.size() : c.Channels.size();
+        ASSERT_EQ(table.Names.size(), channels + 1);
+        auto padded = [](std::string name) { return name.resize(11, ' '), name; };
+        TRow header{"Rec Time"};
+        for (std::size_t i = 1; i <= channels; ++i)
+            header.push_back("CH " + std::to_string(c.Channels.empty() ? static_cast<int>(i) : c.Channels[i - 1]));
+        for (std::size_t i = 0; i <= channels; ++i) EXPECT_EQ(table.Names[i], padded(header[i]));
+
+        std::vector<std::string> csv = OptionsOf(c);
+        csv.insert(csv.end(), {"--format", "csv", "--decimal-comma"});
+        TShaped text = Shape(dir, his, csv, "out.csv");
+        ASSERT_EQ(text.Outcome, TConversionOutcome::Converted);
+        const std::vector<TRow> lines = ParseCsv(testkit::ReadBytes(dir.File("out.csv")), ';');
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], header);
+        EXPECT_EQ(std::vector<TRow>(lines.begin() + 1, lines.end()), CsvRowsOf(expected, true));
+    }
+}
+
+TEST(ShapedConversion, BucketsAndRangesHoldAcrossPieces) {
+    // More records than one piece holds: buckets and range ends fall inside
+    // pieces, and with no interval every record is in one bucket.
+    struct Row {
+        const char* Name;
+        std::uint32_t Interval;
+        TCase Case;
+    } const rows[] = {
+        {"1 min buckets over pieces", 256, {"", "", "", {}, 60, "mean", {}}},
+        {"a range over pieces", 64, {"", "2004/10/20 23:59:00", "2004/10/21 00:20:05", {1, 3}, 0, "mean", {}}},
+        {"one bucket of everything", 0, {"", "", "", {}, 3600, "mean", {}}},
+        {"half-second records, 10 s maxima", 128, {"", "2004/10/20 23:59:31", "", {}, 10, "max", {}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const tools::TGeneratedHis his = MidnightHis(30'000, row.Interval);
+        TTempDir dir;
+        ASSERT_EQ(Shape(dir, his, OptionsOf(row.Case)).Outcome, TConversionOutcome::Converted);
+        EXPECT_EQ(ParseDbf(testkit::ReadBytes(dir.File("out.dbf"))).Rows, ExpectedRows(his, row.Case));
+    }
+}
+
+TEST(ShapedConversion, AShapeThatChangesNothingGivesThePlainTable) {
+    const tools::TGeneratedHis his = MidnightHis(3000);
+    const std::vector<unsigned char> plain = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+    for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+             {"--from", "2004/10/20 00:00:00"}, {"--channels", "1-3"}, {"--split-rows", "3000"}}) {
+        SCOPED_TRACE(options[0]);
+        TTempDir dir;
+        ASSERT_EQ(Shape(dir, his, options).Outcome, TConversionOutcome::Converted);
+        EXPECT_EQ(testkit::ReadBytes(dir.File(options[0] == "--split-rows" ? "out-1.dbf" : "out.dbf")), plain);
+    }
+}
+
+TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
+    const tools::TGeneratedHis his = MidnightHis(20'000);
+    struct Row {
+        std::vector<std::string> Options;
+        std::uint64_t Rows;
+        std::vector<std::string> Parts;
+    } const rows[] = {
+        {{"--split-rows", "10000"}, 10'000, {"out-1.dbf", "out-2.dbf"}},  // falls exactly on N
+        {{"--split-rows", "6999"}, 6999, {"out-1.dbf", "out-2.dbf", "out-3.dbf"}},
+        {{"--split-rows", "25000"}, 25000, {"out-1.dbf"}},
+        {{"--split-rows", "70", "--every", "1min"}, 70, {"out-1.dbf", "out-2.dbf", "out-3.dbf", "out-4.dbf", "out-5.dbf"}},
+        {{"--split-rows", "3333", "--format", "csv"}, 3333,
+         {"out-1.csv", "out-2.csv", "out-3.csv", "out-4.csv", "out-5.csv", "out-6.csv", "out-7.csv"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Options[1]);
+        TTempDir dir;
+        const bool csv = row.Options.back() == "csv";
+        TShaped run = Shape(dir, his, row.Options, csv ? "out.csv" : "out.dbf");
+        ASSERT_EQ(run.Outcome, TConversionOutcome::Converted);
+        std::vector<std::string> entries = row.Parts;
+        entries.push_back("in.HIS");
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(dir.Entries(), entries);
+        std::string messages;
+        for (const std::string& part : row.Parts)
+            messages.append(messages.empty() ? "" : "\n").append(ConvertedMessage(dir.File(part)));
+        EXPECT_EQ(run.Report.Messages, std::vector<std::string>{messages});
+
+        TCase whole{"", "", "", {}, 0, "mean", {}};
+        whole.Every = row.Options.size() > 2 && row.Options[2] == "--every" ? 60 : 0;
+        std::vector<TRow> expected = ExpectedRows(his, whole), joined;
+        for (std::size_t p = 0; p < row.Parts.size(); ++p) {
+            const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File(row.Parts[p]));
+            std::vector<TRow> part = csv ? ParseCsv(bytes, ',') : ParseDbf(bytes).Rows;
+            if (csv) part.erase(part.begin());  // each part has its header row
+            EXPECT_EQ(part.size(), std::min<std::uint64_t>(row.Rows, expected.size() - p * row.Rows));
+            joined.insert(joined.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(joined, csv ? CsvRowsOf(expected, false) : expected);
+    }
+}
+
+TEST(ShapedConversion, PortableNamesArePaddedWithZeroBytes) {
+    TTempDir dir;
+    ASSERT_EQ(Shape(dir, MidnightHis(10), {"--names", "portable", "--channels", "2-3"}).Outcome,
+              TConversionOutcome::Converted);
+    const TTable table = ParseDbf(testkit::ReadBytes(dir.File("out.dbf")));
+    EXPECT_EQ(table.Names, (std::vector<std::string>{std::string("REC_TIME\0\0\0", 11), std::string("CH_2\0\0\0\0\0\0\0", 11),
+                                                     std::string("CH_3\0\0\0\0\0\0\0", 11)}));
+    ASSERT_EQ(Shape(dir, MidnightHis(10), {"--names", "portable", "--format", "csv"}, "out.csv").Outcome,
+              TConversionOutcome::Converted);
+    EXPECT_EQ(ParseCsv(testkit::ReadBytes(dir.File("out.csv")), ',')[0], (TRow{"REC_TIME", "CH_1", "CH_2", "CH_3"}));
+}
+
+TEST(ShapedConversion, CsvQuotesFieldsThatHoldTheSeparator) {
+    tools::TGeneratedHis his = testkit::SmallHis(2, 2);
+    his.Channels[0] = {-1, 1, {0, 65535}};
+    his.Channels[1] = {0, 1e13f, {0, 65535}};  // 1e13 cannot be shown: an empty field
+    TTempDir dir;
+    ASSERT_EQ(Shape(dir, his, {"--format", "csv", "--decimal-comma", "--delimiter", ","}, "out.csv").Outcome,
+              TConversionOutcome::Converted);
+    const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File("out.csv"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "Rec Time,CH 1,CH 2\r\n"
+              "2004/10/20 14:05:00,\"-1,0000\",\"0,0000\"\r\n"
+              "2004/10/20 14:05:01,\"1,0000\",\r\n");
+    ASSERT_EQ(Shape(dir, his, {"--format", "csv", "--delimiter", " ", "--iso-time"}, "out.csv").Outcome,
+              TConversionOutcome::Converted);
+    const std::vector<unsigned char> spaced = testkit::ReadBytes(dir.File("out.csv"));
+    EXPECT_EQ(std::string(spaced.begin(), spaced.end()),
+              "\"Rec Time\" \"CH 1\" \"CH 2\"\r\n"
+              "2004-10-20T14:05:00 -1.0000 0.0000\r\n"
+              "2004-10-20T14:05:01 1.0000 \r\n");
+}
+
+TEST(ShapedConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
+    TTempDir dir;
+    TShaped run = Shape(dir, MidnightHis(10), {"--channels", "2,4"});
+    EXPECT_EQ(run.Outcome, TConversionOutcome::HistoryUnreadable);
+    EXPECT_EQ(run.Report.Messages, std::vector<std::string>{HistoryFileMessage(
+                                       dir.File("in.HIS"), "it has no channel 4 (its channels are 1-3)")});
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+}
