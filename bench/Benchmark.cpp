@@ -1,6 +1,6 @@
 // his2dbf_bench: how fast the conversion runs next to what the disk allows.
 //
-//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling]...
+//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped]...
 //
 // Generates history files with the project's generator in DIR (default: a
 // fresh folder under the current one, removed afterwards) and prints, from
@@ -18,11 +18,18 @@
 //     (scripts/bench --cores 2 runs the benchmark on two processors);
 //   - the peak resident memory of a conversion of a 12-channel history file
 //     of over 150 MB, measured in a child process;
-//   - the time per record at 100,000, 1,000,000 and 4,000,000 samples.
+//   - the time per record at 100,000, 1,000,000 and 4,000,000 samples;
+//   - shaped tables of 12 x 2,000,000 (CSV text of every record, and one
+//     record per minute with --every 1min): wall time next to the limit
+//     and peak memory. The limit of CSV text is that of its own bytes; a
+//     table of one record per minute is small, and its limit is that of the
+//     plain table of the same recording: it must stream the recording as
+//     fast as the disk takes the whole table.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
 #include "Conversion.h"
 #include "DateTime.h"
+#include "ShapedConversion.h"
 #include "DbfTable.h"
 #include "HisGenerator.h"
 #include "host/Host.h"
@@ -113,13 +120,16 @@ struct TConversionRun {
     int PercentCalls = 0;
 };
 
-TConversionRun Convert(const std::string& history, const std::string& table) {
+// The plain conversion, or the shaped one when `shape` is given.
+TConversionRun Convert(const std::string& history, const std::string& table,
+                       const conversion::TTableShape* shape = nullptr) {
     TConversionRun run;
     conversion::TConversionReport report;
     report.ShowGauge = [](bool) {};
     report.SetPercent = [&run](int) { ++run.PercentCalls; };
     report.ShowMessage = [](const std::string&) {};
-    run.Outcome = conversion::RunConversion(history, table, report);
+    run.Outcome = shape != nullptr ? conversion::RunShapedConversion(history, table, *shape, report)
+                                   : conversion::RunConversion(history, table, report);
     return run;
 }
 
@@ -261,11 +271,13 @@ bool SameBytes(const std::string& a, const std::string& b) {
 }
 
 // Peak resident memory in KiB of a conversion run in a fresh process.
-long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table) {
+// `how`: "--convert", or "--convert-csv" / "--convert-every" for a shaped table.
+long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table,
+                          const std::string& how = "--convert") {
     const pid_t child = ::fork();
     Require(child >= 0, "cannot start a child process");
     if (child == 0) {
-        ::execl(self.c_str(), self.c_str(), "--convert", history.c_str(), table.c_str(), static_cast<char*>(nullptr));
+        ::execl(self.c_str(), self.c_str(), how.c_str(), history.c_str(), table.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -277,11 +289,83 @@ long ChildPeakResidentKiB(const std::string& self, const std::string& history, c
 
 std::string Pass(bool ok) { return ok ? "pass" : "FAIL"; }
 
+// The shaped tables measured: "csv" (every record as CSV text) and "every"
+// (one record per minute, the mean).
+conversion::TTableShape BenchShape(const std::string& kind) {
+    conversion::TTableShape shape;
+    if (kind == "csv") {
+        shape.Format = conversion::TTableFormat::Csv;
+    } else {
+        shape.EverySeconds = 60;
+    }
+    return shape;
+}
+
+bool ConvertShaped(const std::string& history, const std::string& table, const std::string& kind) {
+    const conversion::TTableShape shape = BenchShape(kind);
+    return Convert(history, table, &shape).Outcome == conversion::TConversionOutcome::Converted;
+}
+
+double TimedShaped(const std::string& history, const std::string& table, const std::string& kind) {
+    RemoveAndSettle(table);
+    const double begin = Now();
+    Require(ConvertShaped(history, table, kind), "the " + kind + " conversion of " + history + " failed");
+    return Now() - begin;
+}
+
+// Shaped tables of 12 x 2,000,000, smooth and random, next to their limit;
+// then the peak memory of each in a child process. True when all targets
+// are met.
+bool ShapedFigures(const std::string& self, const std::string& folder, const std::string& history, int runs) {
+    const std::string table = folder + "shaped.out";
+    const std::string limitTable = folder + "limit.dbf";
+    bool all = true;
+    std::printf("\n%-30s %9s %17s %17s %6s %7s %11s\n", "shaped, 12 channels x 2,000,000", "table MB", "conversion s",
+                "limit s", "ratio", "Mrec/s", "target");
+    for (const bool random : {false, true}) {
+        Require(tools::WriteHisFile(history, BenchHis(2'000'000, random)), "cannot write " + history);
+        for (const std::string kind : {"csv", "every"}) {
+            TimedShaped(history, table, kind);  // brings the history file into the page cache
+            const std::uint64_t bytes = fs::file_size(table);
+            const std::uint64_t limitBytes = kind == "csv" ? bytes : conversion::DbfTableSize(Channels, 2'000'000);
+            TTimes times, limits;
+            for (int r = 0; r < runs; ++r) {
+                times.Seconds.push_back(TimedShaped(history, table, kind));
+                limits.Seconds.push_back(TimedLimit(folder, limitTable, limitBytes));
+            }
+            const double ratio = times.Median() / limits.Median();
+            const double target = random ? 3.0 : 1.3;
+            all = all && ratio <= target;
+            const std::string what = std::string(kind == "csv" ? "--format csv" : "--every 1min") +
+                                     (random ? ", random" : ", smooth");
+            std::printf("%-30s %9.1f %7.3f (%6.3f) %7.3f (%6.3f) %6.2f %7.2f %5s %.1f %s\n", what.c_str(),
+                        static_cast<double>(bytes) / 1e6, times.Median(), times.Best(), limits.Median(),
+                        limits.Best(), ratio, 2.0 / times.Median(), "<=", target, Pass(ratio <= target).c_str());
+            fs::remove(table);
+            fs::remove(limitTable);
+        }
+    }
+    constexpr std::uint32_t LargeSamples = 6'300'000;
+    Require(tools::WriteHisFile(history, BenchHis(LargeSamples, true)), "cannot write " + history);
+    for (const std::string kind : {"csv", "every"}) {
+        RemoveAndSettle(table);
+        const double peakMiB =
+            static_cast<double>(ChildPeakResidentKiB(self, history, table, "--convert-" + kind)) / 1024.0;
+        all = all && peakMiB <= 32;
+        std::printf("  peak resident memory, %s of 12 x %u random readings: %.1f MiB (target <= 32: %s)\n",
+                    kind == "csv" ? "--format csv" : "--every 1min", LargeSamples, peakMiB, Pass(peakMiB <= 32).c_str());
+        fs::remove(table);
+    }
+    return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--convert")
         return Convert(argv[2], argv[3]).Outcome == conversion::TConversionOutcome::Converted ? 0 : 1;
+    if (argc == 4 && (std::string(argv[1]) == "--convert-csv" || std::string(argv[1]) == "--convert-every"))
+        return ConvertShaped(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
 
     int runs = 5;
     std::string folderArgument;
@@ -296,7 +380,7 @@ int main(int argc, char** argv) {
             only.push_back(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "usage: his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling]...\n");
+                         "usage: his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped]...\n");
             return 2;
         }
     }
@@ -451,6 +535,9 @@ int main(int argc, char** argv) {
         std::printf("  largest deviation from their mean: %.1f %% (target within 20 %%: %s)\n", spread * 100,
                     Pass(spread <= 0.2).c_str());
     }
+
+    // 7: shaped tables.
+    if (wanted("shaped")) all = ShapedFigures(self, folder, history, runs) && all;
 
     fs::remove(history);
     if (ownFolder) fs::remove_all(folderPath);
