@@ -212,7 +212,9 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
         report.ShowGauge(false);
         if (outcome == TConversionOutcome::Stopped) return outcome;
         if (!cause.empty() && report.ShowCause) report.ShowCause(cause);
-        report.ShowMessage(message);
+        // Parts of a split table put in place before the failure stay; the
+        // user learns which.
+        report.ShowMessage(writer.Done().empty() ? message : writer.Done() + "\n" + message);
         return outcome;
     };
     TConversionOutcome writing = TConversionOutcome::Converted;

@@ -27,8 +27,9 @@ TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape);
 
 // Converts `historyPath` into the table `tablePath`, or with shape.SplitRows
 // into its parts (TablePartPath). The outcome is shown through
-// report.ShowMessage, one line per table written. An impossible start date
-// or time is thrown as EConvertError.
+// report.ShowMessage, one line per table written; a failure's message
+// comes after those of the parts put in place before it, which stay. An
+// impossible start date or time is thrown as EConvertError.
 TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report);
 

@@ -358,6 +358,19 @@ TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
     }
 }
 
+TEST(ShapedConversion, APartThatCannotBePutInPlaceIsNamedAfterThePartsThatWere) {
+    TTempDir dir;
+    testkit::WriteBytes(dir.File("out-2.dbf"), {0x03});
+    std::filesystem::permissions(dir.File("out-2.dbf"), std::filesystem::perms::owner_read);  // refused, even by root
+    const TShaped run = Shape(dir, MidnightHis(300), {"--split-rows", "100"});
+    EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
+    EXPECT_EQ(run.Report.Messages, std::vector<std::string>{ConvertedMessage(dir.File("out-1.dbf")) + "\n" +
+                                                            OutputErrorMessage(dir.File("out-2.dbf"))});
+    EXPECT_EQ(ParseDbf(testkit::ReadBytes(dir.File("out-1.dbf"))).Rows.size(), 100u);
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out-2.dbf")), std::vector<unsigned char>{0x03});
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out-3.dbf")));
+}
+
 TEST(ShapedConversion, PortableNamesArePaddedWithZeroBytes) {
     TTempDir dir;
     ASSERT_EQ(Shape(dir, MidnightHis(10), {"--names", "portable", "--channels", "2-3"}).Outcome,
