@@ -109,11 +109,10 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
     report.ShowGauge(false);
     if (!composed)
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
-                    HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
-                                                    "it was being converted)"));
+                    HistoryFileMessage(historyPath, HistoryCutShortCause()));
     if (!unchanged)
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable,
-                    HistoryFileMessage(historyPath, "it changed while it was being converted"));
+                    HistoryFileMessage(historyPath, HistoryChangedCause()));
     if (!finished)
         return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath),
                     TemporaryCause(temporary.File().FailedStep(), temporary.Where(), temporary.IsUnnamed(),

@@ -22,6 +22,12 @@ std::string PlacementCause(const std::string& tablePath, const std::string& reas
     return cause;
 }
 
+std::string HistoryCutShortCause() {
+    return "it could not be read to the end (it changed or shrank while it was being converted)";
+}
+
+std::string HistoryChangedCause() { return "it changed while it was being converted"; }
+
 std::string Counted(std::uint64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }

@@ -16,6 +16,11 @@ std::string OutputErrorMessage(const std::string& tablePath);
 // The history file cannot be converted; `cause` says why.
 std::string HistoryFileMessage(const std::string& historyPath, const std::string& cause);
 
+// Causes for HistoryFileMessage when a history file changes under a run:
+// its readings can no longer all be read, or it was written to.
+std::string HistoryCutShortCause();
+std::string HistoryChangedCause();
+
 // `count` and `noun`, in the plural unless the count is 1: "1 channel",
 // "12 channels".
 std::string Counted(std::uint64_t count, const std::string& noun);

@@ -193,12 +193,11 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
         return TConversionOutcome::HistoryUnreadable;
     }
     const double start = StartTime(data.Header);
-    const double step = SampleStep(data.Header);
-    const TRecordTimes times(start, step, data.SampleCount());
-    if (data.SampleCount() > 0 && !BeforeYear10000(RecordTime(start, step, data.SampleCount() - 1))) {
-        report.ShowMessage(HistoryFileMessage(historyPath, "its record times run past 9999/12/31 23:59:59"));
+    if (const std::string fault = RecordTimesFault(data.Header, start); !fault.empty()) {
+        report.ShowMessage(HistoryFileMessage(historyPath, fault));
         return TConversionOutcome::HistoryUnreadable;
     }
+    const TRecordTimes times(start, SampleStep(data.Header), data.SampleCount());
     const TRowPlan plan(times, shape);
     const TShapedTable table(shape, count.Channels);
     const TShapedComposer composer(data, plan, table, shape.Aggregate);
@@ -235,13 +234,10 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
         return fail(TConversionOutcome::Stopped, {});
     }
     if (crew == TCrewOutcome::NotComposed)
-        return fail(TConversionOutcome::HistoryUnreadable,
-                    HistoryFileMessage(historyPath, "it could not be read to the end (it changed or shrank while "
-                                                    "it was being converted)"));
+        return fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, HistoryCutShortCause()));
     if (crew == TCrewOutcome::NotWritten) return fail(writing, writer.FailureMessage(), writer.FailureCause());
     if (!data.Unchanged())
-        return fail(TConversionOutcome::HistoryUnreadable,
-                    HistoryFileMessage(historyPath, "it changed while it was being converted"));
+        return fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, HistoryChangedCause()));
     if (const TConversionOutcome finished = writer.Finish(); finished != TConversionOutcome::Converted)
         return fail(finished, writer.FailureMessage(), writer.FailureCause());
     report.SetPercent(0);
