@@ -16,7 +16,6 @@ It holds the command-line converter his2dbf, for scripts and many files at
 once, and the window program HisToDbf, which converts one file per click and
 opens history files from the file manager.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
