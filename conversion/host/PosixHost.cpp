@@ -269,7 +269,11 @@ TIoStatus TTemporaryTable::PutInPlace(const std::string& to) {
     }
     if (old.st_size >= 0) {
         // Owner and group first: changing them may clear the set-id bits.
-        if (::fchown(Fd(Keeper), old.st_uid, old.st_gid) != 0) ::fchown(Fd(Keeper), static_cast<uid_t>(-1), old.st_gid);
+        // Where the converter may not give the table away, the group alone.
+        if (::fchown(Fd(Keeper), old.st_uid, old.st_gid) != 0 &&
+            ::fchown(Fd(Keeper), static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // Not even that: the table keeps the converter's own owner and group.
+        }
         ::fchmod(Fd(Keeper), old.st_mode & 07777);
     }
     struct stat named {};
