@@ -7,20 +7,8 @@
 # the prefix's programs before it returns, while the display is still there.
 set -e
 wine=$1 wineserver=$2 history=$3 table=$4
+. "$(dirname "$0")/wine_x11.sh"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-# Wine shows the Linux root as drive Z:.
-windows_name() { printf 'Z:%s' "$1" | tr / '\\'; }
-
-# Waits up to 30 s for a window whose name matches $1; prints its id.
-wait_for() {
-  for _ in $(seq 300); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  echo "win32_open_with: no window named '$1' appeared" >&2
-  return 1
-}
 
 # In the background: without a program for the type, Wine asks which one
 # to take and waits.

@@ -14,19 +14,7 @@ rm -rf "$work" && mkdir -p "$work"
 work=$(cd "$work" && pwd)
 cp examples/sample.HIS "$work/in.HIS"
 "$his2dbf" -q "$work/in.HIS" "$work/linux.dbf"
-# Wine shows the Linux root as drive Z:.
-windows_name() { printf 'Z:%s' "$1" | tr / '\\'; }
-
-# Waits up to 30 s for a window whose name matches $1; prints its id.
-wait_for() {
-  for _ in $(seq 300); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  echo "win32_window: no window named '$1' appeared" >&2
-  return 1
-}
+. "$(dirname "$0")/wine_x11.sh"
 
 "$wine" "$exe" 2>/dev/null &
 program=$!
