@@ -1,0 +1,38 @@
+// The lowest and the highest raw reading of each pixel column of a chart:
+// the whole recording drawn in a fixed number of columns, so that any length
+// costs the same memory and one pass, and a spike one sample wide still
+// reaches its column's edge.
+#pragma once
+
+#include "RecordSelection.h"
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace conversion {
+
+struct TEnvelopeColumn {
+    std::uint16_t Lowest = 65535;
+    std::uint16_t Highest = 0;
+    bool HasReadings() const { return Lowest <= Highest; }
+};
+
+struct TChannelEnvelope {
+    int Channel = 0;  // from 0
+    std::vector<TEnvelopeColumn> Columns;
+};
+
+// The column of record `offset` of `records` spread over `columns` columns:
+// offset × columns ÷ records, truncated. With fewer records than columns
+// some columns hold none.
+inline std::uint32_t ColumnOfRecord(std::uint64_t offset, std::uint64_t records, std::uint32_t columns) {
+    return static_cast<std::uint32_t>(offset * columns / records);
+}
+
+// The envelope of each selected channel over the selected records.
+std::variant<std::vector<TChannelEnvelope>, THisFault> ChartEnvelope(const THisData& data,
+                                                                     const TRecordSelection& selection,
+                                                                     std::uint32_t columns);
+
+}  // namespace conversion

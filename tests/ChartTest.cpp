@@ -1,0 +1,105 @@
+#include "ChartEnvelope.h"
+#include "ChartTimeAxis.h"
+#include "DateTime.h"
+
+#include "TestKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace conversion;
+
+namespace {
+
+std::int64_t MsAt(int year, int month, int day, int hour, int minute, int second) {
+    return DateTimeToMs(EncodeDate(year, month, day) + EncodeTime(hour, minute, second, 0));
+}
+
+}  // namespace
+
+// The windows of readings and the pixel columns cut the records at
+// different places; every column must still get exactly its own readings.
+TEST(ChartEnvelope, EachColumnHoldsTheRangeOfItsOwnReadings) {
+    struct Row {
+        std::uint32_t Records, First, Count, Columns;
+    } const rows[] = {
+        {200'003, 0, 200'003, 1104},  // several windows, uneven columns
+        {200'003, 70'000, 100'001, 333},  // a selection that starts inside a window
+        {5, 0, 5, 400},               // fewer records than columns
+        {0, 0, 0, 400},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.Records) + " records, " + std::to_string(row.Columns) + " columns");
+        testkit::TTempDir dir;
+        tools::TGeneratedHis his = testkit::SmallHis(2, row.Records, 3);
+        if (row.Records > 0) {
+            his.Channels[1].Samples.assign(row.Records, 30'000);
+            his.Channels[1].Samples[row.First + row.Count / 3] = 65535;  // a spike one sample wide
+            his.Channels[1].Samples[row.First + row.Count / 2] = 0;
+        }
+        tools::WriteHisFile(dir.File("in.HIS"), his);
+        const THisData data = std::get<THisData>(ReadHisFile(dir.File("in.HIS")));
+        const auto drawn = ChartEnvelope(data, TRecordSelection{row.First, row.Count, {1, 0}}, row.Columns);
+        const auto& envelopes = std::get<std::vector<TChannelEnvelope>>(drawn);
+        ASSERT_EQ(envelopes.size(), 2u);
+        EXPECT_EQ(envelopes[0].Channel, 1);
+        for (const TChannelEnvelope& envelope : envelopes) {
+            std::vector<TEnvelopeColumn> expected(row.Columns);
+            const std::vector<std::uint16_t>& samples = his.Channels[static_cast<std::size_t>(envelope.Channel)].Samples;
+            for (std::uint64_t j = 0; j < row.Count; ++j) {
+                TEnvelopeColumn& column = expected[j * row.Columns / row.Count];
+                column.Lowest = std::min(column.Lowest, samples[row.First + j]);
+                column.Highest = std::max(column.Highest, samples[row.First + j]);
+            }
+            ASSERT_EQ(envelope.Columns.size(), row.Columns);
+            for (std::uint32_t c = 0; c < row.Columns; ++c) {
+                ASSERT_EQ(envelope.Columns[c].Lowest, expected[c].Lowest) << "column " << c;
+                ASSERT_EQ(envelope.Columns[c].Highest, expected[c].Highest) << "column " << c;
+            }
+        }
+        if (row.Count > 10) {
+            // The spike and the dip reach the edges of their columns, and only those.
+            const std::vector<TEnvelopeColumn>& flat = envelopes[0].Columns;
+            EXPECT_EQ(std::count_if(flat.begin(), flat.end(), [](auto c) { return c.Highest == 65535; }), 1);
+            EXPECT_EQ(std::count_if(flat.begin(), flat.end(), [](auto c) { return c.Lowest == 0; }), 1);
+        }
+    }
+}
+
+TEST(ChartTimeAxis, LabelsMatchTheSpan) {
+    struct Row {
+        const char* Span;
+        std::int64_t FirstMs;
+        double SpanMs;
+        std::vector<std::string> Labels;  // each with its date after a "|" where it has one
+    } const rows[] = {
+        {"an hour", MsAt(2024, 3, 18, 8, 0, 0), 3'600'000.0,
+         {"08:00|2024/03/18", "08:05", "08:10", "08:15", "08:20", "08:25", "08:30", "08:35", "08:40", "08:45",
+          "08:50", "08:55", "09:00"}},
+        {"two hours over midnight", MsAt(2004, 10, 20, 23, 0, 0), 7'200'000.0,
+         {"23:00|2004/10/20", "23:10", "23:20", "23:30", "23:40", "23:50", "00:00|2004/10/21", "00:10", "00:20",
+          "00:30", "00:40", "00:50", "01:00"}},
+        {"40 seconds, not on a whole second", MsAt(2004, 10, 20, 14, 5, 0) + 500, 40'000.0,
+         {"14:05:05|2004/10/20", "14:05:10", "14:05:15", "14:05:20", "14:05:25", "14:05:30", "14:05:35",
+          "14:05:40"}},
+        {"ten days", MsAt(2023, 12, 28, 12, 0, 0), 10 * 86'400'000.0,
+         {"2023/12/29", "2023/12/30", "2023/12/31", "2024/01/01", "2024/01/02", "2024/01/03", "2024/01/04",
+          "2024/01/05", "2024/01/06", "2024/01/07"}},
+        {"forty days", MsAt(2023, 12, 28, 12, 0, 0), 40 * 86'400'000.0,
+         {"2023/12/30", "2024/01/06", "2024/01/13", "2024/01/20", "2024/01/27", "2024/02/03"}},
+        {"no length", MsAt(2004, 10, 20, 14, 5, 7), 0.0, {"14:05:07|2004/10/20"}},
+    };
+    for (const Row& row : rows) {
+        const std::vector<TTimeTick> ticks = TimeTicks(row.FirstMs, row.SpanMs, 1104);
+        std::vector<std::string> labels;
+        double last = -1;
+        for (const TTimeTick& tick : ticks) {
+            labels.push_back(tick.Label + (tick.Date.empty() ? "" : "|" + tick.Date));
+            EXPECT_GT(tick.Position, last) << row.Span;
+            EXPECT_LE(tick.Position, 1.0) << row.Span;
+            last = tick.Position;
+        }
+        EXPECT_EQ(labels, row.Labels) << row.Span;
+    }
+    // 23:10 lies a twelfth of the way along the two hours from 23:00.
+    EXPECT_DOUBLE_EQ(TimeTicks(MsAt(2004, 10, 20, 23, 0, 0), 7'200'000.0, 1104)[1].Position, 1.0 / 12);
+}
