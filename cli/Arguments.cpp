@@ -8,11 +8,15 @@ namespace cli {
 const char* const UsageText =
     "Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n"
     "       his2dbf [-q] -o DIR IN.HIS...\n"
-    "       his2dbf --info IN.HIS\n"
+    "       his2dbf --info [--json] IN.HIS...\n"
+
     "Converts recorder history files (.HIS) into dBase III tables (.dbf).\n"
     "  -o DIR        convert each history file into DIR, named after it\n"
     "  -q, --quiet   no progress bar and no success messages\n"
-    "  --info        show what the history file holds; write nothing\n"
+    "  --info        show what the history file holds and statistics of its\n"
+    "                readings (range, mean, floor and ceiling counts); write nothing\n"
+    "  --json        with --info: one JSON object per history file, one per line\n"
+
     "  --help        show this text\n"
     "  --version     show the version\n"
     "Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n";
@@ -44,19 +48,27 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             parsed.OutputFolder = args[++i];
         } else if (const int taken = ParseShapeOption(args, i, parsed.Shaping, error); taken != 0) {
             if (taken < 0) return false;
+        } else if (const TOptionTaken view = TakeViewOption(args, i, parsed.View, error);
+                   view != TOptionTaken::NotThis) {
+            if (view == TOptionTaken::Refused) return false;
         } else {
             error = "unknown option " + arg;
             return false;
         }
     }
     if (!FinishShapeOptions(parsed.Shaping, error)) return false;
+    if (parsed.View.Json && !parsed.Shaping.Shape.IsPlain()) {
+        error = "--json describes the recording as it is; the table-shaping options do not go with it";
+        return false;
+    }
     if (positional.empty()) {
         error = "no history file given";
         return false;
     }
-    if (parsed.Mode == TArguments::TMode::Info || !parsed.OutputFolder.empty()) {
+    const bool info = parsed.Mode == TArguments::TMode::Info;
+    if (info || !parsed.OutputFolder.empty()) {
         parsed.Inputs = positional;
-        return true;
+        return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
     }
     if (positional.size() > 2) {
         error = "more than one history file needs -o DIR";
@@ -75,7 +87,7 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             return false;
         }
     }
-    return true;
+    return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
 }
 
 std::string TablePathFor(const std::string& historyPath, const std::string& folder) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ShapeOptions.h"
+#include "ViewOptions.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct TArguments {
     std::vector<std::string> Inputs;  // history files
     std::string Output;               // the table of a single conversion, or empty
     TShapeOptions Shaping;            // what goes into the tables
+    TViewOptions View;                // --json, --chart, --chart-width
 };
 
 // Parses argv; on a usage error returns false and sets `error`.

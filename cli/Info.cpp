@@ -4,6 +4,8 @@
 #include "DateTime.h"
 #include "DbfTable.h"
 #include "HisFile.h"
+#include "InfoJson.h"
+#include "InfoStatistics.h"
 #include "Messages.h"
 #include "RecordTimes.h"
 
@@ -29,32 +31,40 @@ TTimes TimesOf(const THisHeader& header) {
     }
 }
 
-// Seconds in full: an interval counts 1/256 seconds, so eight decimals
-// show any of them exactly.
-std::string Seconds(std::uint32_t interval) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.8f", interval / 256.0);
-    std::string seconds = text;
-    seconds.erase(seconds.find_last_not_of('0') + 1);
-    if (seconds.back() == '.') seconds.pop_back();
-    return seconds;
+// True when conversion would take the file; otherwise says why not on `err`,
+// after what was printed on `out`.
+bool ConversionWouldTake(const std::string& path, const TTimes& times, std::FILE* out, std::FILE* err) {
+    if (times.Refusal.empty()) return true;
+    std::fflush(out);
+    std::fprintf(err, "%s\n", HistoryFileMessage(path, times.Refusal).c_str());
+    return false;
 }
 
 }  // namespace
 
-bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err) {
+bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, bool json) {
     auto read = ReadHisFile(path);
     if (const auto* fault = std::get_if<THisFault>(&read)) {
         std::fprintf(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
         return false;
     }
     const THisData& data = std::get<THisData>(read);
+    const auto gathered = GatherRecordingFacts(data, WholeRecording(data));
+    if (const auto* fault = std::get_if<THisFault>(&gathered)) {
+        std::fprintf(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
+        return false;
+    }
+    const TRecordingFacts& facts = std::get<TRecordingFacts>(gathered);
     const THisHeader& header = data.Header;
     const TTimes times = TimesOf(header);
+    if (json) {
+        PrintHistoryJson(path, data, facts, out);
+        return ConversionWouldTake(path, times, out, err);
+    }
     std::fprintf(out, "History file <%s>\n", path.c_str());
     std::fprintf(out, "  channels:   %d\n", data.ChannelCount());
     std::fprintf(out, "  start:      %s\n", times.Start.c_str());
-    std::fprintf(out, "  interval:   %s s (%u/256 s)\n", Seconds(header.SampleInterval).c_str(), header.SampleInterval);
+    std::fprintf(out, "  interval:   %s s (%u/256 s)\n", SecondsText(header.SampleInterval).c_str(), header.SampleInterval);
     std::fprintf(out, "  samples:    %u per channel\n", header.SampleCount);
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
@@ -62,10 +72,8 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(out, "  table size: %llu bytes\n",
                  static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
-    if (times.Refusal.empty()) return true;
-    std::fflush(out);
-    std::fprintf(err, "%s\n", HistoryFileMessage(path, times.Refusal).c_str());
-    return false;
+    PrintRecordingFacts(facts, out);
+    return ConversionWouldTake(path, times, out, err);
 }
 
 }  // namespace cli

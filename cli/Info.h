@@ -1,4 +1,5 @@
-// his2dbf --info: what a history file's header and channel table say.
+// his2dbf --info: what a history file's header and channel table say, and
+// what its readings hold.
 #pragma once
 
 #include <cstdio>
@@ -6,9 +7,9 @@
 
 namespace cli {
 
-// Prints the description to `out`; false, with the message on `err`, when
-// the file cannot be read or conversion would refuse it (its description
-// is printed then too).
-bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err);
+// Prints the description to `out`, as text or as one JSON object; false,
+// with the message on `err`, when the file cannot be read or conversion
+// would refuse it (its description is printed then too).
+bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, bool json = false);
 
 }  // namespace cli

@@ -37,7 +37,7 @@ int Run(const std::vector<std::string>& args) {
     case cli::TArguments::TMode::Info: {
         bool allRead = true;
         for (const std::string& input : parsed.Inputs)
-            allRead = cli::PrintHistoryInfo(input, stdout, stderr) &&
+            allRead = cli::PrintHistoryInfo(input, stdout, stderr, parsed.View.Json) &&
                       (shape.IsPlain() || cli::PrintShapedInfo(input, shape, stdout, stderr)) && allRead;
         return allRead ? ExitConverted : ExitFailed;
     }

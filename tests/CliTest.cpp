@@ -444,6 +444,8 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{"a.HIS", ""}, 2, "the table's name is empty"},
         {{"--help"}, 0, "Usage: his2dbf"},
         {{"--version"}, 0, "his2dbf 1."},
+        {{"--json", "a.HIS"}, 2, "--json goes with --info"},
+        {{"--info", "--json", "--every", "1min", "a.HIS"}, 2, "the table-shaping options do not go with it"},
     };
     for (const Row& row : rows) {
         TProgramRun run = RunHis2dbf(dir, row.Args);
@@ -509,4 +511,21 @@ TEST(Cli, WarnsOfATableLongerThanSpreadsheetsShow) {
     run = RunHis2dbf(dir, {"-q", "--to", "2004/11/01 03:16:15", dir.File("long.HIS")});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
+}
+
+TEST(Cli, InfoShowsRecordTimesAndStatistics) {
+    TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(2, 3);
+    his.SampleInterval = 128 * 101;  // 50.5 s
+    his.Channels[0] = {0, 100, {0, 65535, 32768}};
+    his.Channels[1] = {0, 1e13f, {0, 65535, 1}};  // raw 65535 too wide for the field; texts cut to 12
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    const TProgramRun run = RunHis2dbf(dir, {"--info", dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    for (const char* line : {"  first:      2004/10/20 14:05:00\n", "  last:       2004/10/20 14:06:41\n",
+                             "  duration:   101 s (1 min 41 s)\n",
+                             "  readings        minimum      maximum         mean     at 0  at 65535    empty\n"
+                             "  CH 1             0.0000     100.0000      50.0003        1         1        0\n"
+                             "  CH 2             0.0000 152590216.34 76295108.171        1         1        1\n"})
+        EXPECT_NE(run.Out.find(line), std::string::npos) << line << " in\n" << run.Out;
 }

@@ -1,0 +1,111 @@
+#include "InfoJson.h"
+
+#include "Conversion.h"
+#include "DateTime.h"
+#include "DbfTable.h"
+#include "RecordTimes.h"
+#include "Utf8Text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace cli {
+
+using namespace conversion;
+
+namespace {
+
+// The shortest text that reads back as the same number; null for a value
+// JSON has no number for.
+template <typename TNumber>
+std::string JsonNumber(TNumber value) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string StartOf(const THisHeader& header) {
+    try {
+        return JsonString(FormatRecTime(DateTimeToMs(StartTime(header))));
+    } catch (const EConvertError&) {
+        return "null";
+    }
+}
+
+// Members of an object, "name":value, separated by commas.
+class TJsonObject {
+public:
+    TJsonObject& Add(const char* name, const std::string& value) {
+        Text += (Text.size() > 1 ? ",\"" : "\"") + std::string(name) + "\":" + value;
+        return *this;
+    }
+    TJsonObject& Add(const char* name, std::uint64_t value) { return Add(name, std::to_string(value)); }
+    std::string Close() { return Text + "}"; }
+
+private:
+    std::string Text = "{";
+};
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceAt(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out.append(text, i, length);
+        }
+        i += length;
+    }
+    return out + "\"";
+}
+
+void PrintHistoryJson(const std::string& path, const THisData& data, const TRecordingFacts& facts, std::FILE* out) {
+    const THisHeader& header = data.Header;
+    std::string channels = "[";
+    for (const TChannelStatistics& channel : facts.Channels) {
+        const THisChannel& limits = data.Channels[static_cast<std::size_t>(channel.Channel)];
+        if (channels.size() > 1) channels += ",";
+        channels += TJsonObject()
+                        .Add("name", JsonString("CH " + std::to_string(channel.Channel + 1)))
+                        .Add("low", JsonNumber(limits.Low))
+                        .Add("high", JsonNumber(limits.High))
+                        .Add("readings", channel.Readings)
+                        .Add("minimum", JsonNumber(channel.Minimum))
+                        .Add("maximum", JsonNumber(channel.Maximum))
+                        .Add("mean", JsonNumber(channel.Mean))
+                        .Add("at_floor", channel.AtFloor)
+                        .Add("at_ceiling", channel.AtCeiling)
+                        .Add("empty", channel.Empty)
+                        .Close();
+    }
+    const std::string object =
+        TJsonObject()
+            .Add("file", JsonString(path))
+            .Add("channel_count", std::uint64_t{header.ChannelCount})
+            .Add("start", StartOf(header))
+            .Add("interval_seconds", SecondsText(header.SampleInterval))
+            .Add("samples_per_channel", std::uint64_t{header.SampleCount})
+            .Add("table_bytes", DbfTableSize(data.ChannelCount(), header.SampleCount))
+            .Add("first_record", facts.HasTimes ? JsonString(facts.FirstRecord) : "null")
+            .Add("last_record", facts.HasTimes ? JsonString(facts.LastRecord) : "null")
+            .Add("duration_seconds", facts.HasTimes ? SecondsText(facts.DurationTicks) : "null")
+            .Add("channels", channels + "]")
+            .Close();
+    std::fprintf(out, "%s\n", object.c_str());
+}
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#include "RecordingFacts.h"
+
+#include "DateTime.h"
+#include "RecordClock.h"
+
+namespace cli {
+
+using namespace conversion;
+
+std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(const THisData& data,
+                                                             const TRecordSelection& selection) {
+    TRecordingFacts facts;
+    const auto times = RecordClockOf(data.Header);
+    if (const auto* fault = std::get_if<THisFault>(&times)) {
+        facts.TimesFault = fault->Detail;
+    } else if (selection.RecordCount > 0) {
+        const TRecordClock& clock = std::get<TRecordClock>(times);
+        const std::uint32_t last = selection.FirstRecord + selection.RecordCount - 1;
+        facts.HasTimes = true;
+        facts.FirstRecord = FormatRecTime(clock.RecordMs(selection.FirstRecord));
+        facts.LastRecord = FormatRecTime(clock.RecordMs(last));
+        // (2^32 - 1)^2 still fits in 64 bits.
+        facts.DurationTicks = std::uint64_t{selection.RecordCount - 1} * data.Header.SampleInterval;
+    } else {
+        facts.TimesFault = "there are no records";
+    }
+    auto statistics = ChannelStatistics(data, selection);
+    if (auto* fault = std::get_if<THisFault>(&statistics)) return *fault;
+    facts.Channels = std::move(std::get<std::vector<TChannelStatistics>>(statistics));
+    return facts;
+}
+
+std::string SecondsText(std::uint64_t ticks) {
+    std::string text = std::to_string(ticks / 256);
+    if (const std::uint64_t part = ticks % 256; part != 0) {
+        std::string digits = std::to_string(part * 390'625);  // 10^8 / 256: the eight decimals of part / 256
+        digits.insert(0, 8 - digits.size(), '0');
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += "." + digits;
+    }
+    return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,26 @@
+// The options that show a recording rather than convert it: --json (with
+// --info), --chart FILE.svg and --chart-width N.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct TViewOptions {
+    bool Json = false;      // --info as one JSON object per history file
+};
+
+enum class TOptionTaken { NotThis, Taken, Refused };
+
+// Takes args[i] (and its value, moving i past it) when it is one of the
+// view options; Refused sets `error`.
+TOptionTaken TakeViewOption(const std::vector<std::string>& args, std::size_t& i, TViewOptions& view,
+                            std::string& error);
+
+// Whether the view options fit the rest of the command line: --json needs
+// --info, --chart draws one history file and writes nothing with --info.
+bool CheckViewOptions(const TViewOptions& view, bool info, std::size_t inputs, std::string& error);
+
+}  // namespace cli
