@@ -9,14 +9,18 @@ const char* const UsageText =
     "Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n"
     "       his2dbf [-q] -o DIR IN.HIS...\n"
     "       his2dbf --info [--json] IN.HIS...\n"
-
+    "       his2dbf --chart FILE.svg [--chart-width N] IN.HIS [OUT.dbf]\n"
     "Converts recorder history files (.HIS) into dBase III tables (.dbf).\n"
     "  -o DIR        convert each history file into DIR, named after it\n"
     "  -q, --quiet   no progress bar and no success messages\n"
     "  --info        show what the history file holds and statistics of its\n"
     "                readings (range, mean, floor and ceiling counts); write nothing\n"
     "  --json        with --info: one JSON object per history file, one per line\n"
-
+    "  --chart FILE.svg\n"
+    "                draw the recording as an SVG chart, a strip per channel; with\n"
+    "                OUT.dbf or -o DIR the table is written too\n"
+    "  --chart-width N\n"
+    "                the chart's width in pixels, 400 to 10000 (default 1200)\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n";

@@ -1,24 +1,49 @@
 #include "ViewOptions.h"
 
+#include <charconv>
+
 namespace cli {
 
 TOptionTaken TakeViewOption(const std::vector<std::string>& args, std::size_t& i, TViewOptions& view,
                             std::string& error) {
-    (void)error;
-    if (args[i] == "--json") {
+    const std::string& arg = args[i];
+    if (arg == "--json") {
         view.Json = true;
         return TOptionTaken::Taken;
     }
-    return TOptionTaken::NotThis;
+    if (arg != "--chart" && arg != "--chart-width") return TOptionTaken::NotThis;
+    if (i + 1 == args.size() || args[i + 1].empty()) {
+        error = arg == "--chart" ? "--chart needs the name of an SVG file" : "--chart-width needs a number of pixels";
+        return TOptionTaken::Refused;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--chart") {
+        view.Chart = value;
+        return TOptionTaken::Taken;
+    }
+    int width = 0;
+    const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), width);
+    if (failed != std::errc{} || end != value.data() + value.size() || width < conversion::MinChartWidth ||
+        width > conversion::MaxChartWidth) {
+        error = "--chart-width takes a whole number of pixels from " + std::to_string(conversion::MinChartWidth) +
+                " to " + std::to_string(conversion::MaxChartWidth) + ", not \"" + value + "\"";
+        return TOptionTaken::Refused;
+    }
+    view.ChartWidth = width;
+    return TOptionTaken::Taken;
 }
 
 bool CheckViewOptions(const TViewOptions& view, bool info, std::size_t inputs, std::string& error) {
-    (void)inputs;
     if (view.Json && !info) {
         error = "--json goes with --info";
-        return false;
+    } else if (!view.Chart.empty() && info) {
+        error = "--info writes nothing; draw the chart without it";
+    } else if (!view.Chart.empty() && inputs > 1) {
+        error = "--chart draws one history file";
+    } else {
+        return true;
     }
-    return true;
+    return false;
 }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 // --info), --chart FILE.svg and --chart-width N.
 #pragma once
 
+#include "Chart.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@ namespace cli {
 
 struct TViewOptions {
     bool Json = false;      // --info as one JSON object per history file
+    std::string Chart;      // the chart's SVG file, or empty
+    int ChartWidth = conversion::DefaultChartWidth;  // pixels
 };
 
 enum class TOptionTaken { NotThis, Taken, Refused };

@@ -1,6 +1,7 @@
 // his2dbf: the command-line face of the converter, for batch and scripted use.
 #include "Arguments.h"
 #include "Batch.h"
+#include "ChartFile.h"
 #include "Console.h"
 #include "Info.h"
 #include "ShapeReport.h"
@@ -44,7 +45,14 @@ int Run(const std::vector<std::string>& args) {
     case cli::TArguments::TMode::Convert:
         break;
     }
-    return cli::ConvertFiles(parsed);
+    if (parsed.View.Chart.empty()) return cli::ConvertFiles(parsed);
+    // A chart alone, or drawn once the table beside it is in place.
+    const cli::TChartRequest chart = cli::ChartRequestFor(parsed);
+    if (!cli::ChartMayBeWritten(chart)) return ExitFailed;
+    if (!chart.Table.empty()) {
+        if (const int converted = cli::ConvertFiles(parsed); converted != ExitConverted) return converted;
+    }
+    return cli::DrawChartFile(chart) ? ExitConverted : ExitFailed;
 }
 
 }  // namespace

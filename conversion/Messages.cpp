@@ -32,4 +32,16 @@ std::string Counted(std::uint64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+std::string ChartWrittenMessage(const std::string& chartPath) { return "Chart <" + chartPath + "> written."; }
+
+std::string ChartPlacementCause(const std::string& reason, const std::string& keptPath) {
+    std::string cause = "putting it in place: " + reason;
+    if (!keptPath.empty()) cause += "; the finished chart is kept in <" + keptPath + ">";
+    return cause;
+}
+
+std::string ChartErrorMessage(const std::string& chartPath, const std::string& cause) {
+    return "Chart <" + chartPath + "> could not be written: " + cause + ".";
+}
+
 }  // namespace conversion

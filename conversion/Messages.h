@@ -15,6 +15,13 @@ std::string ConvertedMessage(const std::string& tablePath);
 std::string OutputErrorMessage(const std::string& tablePath);
 // The history file cannot be converted; `cause` says why.
 std::string HistoryFileMessage(const std::string& historyPath, const std::string& cause);
+// The chart of a recording is in place.
+std::string ChartWrittenMessage(const std::string& chartPath);
+// The finished chart could not replace the one there; `keptPath`, when not
+// empty, is where it was left.
+std::string ChartPlacementCause(const std::string& reason, const std::string& keptPath);
+// The chart could not be written or put in place; `cause` says why.
+std::string ChartErrorMessage(const std::string& chartPath, const std::string& cause);
 
 // Causes for HistoryFileMessage when a history file changes under a run:
 // its readings can no longer all be read, or it was written to.

@@ -1,5 +1,10 @@
 #include "RecordSelection.h"
 
+#include "Conversion.h"
+#include "RecordTimes.h"
+#include "ShapedConversion.h"
+#include "ShapedRows.h"
+
 namespace conversion {
 
 TRecordSelection WholeRecording(const THisData& data) {
@@ -7,6 +12,20 @@ TRecordSelection WholeRecording(const THisData& data) {
     selection.RecordCount = data.SampleCount();
     for (int i = 0; i < data.ChannelCount(); ++i) selection.Channels.push_back(i);
     return selection;
+}
+
+std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, const TTableShape& shape) {
+    try {
+        const TShapedCount count = CountShapedRows(data, shape);
+        if (!count.Fault.empty()) return THisFault{count.Fault};
+        const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
+        const TRowPlan plan(times, shape);
+        TRecordSelection selection{plan.FirstRecord(), plan.EndRecord() - plan.FirstRecord(), {}};
+        for (const int number : count.Channels) selection.Channels.push_back(number - 1);
+        return selection;
+    } catch (const EConvertError& error) {
+        return THisFault{error.what()};
+    }
 }
 
 THisFault ReadingsLost() {

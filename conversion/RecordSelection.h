@@ -4,9 +4,11 @@
 #pragma once
 
 #include "HisFile.h"
+#include "TableShape.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 namespace conversion {
@@ -19,6 +21,11 @@ struct TRecordSelection {
 
 // Every record and every channel.
 TRecordSelection WholeRecording(const THisData& data);
+
+// The records within the time range and the channels that a table of this
+// shape holds, or why there is no such table (a channel the file does not
+// have, an impossible start date or time).
+std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, const TTableShape& shape);
 
 // Why the readings of a selection could not all be read: the file shrank,
 // could not be read or was written to meanwhile.

@@ -445,6 +445,12 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{"--help"}, 0, "Usage: his2dbf"},
         {{"--version"}, 0, "his2dbf 1."},
         {{"--json", "a.HIS"}, 2, "--json goes with --info"},
+        {{"--chart", "c.svg", "--chart-width", "12x", "a.HIS"}, 2, "--chart-width takes a whole number"},
+        {{"--chart", "c.svg", "--chart-width", "399", "a.HIS"}, 2, "from 400 to 10000, not \"399\""},
+        {{"--chart", "c.svg", "-o", "out", "a.HIS", "b.HIS"}, 2, "--chart draws one history file"},
+        {{"--chart"}, 2, "--chart needs the name of an SVG file"},
+        {{"--help"}, 0, "--chart-width N"},
+        {{"--info", "--chart", "c.svg", "a.HIS"}, 2, "--info writes nothing"},
         {{"--info", "--json", "--every", "1min", "a.HIS"}, 2, "the table-shaping options do not go with it"},
     };
     for (const Row& row : rows) {
@@ -528,4 +534,57 @@ TEST(Cli, InfoShowsRecordTimesAndStatistics) {
                              "  CH 1             0.0000     100.0000      50.0003        1         1        0\n"
                              "  CH 2             0.0000 152590216.34 76295108.171        1         1        1\n"})
         EXPECT_NE(run.Out.find(line), std::string::npos) << line << " in\n" << run.Out;
+}
+
+TEST(Cli, ChartAloneOrBesideTheTable) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(3, 500);
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+
+    TProgramRun run = RunHis2dbf(dir, {"--chart", dir.File("alone.svg"), dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Chart <" + dir.File("alone.svg") + "> written.\n");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"alone.svg", "in.HIS"}));
+
+    run = RunHis2dbf(dir, {"-q", "--chart", dir.File("with.svg"), "--chart-width", "640", dir.File("in.HIS"),
+                           dir.File("in.dbf")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out + run.Err, "");
+    EXPECT_EQ(testkit::ReadBytes(dir.File("in.dbf")), Expected(his));
+    const std::vector<unsigned char> svg = testkit::ReadBytes(dir.File("with.svg"));
+    EXPECT_NE(std::string(svg.begin(), svg.end()).find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\""),
+              std::string::npos);
+
+    run = RunHis2dbf(dir, {"--chart", dir.File("missing/c.svg"), dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Chart <" + dir.File("missing/c.svg") + "> could not be written: creating the temporary file <" +
+                           dir.File("missing/Buffer.dump") + ">: No such file or directory.\n");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"alone.svg", "in.HIS", "in.dbf", "with.svg"}));
+}
+
+// A chart named like the history file, the table of the same run or the
+// temporary file it goes through would lose the recording or the table.
+TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 300);
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    tools::WriteHisFile(dir.File("Buffer.dump"), his);
+    const std::vector<unsigned char> recording = testkit::ReadBytes(dir.File("in.HIS"));
+    struct Row {
+        std::vector<std::string> Args;
+        std::string Says;
+    } const rows[] = {
+        {{"--chart", dir.File("in.HIS"), dir.File("in.HIS")}, "it is the history file itself"},
+        {{"--chart", dir.File("c.svg"), dir.File("Buffer.dump")}, "the temporary file \"Buffer.dump\""},
+        {{"--chart", dir.File("t.dbf"), dir.File("in.HIS"), dir.File("t.dbf")}, "it is the table of the same run"},
+        {{"--chart", dir.File("in.dbf"), "-o", dir.File(""), dir.File("in.HIS")}, "it is the table of the same run"},
+    };
+    for (const Row& row : rows) {
+        const TProgramRun run = RunHis2dbf(dir, row.Args);
+        EXPECT_EQ(run.Status, 1) << row.Says;
+        EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(testkit::ReadBytes(dir.File("in.HIS")), recording);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), recording);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS"})) << row.Says;
+    }
 }

@@ -1,0 +1,95 @@
+#include "ChartFile.h"
+
+#include "Chart.h"
+#include "HisFile.h"
+#include "Messages.h"
+#include "Conversion.h"
+#include "host/Host.h"
+
+#include <cstdio>
+
+namespace cli {
+
+using namespace conversion;
+
+namespace {
+
+bool Refuse(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return false;
+}
+
+// Puts `svg` in place of `chartPath` the way a table is put in place: a
+// temporary file in its folder, forced to disk, renamed over it. Empty when
+// done; otherwise why not.
+std::string PutChartInPlace(const std::string& chartPath, const std::string& svg) {
+    host::TTemporaryTable temporary;
+    if (const host::TIoStatus created = temporary.Create(host::FolderOf(chartPath)); !created.Ok)
+        return TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason);
+    host::TOutputFile& file = temporary.File();
+    host::TIoStatus written = file.Write(svg.data(), svg.size());
+    if (written.Ok) written = file.Sync();
+    if (const host::TIoStatus closed = file.Close(); written.Ok) written = closed;
+    if (!written.Ok) return TemporaryCause(file.FailedStep(), temporary.Where(), temporary.IsUnnamed(), written.Reason);
+    if (const host::TIoStatus placed = temporary.PutInPlace(chartPath); !placed.Ok)
+        return ChartPlacementCause(placed.Reason, temporary.Kept() ? temporary.KeptPath() : "");
+    return {};
+}
+
+}  // namespace
+
+std::string ChartInTheWay(const TChartRequest& request) {
+    if (request.Chart == request.History || host::IsSameFile(request.History, request.Chart))
+        return "it is the history file itself, which would be written over it";
+    const std::string temporary = host::FolderOf(request.Chart) + TemporaryFileName;
+    if (host::IsSameFile(request.History, temporary))
+        return std::string("the history file is the temporary file \"") + TemporaryFileName +
+               "\" the chart is written through";
+    if (!request.Table.empty() && (request.Chart == request.Table || host::IsSameFile(request.Table, request.Chart)))
+        return "it is the table of the same run";
+    return {};
+}
+
+TChartRequest ChartRequestFor(const TArguments& parsed) {
+    TChartRequest request;
+    request.History = parsed.Inputs.front();
+    request.Chart = parsed.View.Chart;
+    request.Width = parsed.View.ChartWidth;
+    request.Quiet = parsed.Quiet;
+    const TTableShape& shape = parsed.Shaping.Shape;
+    if (!parsed.OutputFolder.empty())
+        request.Table = ShapedTablePath(TablePathFor(request.History, parsed.OutputFolder), shape);
+    else
+        request.Table = parsed.Output;
+    // The time range and the channels shape the chart as they shape the table.
+    if (shape.HasFrom || shape.HasTo || !shape.Channels.empty())
+        request.Select = [shape](const THisData& data) { return ShapedSelection(data, shape); };
+    return request;
+}
+
+bool ChartMayBeWritten(const TChartRequest& request) {
+    const std::string clash = ChartInTheWay(request);
+    return clash.empty() || Refuse(ChartErrorMessage(request.Chart, clash));
+}
+
+bool DrawChartFile(const TChartRequest& request) {
+    if (!ChartMayBeWritten(request)) return false;
+    auto read = ReadHisFile(request.History);
+    if (const auto* fault = std::get_if<THisFault>(&read))
+        return Refuse(HistoryFileMessage(request.History, fault->Detail));
+    const THisData& data = std::get<THisData>(read);
+    const std::string name = request.History.substr(host::FolderOf(request.History).size());
+    const auto selected = request.Select ? request.Select(data) : WholeRecording(data);
+    if (const auto* fault = std::get_if<THisFault>(&selected))
+        return Refuse(HistoryFileMessage(request.History, fault->Detail));
+    const auto drawn = DrawChart(data, std::get<TRecordSelection>(selected), request.Width, name);
+    if (const auto* fault = std::get_if<THisFault>(&drawn))
+        return Refuse(HistoryFileMessage(request.History, fault->Detail));
+    if (const std::string failed = PutChartInPlace(request.Chart, std::get<std::string>(drawn)); !failed.empty())
+        return Refuse(ChartErrorMessage(request.Chart, failed));
+    if (!request.Quiet) std::printf("%s\n", ChartWrittenMessage(request.Chart).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace cli

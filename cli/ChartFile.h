@@ -1,0 +1,45 @@
+// his2dbf --chart FILE.svg: a history file drawn as a chart into an SVG
+// file, put in place the way a table is.
+#pragma once
+
+#include "Arguments.h"
+#include "RecordSelection.h"
+
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace cli {
+
+struct TChartRequest {
+    std::string History;
+    std::string Chart;  // the SVG file
+    int Width = 0;      // pixels
+    bool Quiet = false;  // no message on success
+    // The table written beside it in the same run, or empty: the chart must
+    // not take its place.
+    std::string Table;
+    // The records and channels drawn (--from, --to and --channels choose
+    // them as they do a table's), or why the recording has none of those
+    // asked for; empty: the whole recording.
+    std::function<std::variant<conversion::TRecordSelection, conversion::THisFault>(const conversion::THisData&)>
+        Select;
+};
+
+// The chart that the command line asks for: of its one history file, beside
+// the table when one is named (OUT.dbf or -o DIR), alone otherwise.
+TChartRequest ChartRequestFor(const TArguments& parsed);
+
+// False, with the reason on stderr, when the chart would replace the history
+// file or the table.
+bool ChartMayBeWritten(const TChartRequest& request);
+
+// Draws the chart and prints the outcome (the success only when not Quiet);
+// false on a failure, with the message on stderr.
+bool DrawChartFile(const TChartRequest& request);
+
+// Why the chart may not be written to its path: it would replace the
+// history file, or the table of the same run. Empty when it may.
+std::string ChartInTheWay(const TChartRequest& request);
+
+}  // namespace cli
