@@ -1,6 +1,6 @@
 // his2dbf_bench: how fast the conversion runs next to what the disk allows.
 //
-//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped]...
+//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped|view]...
 //
 // Generates history files with the project's generator in DIR (default: a
 // fresh folder under the current one, removed afterwards) and prints, from
@@ -24,14 +24,18 @@
 //     and peak memory. The limit of CSV text is that of its own bytes; a
 //     table of one record per minute is small, and its limit is that of the
 //     plain table of the same recording: it must stream the recording as
-//     fast as the disk takes the whole table.
+//     fast as the disk takes the whole table;
+//   - his2dbf --info and --chart of the 12 x 2,000,000 file next to its
+//     conversion, and their peak resident memory in a child process.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
+#include "ChartFile.h"
 #include "Conversion.h"
 #include "DateTime.h"
 #include "ShapedConversion.h"
 #include "DbfTable.h"
 #include "HisGenerator.h"
+#include "Info.h"
 #include "host/Host.h"
 
 #include <algorithm>
@@ -270,8 +274,9 @@ bool SameBytes(const std::string& a, const std::string& b) {
     }
 }
 
-// Peak resident memory in KiB of a conversion run in a fresh process.
-// `how`: "--convert", or "--convert-csv" / "--convert-every" for a shaped table.
+// Peak resident memory in KiB of a run of this program in a fresh process.
+// `how`: "--convert", or "--convert-csv" / "--convert-every" for a shaped table,
+// "--info" or "--chart" (into `table`) for those of his2dbf.
 long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table,
                           const std::string& how = "--convert") {
     const pid_t child = ::fork();
@@ -283,8 +288,33 @@ long ChildPeakResidentKiB(const std::string& self, const std::string& history, c
     int status = 0;
     struct rusage usage {};
     Require(::wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
-            "the child conversion failed");
+            "the child's " + how + " failed");
     return usage.ru_maxrss;
+}
+
+// What his2dbf --info prints, into `out`.
+bool Info(const std::string& history, const std::string& out) {
+    std::FILE* file = std::fopen(out.c_str(), "w");
+    Require(file != nullptr, "cannot create " + out);
+    const bool printed = cli::PrintHistoryInfo(history, file, stderr);
+    return std::fclose(file) == 0 && printed;
+}
+
+// What his2dbf -q --chart CHART IN.HIS does.
+bool Chart(const std::string& history, const std::string& chart) {
+    cli::TChartRequest request;
+    request.History = history;
+    request.Chart = chart;
+    request.Width = conversion::DefaultChartWidth;
+    request.Quiet = true;
+    return cli::DrawChartFile(request);
+}
+
+double Timed(bool (*run)(const std::string&, const std::string&), const std::string& history,
+             const std::string& target) {
+    const double begin = Now();
+    Require(run(history, target), "the run on " + history + " failed");
+    return Now() - begin;
 }
 
 std::string Pass(bool ok) { return ok ? "pass" : "FAIL"; }
@@ -366,6 +396,8 @@ int main(int argc, char** argv) {
         return Convert(argv[2], argv[3]).Outcome == conversion::TConversionOutcome::Converted ? 0 : 1;
     if (argc == 4 && (std::string(argv[1]) == "--convert-csv" || std::string(argv[1]) == "--convert-every"))
         return ConvertShaped(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--info") return Info(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--chart") return Chart(argv[2], argv[3]) ? 0 : 1;
 
     int runs = 5;
     std::string folderArgument;
@@ -379,8 +411,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--only" && i + 1 < argc) {
             only.push_back(argv[++i]);
         } else {
-            std::fprintf(stderr,
-                         "usage: his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped]...\n");
+            std::fprintf(stderr, "usage: his2dbf_bench [--runs N] [--folder DIR] "
+                                 "[--only ratio|plain|speed|memory|scaling|shaped|view]...\n");
             return 2;
         }
     }
@@ -538,6 +570,41 @@ int main(int argc, char** argv) {
 
     // 7: shaped tables.
     if (wanted("shaped")) all = ShapedFigures(self, folder, history, runs) && all;
+
+    // 8: what --info and --chart cost next to the conversion of the same file.
+    if (wanted("view")) {
+        Require(tools::WriteHisFile(history, BenchHis(2'000'000, false)), "cannot write " + history);
+        const std::string info = folder + "info.txt", chart = folder + "bench.svg";
+        TTimes conversionTimes, infoTimes, chartTimes;
+        TimedConversion(history, table);  // brings the history file into the page cache
+        for (int r = 0; r < runs; ++r) {
+            conversionTimes.Seconds.push_back(TimedConversion(history, table));
+            infoTimes.Seconds.push_back(Timed(Info, history, info));
+            chartTimes.Seconds.push_back(Timed(Chart, history, chart));
+        }
+        std::printf("\n%-32s %16s %13s %11s  %s\n", "12 channels x 2,000,000, smooth", "s (best)",
+                    "of conversion", "peak MiB", "target");
+        std::printf("%-32s %7.3f (%6.3f)\n", "  conversion", conversionTimes.Median(), conversionTimes.Best());
+        const struct {
+            const char* Name;
+            const char* Mode;
+            const TTimes& Times;
+            const std::string& Target;
+        } views[] = {{"  --info (statistics)", "--info", infoTimes, info},
+                     {"  --chart (1200 pixels)", "--chart", chartTimes, chart}};
+        for (const auto& view : views) {
+            const double share = view.Times.Median() / conversionTimes.Median();
+            const double peakMiB =
+                static_cast<double>(ChildPeakResidentKiB(self, history, view.Target, view.Mode)) / 1024.0;
+            const bool met = share <= 1 && peakMiB <= 32;
+            all = all && met;
+            std::printf("%-32s %7.3f (%6.3f) %11.1f %% %11.1f  <= 100 %%, <= 32 MiB: %s\n", view.Name,
+                        view.Times.Median(), view.Times.Best(), share * 100, peakMiB, Pass(met).c_str());
+        }
+        fs::remove(table);
+        fs::remove(info);
+        fs::remove(chart);
+    }
 
     fs::remove(history);
     if (ownFolder) fs::remove_all(folderPath);
