@@ -1,6 +1,6 @@
 """Reads back what his2dbf shows of a recording, with Python's own parsers.
 
-Usage: recording_view.py HIS2DBF WORKDIR
+Usage: recording_view.py HIS2DBF WORKDIR SOURCEDIR
 
 Writes its own history files and checks:
 - the --info --json object, read with the json module, against statistics
@@ -8,10 +8,12 @@ Writes its own history files and checks:
 - the --chart SVG, read as XML: one strip per channel named "CH n", each
   strip's envelope reaching the readings' known lowest and highest values on
   the strip's own scale (one-sample spikes in a long recording), and the
-  time labels of a recording that crosses midnight where their times are.
+  time labels of a recording that crosses midnight where their times are;
+- that docs/sample-chart.svg is the chart the program draws of the sample.
 """
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -157,12 +159,25 @@ def check_json(his2dbf, work):
     print("json: one object, statistics agree")
 
 
+def check_sample_chart(his2dbf, work, top):
+    his = os.path.join(work, "sample.HIS")
+    shutil.copyfile(os.path.join(top, "examples", "sample.HIS"), his)
+    svg = os.path.join(work, "sample-chart.svg")
+    draw(his2dbf, his, svg)
+    with open(svg, "rb") as drawn, open(os.path.join(top, "docs", "sample-chart.svg"), "rb") as committed:
+        assert drawn.read() == committed.read(), (
+            "docs/sample-chart.svg is not what the program draws now: "
+            "his2dbf --chart docs/sample-chart.svg examples/sample.HIS")
+    print("sample chart: docs/sample-chart.svg is up to date")
+
+
 def main():
-    his2dbf, work = sys.argv[1:3]
+    his2dbf, work, top = sys.argv[1:4]
     os.makedirs(work, exist_ok=True)
     check_json(his2dbf, work)
     check_long_recording(his2dbf, work)
     check_midnight(his2dbf, work)
+    check_sample_chart(his2dbf, work, top)
     print("recording view: all checks passed")
 
 
