@@ -1,9 +1,10 @@
 #include "ChartFile.h"
 
 #include "Chart.h"
+#include "Conversion.h"
 #include "HisFile.h"
 #include "Messages.h"
-#include "Conversion.h"
+#include "TableGuard.h"
 #include "host/Host.h"
 
 #include <cstdio>
@@ -38,6 +39,23 @@ std::string PutChartInPlace(const std::string& chartPath, const std::string& svg
 
 }  // namespace
 
+bool MayBeReplacedByChart(const std::string& path) {
+    // Nothing there, or nothing this program can look at: writing the chart
+    // then says what is wrong with the path.
+    if (NamesNothing(path)) return true;
+    host::TInputFile file;
+    if (!file.Open(path).Ok) return false;
+    // An SVG picture is XML text: after a byte-order mark and white space,
+    // an XML declaration or the <svg> element itself.
+    char head[64];
+    const std::int64_t read = file.ReadAt(0, head, sizeof head);
+    if (read <= 0) return false;
+    std::string text(head, static_cast<std::size_t>(read));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    return text.rfind("<?xml", 0) == 0 || text.rfind("<svg", 0) == 0;
+}
+
 std::string ChartInTheWay(const TChartRequest& request) {
     if (request.Chart == request.History || host::IsSameFile(request.History, request.Chart))
         return "it is the history file itself, which would be written over it";
@@ -47,6 +65,8 @@ std::string ChartInTheWay(const TChartRequest& request) {
                "\" the chart is written through";
     if (!request.Table.empty() && (request.Chart == request.Table || host::IsSameFile(request.Table, request.Chart)))
         return "it is the table of the same run";
+    if (!MayBeReplacedByChart(request.Chart))
+        return "it is there and is not an SVG picture; it is left as it is (name another chart)";
     return {};
 }
 

@@ -555,6 +555,12 @@ TEST(Cli, ChartAloneOrBesideTheTable) {
     EXPECT_NE(std::string(svg.begin(), svg.end()).find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\""),
               std::string::npos);
 
+    // A chart that is there is replaced, even one with a byte-order mark.
+    testkit::WriteBytes(dir.File("with.svg"), {0xEF, 0xBB, 0xBF, '\n', '<', 's', 'v', 'g', '/', '>'});
+    run = RunHis2dbf(dir, {"-q", "--chart", dir.File("with.svg"), dir.File("in.HIS")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(testkit::ReadBytes(dir.File("with.svg")), testkit::ReadBytes(dir.File("alone.svg")));
+
     run = RunHis2dbf(dir, {"--chart", dir.File("missing/c.svg"), dir.File("in.HIS")});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "Chart <" + dir.File("missing/c.svg") + "> could not be written: creating the temporary file <" +
@@ -562,8 +568,9 @@ TEST(Cli, ChartAloneOrBesideTheTable) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"alone.svg", "in.HIS", "in.dbf", "with.svg"}));
 }
 
-// A chart named like the history file, the table of the same run or the
-// temporary file it goes through would lose the recording or the table.
+// A chart named like the history file, the table of the same run, the
+// temporary file it goes through or any other file that is not a chart
+// would lose what is there.
 TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
     TTempDir dir;
     const tools::TGeneratedHis his = testkit::SmallHis(2, 300);
@@ -578,6 +585,8 @@ TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
         {{"--chart", dir.File("c.svg"), dir.File("Buffer.dump")}, "the temporary file \"Buffer.dump\""},
         {{"--chart", dir.File("t.dbf"), dir.File("in.HIS"), dir.File("t.dbf")}, "it is the table of the same run"},
         {{"--chart", dir.File("in.dbf"), "-o", dir.File(""), dir.File("in.HIS")}, "it is the table of the same run"},
+        {{"--chart", dir.File("Buffer.dump"), dir.File("in.HIS")}, "it is there and is not an SVG picture"},
+        {{"--chart", dir.File(""), dir.File("in.HIS")}, "it is there and is not an SVG picture"},
     };
     for (const Row& row : rows) {
         const TProgramRun run = RunHis2dbf(dir, row.Args);
