@@ -1,7 +1,7 @@
 #include "RecordingFacts.h"
 
 #include "DateTime.h"
-#include "RecordClock.h"
+#include "RecordTimes.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include "ChartEnvelope.h"
 #include "ChartSvg.h"
 #include "DateTime.h"
-#include "RecordClock.h"
+#include "RecordTimes.h"
 
 namespace conversion {
 

@@ -1,6 +1,9 @@
 #include "RecordTimes.h"
 
+#include "Conversion.h"
 #include "DateTime.h"
+
+#include <utility>
 
 namespace conversion {
 
@@ -15,6 +18,22 @@ std::string RecordTimesFault(const THisHeader& header, double start) {
         BeforeYear10000(RecordTime(start, SampleStep(header), header.SampleCount - 1)))
         return {};
     return "its record times run past 9999/12/31 23:59:59";
+}
+
+std::int64_t TRecordClock::RecordMs(std::uint32_t record) const {
+    return DateTimeToMs(RecordTime(Start, Step, record));
+}
+
+std::variant<TRecordClock, THisFault> RecordClockOf(const THisHeader& header) {
+    TRecordClock clock;
+    clock.Step = SampleStep(header);
+    try {
+        clock.Start = StartTime(header);
+    } catch (const EConvertError& error) {
+        return THisFault{error.what()};
+    }
+    if (std::string late = RecordTimesFault(header, clock.Start); !late.empty()) return THisFault{std::move(late)};
+    return clock;
 }
 
 }  // namespace conversion

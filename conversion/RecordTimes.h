@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace conversion {
 
@@ -28,5 +29,17 @@ inline double RecordTime(double start, double step, std::uint32_t record) {
 // StartTime gives it): the last one falls past 9999/12/31 23:59:59, which a
 // four-digit year cannot show. Empty when they can.
 std::string RecordTimesFault(const THisHeader& header, double start);
+
+// The records' times for those who show them (the chart, --info).
+struct TRecordClock {
+    double Start = 0;  // date-time values
+    double Step = 0;
+    // Whole milliseconds of record k, as its time text rounds them.
+    std::int64_t RecordMs(std::uint32_t record) const;
+};
+
+// The times of every record, or why they cannot be shown: an impossible
+// start date or time, or a last record past 9999/12/31 23:59:59.
+std::variant<TRecordClock, THisFault> RecordClockOf(const THisHeader& header);
 
 }  // namespace conversion
