@@ -307,7 +307,7 @@ bool Chart(const std::string& history, const std::string& chart) {
     request.Chart = chart;
     request.Width = conversion::DefaultChartWidth;
     request.Quiet = true;
-    return cli::DrawChartFile(request);
+    return cli::DrawChartFile(request) == cli::TChartResult::Drawn;
 }
 
 double Timed(bool (*run)(const std::string&, const std::string&), const std::string& history,

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "TableGuard.h"
 #include "host/Host.h"
+#include "host/StopSignals.h"
 
 #include <cstdio>
 
@@ -15,14 +16,16 @@ using namespace conversion;
 
 namespace {
 
-bool Refuse(const std::string& message) {
+TChartResult Refuse(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    return false;
+    return TChartResult::Failed;
 }
+
+constexpr const char* Stopped = "stopped";
 
 // Puts `svg` in place of `chartPath` the way a table is put in place: a
 // temporary file in its folder, forced to disk, renamed over it. Empty when
-// done; otherwise why not.
+// done; otherwise why not, or Stopped when a stop signal came first.
 std::string PutChartInPlace(const std::string& chartPath, const std::string& svg) {
     host::TTemporaryTable temporary;
     if (const host::TIoStatus created = temporary.Create(host::FolderOf(chartPath)); !created.Ok)
@@ -32,6 +35,8 @@ std::string PutChartInPlace(const std::string& chartPath, const std::string& svg
     if (written.Ok) written = file.Sync();
     if (const host::TIoStatus closed = file.Close(); written.Ok) written = closed;
     if (!written.Ok) return TemporaryCause(file.FailedStep(), temporary.Where(), temporary.IsUnnamed(), written.Reason);
+    // The last moment a stop may still leave the chart that is there as it was.
+    if (host::StopSignal() != 0) return Stopped;
     if (const host::TIoStatus placed = temporary.PutInPlace(chartPath); !placed.Ok)
         return ChartPlacementCause(placed.Reason, temporary.Kept() ? temporary.KeptPath() : "");
     return {};
@@ -89,11 +94,13 @@ TChartRequest ChartRequestFor(const TArguments& parsed) {
 
 bool ChartMayBeWritten(const TChartRequest& request) {
     const std::string clash = ChartInTheWay(request);
-    return clash.empty() || Refuse(ChartErrorMessage(request.Chart, clash));
+    if (clash.empty()) return true;
+    Refuse(ChartErrorMessage(request.Chart, clash));
+    return false;
 }
 
-bool DrawChartFile(const TChartRequest& request) {
-    if (!ChartMayBeWritten(request)) return false;
+TChartResult DrawChartFile(const TChartRequest& request) {
+    if (!ChartMayBeWritten(request)) return TChartResult::Failed;
     auto read = ReadHisFile(request.History);
     if (const auto* fault = std::get_if<THisFault>(&read))
         return Refuse(HistoryFileMessage(request.History, fault->Detail));
@@ -105,11 +112,15 @@ bool DrawChartFile(const TChartRequest& request) {
     const auto drawn = DrawChart(data, std::get<TRecordSelection>(selected), request.Width, name);
     if (const auto* fault = std::get_if<THisFault>(&drawn))
         return Refuse(HistoryFileMessage(request.History, fault->Detail));
-    if (const std::string failed = PutChartInPlace(request.Chart, std::get<std::string>(drawn)); !failed.empty())
-        return Refuse(ChartErrorMessage(request.Chart, failed));
+    const std::string failed = PutChartInPlace(request.Chart, std::get<std::string>(drawn));
+    if (failed == Stopped) {
+        std::fprintf(stderr, "his2dbf: stopped; <%s> is left as it was\n", request.Chart.c_str());
+        return TChartResult::Stopped;
+    }
+    if (!failed.empty()) return Refuse(ChartErrorMessage(request.Chart, failed));
     if (!request.Quiet) std::printf("%s\n", ChartWrittenMessage(request.Chart).c_str());
     std::fflush(stdout);
-    return true;
+    return TChartResult::Drawn;
 }
 
 }  // namespace cli

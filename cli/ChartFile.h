@@ -34,9 +34,12 @@ TChartRequest ChartRequestFor(const TArguments& parsed);
 // file or the table.
 bool ChartMayBeWritten(const TChartRequest& request);
 
-// Draws the chart and prints the outcome (the success only when not Quiet);
-// false on a failure, with the message on stderr.
-bool DrawChartFile(const TChartRequest& request);
+enum class TChartResult { Drawn, Failed, Stopped };
+
+// Draws the chart and prints the outcome: the success on stdout (unless
+// Quiet), a failure on stderr. A stop signal (host/StopSignals.h) that came
+// before the chart is put in place leaves the one there as it was.
+TChartResult DrawChartFile(const TChartRequest& request);
 
 // True when `path` names nothing, or a file that begins as an SVG picture
 // does. Anything else there (a recording, a table, a folder) is not to be

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "Info.h"
 #include "ShapeReport.h"
+#include "host/StopSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -52,7 +53,17 @@ int Run(const std::vector<std::string>& args) {
     if (!chart.Table.empty()) {
         if (const int converted = cli::ConvertFiles(parsed); converted != ExitConverted) return converted;
     }
-    return cli::DrawChartFile(chart) ? ExitConverted : ExitFailed;
+    host::CatchStopSignals();
+    switch (cli::DrawChartFile(chart)) {
+    case cli::TChartResult::Drawn:
+        return ExitConverted;
+    case cli::TChartResult::Failed:
+        return ExitFailed;
+    case cli::TChartResult::Stopped:
+        break;
+    }
+    host::StopHandled();
+    return host::StopExitStatus();
 }
 
 }  // namespace
