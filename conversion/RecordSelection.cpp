@@ -1,6 +1,7 @@
 #include "RecordSelection.h"
 
 #include "Conversion.h"
+#include "Messages.h"
 #include "RecordTimes.h"
 #include "ShapedConversion.h"
 #include "ShapedRows.h"
@@ -28,8 +29,6 @@ std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, 
     }
 }
 
-THisFault ReadingsLost() {
-    return THisFault{"it could not be read to the end (it changed or shrank while it was being read)"};
-}
+THisFault ReadingsLost() { return THisFault{HistoryCutShortCause()}; }
 
 }  // namespace conversion
