@@ -68,7 +68,7 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
     std::fprintf(out, "  samples:    %u per channel\n", header.SampleCount);
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
-    std::fprintf(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
+        std::fprintf(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
     }
     std::fprintf(out, "  table size: %llu bytes\n",
                  static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
