@@ -59,6 +59,8 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
         return TFileResult::Converted;
     }
     if (outcome == conversion::TConversionOutcome::Stopped) {
+        // What a stopped split table had already put in place.
+        if (!terminal.Message().empty()) std::fprintf(err, "%s\n", terminal.Message().c_str());
         std::fprintf(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
         return TFileResult::Stopped;
     }

@@ -209,10 +209,13 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     const auto fail = [&](TConversionOutcome outcome, const std::string& message, const std::string& cause = {}) {
         report.SetPercent(0);
         report.ShowGauge(false);
-        if (outcome == TConversionOutcome::Stopped) return outcome;
+        // Parts of a split table put in place before a failure or a stop
+        // stay; the user learns which.
+        if (outcome == TConversionOutcome::Stopped) {
+            if (!writer.Done().empty()) report.ShowMessage(writer.Done());
+            return outcome;
+        }
         if (!cause.empty() && report.ShowCause) report.ShowCause(cause);
-        // Parts of a split table put in place before the failure stay; the
-        // user learns which.
         report.ShowMessage(writer.Done().empty() ? message : writer.Done() + "\n" + message);
         return outcome;
     };

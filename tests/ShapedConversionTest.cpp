@@ -371,6 +371,19 @@ TEST(ShapedConversion, APartThatCannotBePutInPlaceIsNamedAfterThePartsThatWere) 
     EXPECT_FALSE(std::filesystem::exists(dir.File("out-3.dbf")));
 }
 
+TEST(ShapedConversion, AStopBetweenPartsNamesThePartsAlreadyInPlace) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), MidnightHis(300));
+    testkit::TRecordedReport recorded;
+    TConversionReport report = recorded.Operations();
+    int asked = 0;
+    report.StopRequested = [&] { return ++asked == 2; };  // the first part placed, the second not
+    EXPECT_EQ(RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
+              TConversionOutcome::Stopped);
+    EXPECT_EQ(recorded.Messages, std::vector<std::string>{ConvertedMessage(dir.File("out-1.dbf"))});
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf"}));
+}
+
 TEST(ShapedConversion, PortableNamesArePaddedWithZeroBytes) {
     TTempDir dir;
     ASSERT_EQ(Shape(dir, MidnightHis(10), {"--names", "portable", "--channels", "2-3"}).Outcome,
