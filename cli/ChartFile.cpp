@@ -4,7 +4,6 @@
 #include "Conversion.h"
 #include "HisFile.h"
 #include "Messages.h"
-#include "TableGuard.h"
 #include "host/Host.h"
 #include "host/StopSignals.h"
 
@@ -47,7 +46,7 @@ std::string PutChartInPlace(const std::string& chartPath, const std::string& svg
 bool MayBeReplacedByChart(const std::string& path) {
     // Nothing there, or nothing this program can look at: writing the chart
     // then says what is wrong with the path.
-    if (NamesNothing(path)) return true;
+    if (host::NamesNothing(path)) return true;
     host::TInputFile file;
     if (!file.Open(path).Ok) return false;
     // An SVG picture is XML text: after a byte-order mark and white space,

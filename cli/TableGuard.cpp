@@ -4,7 +4,6 @@
 #include "host/Host.h"
 
 #include <cstdint>
-#include <filesystem>
 
 namespace cli {
 namespace {
@@ -29,17 +28,10 @@ bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
-bool NamesNothing(const std::string& path) {
-    std::error_code error;
-    const std::u8string name(path.begin(), path.end());
-    const std::filesystem::file_type type = std::filesystem::symlink_status(name, error).type();
-    return type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none;
-}
-
 bool MayBeReplacedByTable(const std::string& path) {
     // Nothing there, or nothing this program can look at: the run itself
     // then says what is wrong with the path.
-    if (NamesNothing(path)) return true;
+    if (host::NamesNothing(path)) return true;
     host::TInputFile file;
     if (!file.Open(path).Ok) return false;
     // dBase III: byte 0 the version, 4-7 the record count, 8-9 the header

@@ -6,10 +6,6 @@
 
 namespace cli {
 
-// True when no entry has the name `path`, or none that this program can
-// look at.
-bool NamesNothing(const std::string& path);
-
 // True when `path` names nothing, or a file whose first bytes are those of
 // a dBase III table: version 0x03 and a header whose lengths agree with the
 // file's size; or CSV text whose header row begins with "Rec Time" or

@@ -156,6 +156,20 @@ TEST(Host, ConvertsInFoldersBeyondTheOldPathLimit) {
     EXPECT_EQ(testkit::ReadBytes(testkit::Utf8Of(deep / "relative.dbf")), expected);
 }
 
+TEST(Host, NamesNothingOnlyWhereNoEntryStands) {
+    TTempDir dir;
+    testkit::WriteBytes(dir.File("表格.dbf"), {7});
+    fs::create_directory(testkit::PathOf(dir.File("folder")));
+#ifndef _WIN32
+    fs::create_symlink(testkit::PathOf(dir.File("gone")), testkit::PathOf(dir.File("dangling")));
+    EXPECT_FALSE(host::NamesNothing(dir.File("dangling")));  // the link itself is an entry
+#endif
+    EXPECT_FALSE(host::NamesNothing(dir.File("表格.dbf")));
+    EXPECT_FALSE(host::NamesNothing(dir.File("folder")));
+    EXPECT_TRUE(host::NamesNothing(dir.File("gone")));
+    EXPECT_TRUE(host::NamesNothing(dir.File("gone") + "/t.dbf"));
+}
+
 TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {
     struct Row {
         const char* Name;

@@ -167,6 +167,10 @@ bool RemoveFile(const std::string& path);
 // systems compare the bytes; Windows ones ignore case.
 std::string NameKey(const std::string& name);
 
+// True when no entry has the name `path` (a link counts as an entry), or
+// none that this program can look at.
+bool NamesNothing(const std::string& path);
+
 // True when the entry at `entry` itself (not what a link there points to)
 // is the file that `file` opens; false when either is not there.
 bool IsSameFile(const std::string& file, const std::string& entry);

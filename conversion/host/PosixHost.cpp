@@ -169,6 +169,11 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ||
 
 std::string NameKey(const std::string& name) { return name; }
 
+bool NamesNothing(const std::string& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) != 0;
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     struct stat opened {}, named {};
     return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&

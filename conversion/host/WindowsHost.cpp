@@ -289,6 +289,11 @@ std::string NameKey(const std::string& name) {
     return Utf8Of(upper.data(), length);
 }
 
+bool NamesNothing(const std::string& path) {
+    std::wstring wide;
+    return !Utf16Of(path, wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     std::wstring wideFile;
     std::wstring wideEntry;
