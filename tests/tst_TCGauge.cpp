@@ -38,7 +38,6 @@ private slots:
         window::TCGauge gauge;
         gauge.SetProgress(progress);
         QCOMPARE(gauge.Progress(), kept);
-        QCOMPARE(gauge.PercentDone(), kept);
     }
 
     void repaintsAtOnceWhenThePercentageChanges() {

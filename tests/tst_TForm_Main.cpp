@@ -41,7 +41,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show) Log << QStringLiteral("shown");
         if (event->type() == QEvent::Hide) Log << QStringLiteral("hidden");
-        if (event->type() == QEvent::Paint) Log << QString::number(Gauge->PercentDone());
+        if (event->type() == QEvent::Paint) Log << QString::number(Gauge->Progress());
         return false;
     }
 

@@ -35,6 +35,9 @@ constexpr TRect GaugeRect{0, ClientHeight - GaugeHeight, ClientWidth, GaugeHeigh
 constexpr TColour GaugeFill{50, 55, 252};
 constexpr TColour GaugeBack{255, 255, 255};
 constexpr TColour GaugeBorder{0, 0, 0};
+// Its progress is the percentage itself.
+constexpr int GaugeMin = 0;
+constexpr int GaugeMax = 100;
 
 // OpenDialog_HIS and SaveDialog_DBF. A filter is pairs of description and
 // patterns, all separated by "|"; patterns are separated by ";".

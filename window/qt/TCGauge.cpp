@@ -1,5 +1,7 @@
 #include "TCGauge.h"
 
+#include "FormDesign.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -9,17 +11,10 @@ namespace window {
 TCGauge::TCGauge(QWidget* parent) : QWidget(parent) {}
 
 void TCGauge::SetProgress(int progress) {
-    progress = std::clamp(progress, FMinValue, FMaxValue);
+    progress = std::clamp(progress, design::GaugeMin, design::GaugeMax);
     if (progress == FProgress) return;
-    const int shown = PercentDone();
     FProgress = progress;
-    if (PercentDone() != shown) repaint();
-}
-
-int TCGauge::PercentDone() const {
-    const long long span = static_cast<long long>(FMaxValue) - FMinValue;
-    if (span <= 0) return 0;
-    return static_cast<int>((static_cast<long long>(FProgress) - FMinValue) * 100 / span);
+    repaint();
 }
 
 void TCGauge::SetForeColor(const QColor& color) {
@@ -39,7 +34,7 @@ void TCGauge::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     painter.drawRect(outer.adjusted(0, 0, -1, -1));
     const QRect inner = outer.adjusted(1, 1, -1, -1);
-    const int filled = inner.width() * PercentDone() / 100;
+    const int filled = inner.width() * FProgress / 100;
     const QRect done(inner.left(), inner.top(), filled, inner.height());
     const QRect rest(inner.left() + filled, inner.top(), inner.width() - filled, inner.height());
     painter.fillRect(rest, FBackColor);
@@ -47,7 +42,7 @@ void TCGauge::paintEvent(QPaintEvent*) {
 
     // The text in the bar's colour over the background and in the
     // background's colour over the bar, so it reads over both.
-    const QString text = QString::number(PercentDone()) + QLatin1Char('%');
+    const QString text = QString::number(FProgress) + QLatin1Char('%');
     painter.setFont(font());
     painter.setClipRect(rest);
     painter.setPen(FForeColor);

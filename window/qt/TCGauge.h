@@ -12,15 +12,11 @@ class TCGauge : public QWidget {
 public:
     explicit TCGauge(QWidget* parent = nullptr);
 
-    // Clamped to MinValue()..MaxValue(). When the whole percentage shown
-    // changes, the gauge repaints at once, without waiting for the event
-    // loop, so it moves during work that pumps no events.
+    // The percentage shown, clamped to 0..100. When it changes, the gauge
+    // repaints at once, without waiting for the event loop, so it moves
+    // during work that pumps no events.
     void SetProgress(int progress);
     int Progress() const { return FProgress; }
-    int MinValue() const { return FMinValue; }
-    int MaxValue() const { return FMaxValue; }
-    // The whole percentage of the range that Progress() has reached.
-    int PercentDone() const;
 
     void SetForeColor(const QColor& color);
     void SetBackColor(const QColor& color);
@@ -32,8 +28,6 @@ protected:
 
 private:
     int FProgress = 0;
-    int FMinValue = 0;
-    int FMaxValue = 100;
     QColor FForeColor = Qt::black;
     QColor FBackColor = Qt::white;
 };

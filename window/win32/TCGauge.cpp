@@ -18,7 +18,7 @@ TCGauge::TCGauge(HWND parent, const RECT& place, HFONT font) : Font(font) {
 }
 
 void TCGauge::SetProgress(int progress) {
-    progress = std::clamp(progress, 0, 100);
+    progress = std::clamp(progress, design::GaugeMin, design::GaugeMax);
     if (progress == FProgress) return;
     FProgress = progress;
     InvalidateRect(Window, nullptr, FALSE);

@@ -13,7 +13,7 @@ public:
     TCGauge(const TCGauge&) = delete;
     TCGauge& operator=(const TCGauge&) = delete;
 
-    // Clamped to 0..100. When the whole percentage shown changes, the gauge
+    // The percentage shown, clamped to 0..100. When it changes, the gauge
     // repaints at once, without waiting for the message loop.
     void SetProgress(int progress);
     int Progress() const { return FProgress; }
