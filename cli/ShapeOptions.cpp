@@ -194,10 +194,6 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
 
 bool FinishShapeOptions(TShapeOptions& options, std::string& error) {
     TTableShape& shape = options.Shape;
-    if (shape.HasFrom && shape.HasTo && shape.FromSecond >= shape.ToSecond) {
-        error = "--from must be earlier than --to";
-        return false;
-    }
     if (options.AggregateGiven && shape.EverySeconds == 0) {
         error = "--agg needs --every";
         return false;

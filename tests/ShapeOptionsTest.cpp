@@ -113,8 +113,6 @@ TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
     } const rows[] = {
         {{"--from", "yesterday"}, "--from: \"yesterday\" is not a time"},
         {{"--to", "2004/13/01 00:00:00"}, "--to: "},
-        {{"--from", "2004/01/02 00:00:00", "--to", "2004/01/01 00:00:00"}, "--from must be earlier than --to"},
-        {{"--from", "2004/01/01 00:00:00", "--to", "2004/01/01 00:00:00"}, "--from must be earlier than --to"},
         {{"--channels", "0"}, "--channels: \"0\""},
         {{"--every", "1d"}, "--every: \"1d\""},
         {{"--agg", "median", "--every", "1h"}, "--agg: \"median\" is not one of mean, min, max, first, last"},

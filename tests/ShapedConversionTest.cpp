@@ -236,6 +236,7 @@ const std::vector<TCase> Cases = {
     {"all of it, channel by channel", "", "", {}, 0, "mean", {"--iso-time"}},
     {"from and to exactly on records", "2004/10/20 23:59:10", "2004/10/21 00:00:40", {}, 0, "mean", {}},
     {"a range beyond the recording", "2004/10/21 01:00:00", "", {}, 0, "mean", {}},
+    {"a range that ends before it starts", "2004/10/21 00:00:40", "2004/10/20 23:59:10", {}, 60, "mean", {}},
     {"channels 1 and 3", "", "", {1, 3}, 0, "mean", {}},
     {"mean of 10 s with empty values", "", "", {}, 10, "mean", {}},
     {"mean of 1 min across midnight, last bucket part filled", "", "", {}, 60, "mean", {}},
