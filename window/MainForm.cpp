@@ -72,6 +72,7 @@ template <class TStep> void TMainFormSteps::Guarded(TStep step) {
     } catch (const std::exception& error) {
         ShowException(error);
     }
+    if (StopWasRequested) Face.CloseNow();
 }
 
 void TMainFormSteps::Click() {
@@ -80,6 +81,12 @@ void TMainFormSteps::Click() {
 
 void TMainFormSteps::ClickWith(const std::string& historyPath) {
     Guarded([&] { ConvertFrom(historyPath); });
+}
+
+bool TMainFormSteps::MayClose() {
+    if (!IsRunning) return true;
+    RequestStop();
+    return false;
 }
 
 void TMainFormSteps::ShowException(const std::exception& error) { Dialogs.ShowError(Title, WithFullStop(error.what())); }

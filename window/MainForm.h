@@ -30,6 +30,8 @@ public:
     // messages (a close, the end of the session, the desktop asking whether
     // the program is alive). Clicks and keys on the form are dropped.
     virtual void ProcessPaintAndSystemEvents() = 0;
+    // Closes the window, which ends the program.
+    virtual void CloseNow() = 0;
 };
 
 class TMainFormSteps {
@@ -45,7 +47,8 @@ public:
     void ConvertFrom(const std::string& historyPath);
 
     // The click as the event loop runs it: an error goes to the error
-    // display and the window carries on. Ignored while a run is going on.
+    // display and the window carries on; a run stopped by a close closes
+    // the window. Ignored while a run is going on.
     void Click();
     void ClickWith(const std::string& historyPath);
 
@@ -56,11 +59,14 @@ public:
     void ShowMessage(const std::string& text);
 
     bool Running() const { return IsRunning; }
+    // The window is asked to close or the session to end: true when idle;
+    // during a run false, and the run stops at its next piece of records,
+    // the window closing after it.
+    bool MayClose();
     // The window is closing or the session is ending: a run in progress
-    // stops cleanly at its next piece of records. Once it has, the face ends
-    // the program.
+    // stops cleanly at its next piece of records. Once it has, the window
+    // closes.
     void RequestStop() { StopWasRequested = true; }
-    bool StopRequested() const { return StopWasRequested; }
 
     // Asked with the window's own stop while a run goes on; true stops the
     // run the same way, without closing the window (start-up binds it to

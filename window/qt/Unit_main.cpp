@@ -106,14 +106,10 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
 
 void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) { FormSteps.SpeedButton1Click(); }
 
-void TForm_Main::SpeedButton1Clicked() {
-    FormSteps.Click();
-    if (FormSteps.StopRequested()) close();
-}
+void TForm_Main::SpeedButton1Clicked() { FormSteps.Click(); }
 
 void TForm_Main::ConvertFrom(const QString& historyPath) {
     FormSteps.ClickWith(S(QDir::toNativeSeparators(historyPath)));
-    if (FormSteps.StopRequested()) close();
 }
 
 void TForm_Main::StopAndClose() {
@@ -123,12 +119,10 @@ void TForm_Main::StopAndClose() {
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
-    if (!FormSteps.Running()) {
+    if (FormSteps.MayClose())
         QWidget::closeEvent(event);
-        return;
-    }
-    FormSteps.RequestStop();
-    event->ignore();
+    else
+        event->ignore();
 }
 
 void TForm_Main::dragEnterEvent(QDragEnterEvent* event) {
@@ -168,6 +162,8 @@ void TForm_Main::moveEvent(QMoveEvent* event) {
 }
 
 void TForm_Main::PaintNow() { repaint(); }
+
+void TForm_Main::CloseNow() { close(); }
 
 void TForm_Main::ShowGauge(bool visible) { CGauge_Progress->setVisible(visible); }
 

@@ -44,6 +44,7 @@ private:
     void ShowGauge(bool visible) override;
     void SetGaugeProgress(int percent) override;
     void ProcessPaintAndSystemEvents() override;
+    void CloseNow() override;
     void CentreOnScreen();
     void StopAndClose();
 

@@ -116,16 +116,7 @@ void TForm_Main::Show() {
 
 void TForm_Main::SpeedButton1Click(void* /*Sender*/) { FormSteps.SpeedButton1Click(); }
 
-void TForm_Main::ConvertFrom(const std::string& historyPath) {
-    FormSteps.ClickWith(historyPath);
-    AfterClick();
-}
-
-void TForm_Main::AfterClick() {
-    // Closed or the session ending during the run: the run has stopped,
-    // now the program ends.
-    if (FormSteps.StopRequested()) DestroyWindow(Window);
-}
+void TForm_Main::ConvertFrom(const std::string& historyPath) { FormSteps.ClickWith(historyPath); }
 
 void TForm_Main::Dropped(HDROP drop) {
     std::string history;
@@ -156,7 +147,6 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == SpeedButton1Id && HIWORD(wParam) == BN_CLICKED) {
             FormSteps.Click();
-            AfterClick();
             return 0;
         }
         break;
@@ -165,20 +155,12 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE:
         // During a run the run stops first; the window closes after it.
-        if (FormSteps.Running()) {
-            FormSteps.RequestStop();
-            return 0;
-        }
-        DestroyWindow(Window);
+        if (FormSteps.MayClose()) DestroyWindow(Window);
         return 0;
     case WM_QUERYENDSESSION:
         // The session waits while a run stops cleanly; the program then
         // ends, and the session's end goes on.
-        if (FormSteps.Running()) {
-            FormSteps.RequestStop();
-            return FALSE;
-        }
-        return TRUE;
+        return FormSteps.MayClose() ? TRUE : FALSE;
     case WM_DESTROY:
         SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
         PostQuitMessage(0);
@@ -192,6 +174,8 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void TForm_Main::PaintNow() {
     RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
+
+void TForm_Main::CloseNow() { DestroyWindow(Window); }
 
 void TForm_Main::ShowGauge(bool visible) { Gauge->SetVisible(visible); }
 

@@ -44,13 +44,13 @@ public:
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void AfterClick();
     void Dropped(HDROP drop);
 
     void PaintNow() override;
     void ShowGauge(bool visible) override;
     void SetGaugeProgress(int percent) override;
     void ProcessPaintAndSystemEvents() override;
+    void CloseNow() override;
 
     TMainFormSteps FormSteps;
     HWND Window = nullptr;
