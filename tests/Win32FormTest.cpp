@@ -4,6 +4,7 @@
 #include "AnsweringDialogs.h"
 #include "FileDialog.h"
 #include "FormDesign.h"
+#include "MessageBoxes.h"
 #include "ReferenceConversion.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
@@ -334,14 +335,7 @@ TEST(Win32Face, MessageBoxShowsItsWholeCaption) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font);
-    SIZE caption{};
-    GetTextExtentPoint32W(screen, LongCaption, static_cast<int>(wcslen(LongCaption)), &caption);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(font);
+    const int caption = window::TextWidth(metrics.lfCaptionFont, LongCaption);
 
     window::TWin32UserDialogs dialogs;
     SetTimer(nullptr, 0, 50, &LookAtBox);
@@ -349,7 +343,7 @@ TEST(Win32Face, MessageBoxShowsItsWholeCaption) {
     ASSERT_TRUE(BoxSeen.Found);
     // The caption's text and the close button fit in the title bar, and the
     // OK button is still in the middle.
-    EXPECT_GE(BoxSeen.Frame.right - BoxSeen.Frame.left, caption.cx + metrics.iCaptionWidth);
+    EXPECT_GE(BoxSeen.Frame.right - BoxSeen.Frame.left, caption + metrics.iCaptionWidth);
     // The system itself centres it only to a few pixels.
     EXPECT_LE(std::abs(BoxSeen.Button.left + BoxSeen.Button.right - BoxSeen.Client.right), 8);
 }

@@ -66,24 +66,29 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
     return answer;
 }
 
+int TextWidth(const LOGFONTW& font, const std::wstring& text) {
+    HFONT handle = CreateFontIndirectW(&font);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, handle);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(handle);
+    return extent.cx;
+}
+
 int WidthForCaption(const std::wstring& caption) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
-    HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, font);
-    SIZE text{};
-    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &text);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(font);
+    const int text = TextWidth(metrics.lfCaptionFont, caption);
     // The fixed frame on both sides; the text with as much again to spare,
     // for a window manager that draws captions bolder or centred; room for
     // four title-bar buttons: the close button, and what a window manager
     // may add (an icon, a minimise and a maximise button).
     const int frame = 2 * (GetSystemMetrics(SM_CXFIXEDFRAME) + GetSystemMetrics(SM_CXBORDER));
-    return frame + 2 * text.cx + 4 * metrics.iCaptionWidth;
+    return frame + 2 * text + 4 * metrics.iCaptionWidth;
 }
 
 }  // namespace window

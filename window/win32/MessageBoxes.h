@@ -13,6 +13,9 @@ namespace window {
 // with its contents kept centred.
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
+// The width of `text` on the screen in `font`.
+int TextWidth(const LOGFONTW& font, const std::wstring& text);
+
 // The width of a window whose title bar shows `caption` in full beside its
 // buttons, in the system's caption font or a window manager's.
 int WidthForCaption(const std::wstring& caption);
