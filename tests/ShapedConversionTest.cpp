@@ -401,21 +401,29 @@ TEST(ShapedConversion, CsvQuotesFieldsThatHoldTheSeparator) {
     tools::TGeneratedHis his = testkit::SmallHis(2, 2);
     his.Channels[0] = {-1, 1, {0, 65535}};
     his.Channels[1] = {0, 1e13f, {0, 65535}};  // 1e13 cannot be shown: an empty field
+    const struct {
+        const char* What;
+        std::vector<std::string> Options;
+        std::string Csv;
+    } rows[] = {
+        {"a comma in the numbers and between the fields",
+         {"--format", "csv", "--decimal-comma", "--delimiter", ","},
+         "Rec Time,CH 1,CH 2\r\n"
+         "2004/10/20 14:05:00,\"-1,0000\",\"0,0000\"\r\n"
+         "2004/10/20 14:05:01,\"1,0000\",\r\n"},
+        {"a space in the names and between the fields",
+         {"--format", "csv", "--delimiter", " ", "--iso-time"},
+         "\"Rec Time\" \"CH 1\" \"CH 2\"\r\n"
+         "2004-10-20T14:05:00 -1.0000 0.0000\r\n"
+         "2004-10-20T14:05:01 1.0000 \r\n"},
+    };
     TTempDir dir;
-    ASSERT_EQ(Shape(dir, his, {"--format", "csv", "--decimal-comma", "--delimiter", ","}, "out.csv").Outcome,
-              TConversionOutcome::Converted);
-    const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File("out.csv"));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-              "Rec Time,CH 1,CH 2\r\n"
-              "2004/10/20 14:05:00,\"-1,0000\",\"0,0000\"\r\n"
-              "2004/10/20 14:05:01,\"1,0000\",\r\n");
-    ASSERT_EQ(Shape(dir, his, {"--format", "csv", "--delimiter", " ", "--iso-time"}, "out.csv").Outcome,
-              TConversionOutcome::Converted);
-    const std::vector<unsigned char> spaced = testkit::ReadBytes(dir.File("out.csv"));
-    EXPECT_EQ(std::string(spaced.begin(), spaced.end()),
-              "\"Rec Time\" \"CH 1\" \"CH 2\"\r\n"
-              "2004-10-20T14:05:00 -1.0000 0.0000\r\n"
-              "2004-10-20T14:05:01 1.0000 \r\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        ASSERT_EQ(Shape(dir, his, row.Options, "out.csv").Outcome, TConversionOutcome::Converted);
+        const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File("out.csv"));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), row.Csv);
+    }
 }
 
 TEST(ShapedConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
