@@ -145,8 +145,8 @@ private:
     bool Linked = false;     // it has the name "Buffer.dump"
     bool Done = false;       // placed, kept or discarded
     bool KeptAside = false;
-    std::intptr_t Keeper = -1;  // POSIX: a second descriptor of the file, kept open until it is placed
-    std::intptr_t Lock = -1;    // the folder's lock while it is held
+    std::intptr_t Keeper = NoFileHandle;  // POSIX: a second descriptor of the file, kept open until it is placed
+    std::intptr_t Lock = NoFileHandle;    // the folder's lock while it is held
     std::int64_t Identity[2] = {0, 0};  // the file's device (volume) and inode (file index)
 };
 

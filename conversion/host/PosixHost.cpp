@@ -16,6 +16,11 @@ TIoStatus FromErrno(int code) { return TIoStatus::Failure(std::strerror(code)); 
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// Closes the descriptor `handle` holds, if any, and leaves it holding none.
+void CloseHeld(std::intptr_t& handle) {
+    if (handle >= 0) ::close(Fd(std::exchange(handle, NoFileHandle)));
+}
+
 #ifdef __linux__
 // Bytes of a table between two requests to the disk to write them out.
 constexpr std::uint64_t WritebackStep = std::uint64_t{2} << 20;
@@ -99,10 +104,7 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
     return static_cast<std::int64_t>(done);
 }
 
-void TInputFile::Close() {
-    if (Handle >= 0) ::close(Fd(Handle));
-    Handle = NoFileHandle;
-}
+void TInputFile::Close() { CloseHeld(Handle); }
 
 TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     Close();
@@ -306,12 +308,10 @@ void TTemporaryTable::Discard() {
         if (::lstat(Named.c_str(), &named) == 0 && SameFile(named, Identity[0], Identity[1])) ::unlink(Named.c_str());
     }
     Done = true;
-    if (Keeper >= 0) ::close(Fd(std::exchange(Keeper, -1)));
+    CloseHeld(Keeper);
     Unlock();
 }
 
-void TTemporaryTable::Unlock() {
-    if (Lock >= 0) ::close(Fd(std::exchange(Lock, -1)));
-}
+void TTemporaryTable::Unlock() { CloseHeld(Lock); }
 
 }  // namespace host

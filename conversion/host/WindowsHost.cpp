@@ -22,6 +22,11 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 std::intptr_t AsStored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
+// Closes the handle `handle` holds, if any, and leaves it holding none.
+void CloseHeld(std::intptr_t& handle) {
+    if (handle != NoFileHandle) CloseHandle(AsHandle(std::exchange(handle, NoFileHandle)));
+}
+
 // False for a name that is not valid UTF-8.
 bool Utf16Of(const std::string& path, std::wstring& wide) {
     wide.clear();
@@ -203,10 +208,7 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
     return static_cast<std::int64_t>(done);
 }
 
-void TInputFile::Close() {
-    if (Handle != NoFileHandle) CloseHandle(AsHandle(Handle));
-    Handle = NoFileHandle;
-}
+void TInputFile::Close() { CloseHeld(Handle); }
 
 TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
     Close();
@@ -337,7 +339,7 @@ TIoStatus TTemporaryTable::Create(const std::string& folder) {
     const DWORD waited = WaitForSingleObject(lock, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
         const TIoStatus status = LastError();
-        CloseHandle(AsHandle(std::exchange(Lock, NoFileHandle)));
+        CloseHeld(Lock);
         Done = true;
         return status;
     }
@@ -403,7 +405,7 @@ void TTemporaryTable::Discard() {
 void TTemporaryTable::Unlock() {
     if (Lock == NoFileHandle) return;
     ReleaseMutex(AsHandle(Lock));
-    CloseHandle(AsHandle(std::exchange(Lock, NoFileHandle)));
+    CloseHeld(Lock);
 }
 
 }  // namespace host
