@@ -162,6 +162,17 @@ private:
     std::string Cause;
 };
 
+// The rows and tables of `count`, from the rows `plan` makes.
+void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count) {
+    count.Rows = plan.RowCount();
+    if (shape.SplitRows > 0) {
+        count.Tables = std::max<std::uint64_t>(1, (count.Rows + shape.SplitRows - 1) / shape.SplitRows);
+        count.LargestTable = std::min(count.Rows, shape.SplitRows);
+    } else {
+        count.LargestTable = count.Rows;
+    }
+}
+
 }  // namespace
 
 TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape) {
@@ -169,13 +180,7 @@ TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape) {
     count.Fault = ChannelFault(data, shape, count.Channels);
     if (!count.Fault.empty()) return count;
     const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
-    count.Rows = TRowPlan(times, shape).RowCount();
-    if (shape.SplitRows > 0) {
-        count.Tables = std::max<std::uint64_t>(1, (count.Rows + shape.SplitRows - 1) / shape.SplitRows);
-        count.LargestTable = std::min(count.Rows, shape.SplitRows);
-    } else {
-        count.LargestTable = count.Rows;
-    }
+    CountTables(TRowPlan(times, shape), shape, count);
     return count;
 }
 
@@ -187,9 +192,9 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
         return TConversionOutcome::HistoryUnreadable;
     }
     THisData& data = std::get<THisData>(read);
-    const TShapedCount count = CountShapedRows(data, shape);
-    if (!count.Fault.empty()) {
-        report.ShowMessage(HistoryFileMessage(historyPath, count.Fault));
+    TShapedCount count;
+    if (const std::string fault = ChannelFault(data, shape, count.Channels); !fault.empty()) {
+        report.ShowMessage(HistoryFileMessage(historyPath, fault));
         return TConversionOutcome::HistoryUnreadable;
     }
     const double start = StartTime(data.Header);
@@ -198,7 +203,9 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
         return TConversionOutcome::HistoryUnreadable;
     }
     const TRecordTimes times(start, SampleStep(data.Header), data.SampleCount());
+    // The rows are walked once, for the plan; the count of tables comes from it.
     const TRowPlan plan(times, shape);
+    CountTables(plan, shape, count);
     const TShapedTable table(shape, count.Channels);
     const TShapedComposer composer(data, plan, table, shape.Aggregate);
     TPartWriter writer(historyPath, tablePath, shape, table, count, report);
