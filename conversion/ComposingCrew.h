@@ -33,6 +33,10 @@ public:
     virtual std::optional<std::size_t> Compose(std::uint64_t piece, char* out) = 0;
 };
 
+// About the bytes a job's piece should hold: small enough to stay in the
+// composing processor's cache until the piece is written.
+constexpr std::size_t PieceBytesWanted = std::size_t{512} << 10;
+
 // What a crew composes.
 class TPieceJob {
 public:

@@ -10,9 +10,6 @@
 namespace conversion {
 namespace {
 
-// Bytes of records composed and written together: one piece, small enough
-// to stay in the composing processor's cache until it is written.
-constexpr std::size_t PieceBytes = std::size_t{512} << 10;
 // Records composed together within a piece, small enough that their bytes
 // stay in the nearest cache while the time texts and then one channel
 // column after the other are filled in.
@@ -75,7 +72,7 @@ private:
 
 TRecordComposer::TRecordComposer(const THisData& data, double start, double step)
     : Data(data), Start(start), Step(step), RecordLength(DbfRecordLength(data.ChannelCount())) {
-    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, PieceBytes / RecordLength));
+    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, PieceBytesWanted / RecordLength));
     Pieces = (std::uint64_t{data.SampleCount()} + PieceRecords - 1) / PieceRecords;
     Values.reserve(static_cast<std::size_t>(data.ChannelCount()));
     for (int i = 0; i < data.ChannelCount(); ++i) {

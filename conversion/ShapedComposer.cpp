@@ -9,8 +9,6 @@
 namespace conversion {
 namespace {
 
-// Bytes of rows composed and written together, as for the plain table.
-constexpr std::size_t PieceBytesWanted = std::size_t{512} << 10;
 // Records whose value texts are made together, channel after channel.
 constexpr std::uint32_t SliceRecords = 128;
 
