@@ -9,16 +9,18 @@
 #include "Messages.h"
 #include "RecordTimes.h"
 
+#include <optional>
+
 namespace cli {
 
 using namespace conversion;
 
 namespace {
 
-// The first record's time, and why conversion would refuse the file's
-// record times (empty when it would not).
+// The first record's time (none when it is impossible), and why conversion
+// would refuse the file's record times (empty when it would not).
 struct TTimes {
-    std::string Start;
+    std::optional<std::string> Start;
     std::string Refusal;
 };
 
@@ -27,7 +29,7 @@ TTimes TimesOf(const THisHeader& header) {
         const double start = StartTime(header);
         return {FormatRecTime(DateTimeToMs(start)), RecordTimesFault(header, start)};
     } catch (const EConvertError& error) {
-        return {std::string("impossible (") + error.what() + ")", error.what()};
+        return {std::nullopt, error.what()};
     }
 }
 
@@ -58,12 +60,13 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
     const THisHeader& header = data.Header;
     const TTimes times = TimesOf(header);
     if (json) {
-        PrintHistoryJson(path, data, facts, out);
+        PrintHistoryJson(path, data, times.Start, facts, out);
         return ConversionWouldTake(path, times, out, err);
     }
     std::fprintf(out, "History file <%s>\n", path.c_str());
     std::fprintf(out, "  channels:   %d\n", data.ChannelCount());
-    std::fprintf(out, "  start:      %s\n", times.Start.c_str());
+    const std::string start = times.Start ? *times.Start : "impossible (" + times.Refusal + ")";
+    std::fprintf(out, "  start:      %s\n", start.c_str());
     std::fprintf(out, "  interval:   %s s (%u/256 s)\n", SecondsText(header.SampleInterval).c_str(), header.SampleInterval);
     std::fprintf(out, "  samples:    %u per channel\n", header.SampleCount);
     for (int i = 0; i < data.ChannelCount(); ++i) {

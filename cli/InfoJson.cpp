@@ -1,9 +1,6 @@
 #include "InfoJson.h"
 
-#include "Conversion.h"
-#include "DateTime.h"
 #include "DbfTable.h"
-#include "RecordTimes.h"
 #include "Utf8Text.h"
 
 #include <charconv>
@@ -22,14 +19,6 @@ std::string JsonNumber(TNumber value) {
     if (!std::isfinite(value)) return "null";
     char text[64];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string StartOf(const THisHeader& header) {
-    try {
-        return JsonString(FormatRecTime(DateTimeToMs(StartTime(header))));
-    } catch (const EConvertError&) {
-        return "null";
-    }
 }
 
 // Members of an object, "name":value, separated by commas.
@@ -73,7 +62,8 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-void PrintHistoryJson(const std::string& path, const THisData& data, const TRecordingFacts& facts, std::FILE* out) {
+void PrintHistoryJson(const std::string& path, const THisData& data, const std::optional<std::string>& start,
+                      const TRecordingFacts& facts, std::FILE* out) {
     const THisHeader& header = data.Header;
     std::string channels = "[";
     for (const TChannelStatistics& channel : facts.Channels) {
@@ -96,7 +86,7 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const TReco
         TJsonObject()
             .Add("file", JsonString(path))
             .Add("channel_count", std::uint64_t{header.ChannelCount})
-            .Add("start", StartOf(header))
+            .Add("start", start ? JsonString(*start) : "null")
             .Add("interval_seconds", SecondsText(header.SampleInterval))
             .Add("samples_per_channel", std::uint64_t{header.SampleCount})
             .Add("table_bytes", DbfTableSize(data.ChannelCount(), header.SampleCount))

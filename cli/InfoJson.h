@@ -6,12 +6,14 @@
 #include "RecordingFacts.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace cli {
 
-void PrintHistoryJson(const std::string& path, const conversion::THisData& data, const TRecordingFacts& facts,
-                      std::FILE* out);
+// `start` is the first record's time, none when it is impossible.
+void PrintHistoryJson(const std::string& path, const conversion::THisData& data, const std::optional<std::string>& start,
+                      const TRecordingFacts& facts, std::FILE* out);
 
 // `text` as a JSON string, quotes included; bytes that are not UTF-8 become
 // U+FFFD.
