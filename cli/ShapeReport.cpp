@@ -7,7 +7,7 @@
 #include "TableGuard.h"
 #include "host/Host.h"
 
-#include <optional>
+#include <variant>
 
 namespace cli {
 
@@ -28,17 +28,17 @@ std::string Grouped(std::uint64_t count) {
 
 std::string Records(std::uint64_t count) { return Grouped(count) + (count == 1 ? " record" : " records"); }
 
-// What the conversion will write; nothing when the history file cannot be
-// read or converted (the conversion then says why).
-std::optional<TShapedCount> CountOf(const std::string& history, const TTableShape& shape) {
+// What the conversion will write, or why the history file cannot be read
+// or converted.
+std::variant<TShapedCount, THisFault> CountOf(const std::string& history, const TTableShape& shape) {
     auto read = ReadHisFile(history);
-    if (!std::holds_alternative<THisData>(read)) return std::nullopt;
+    if (const auto* fault = std::get_if<THisFault>(&read)) return *fault;
     try {
         TShapedCount count = CountShapedRows(std::get<THisData>(read), shape);
-        if (!count.Fault.empty()) return std::nullopt;
+        if (!count.Fault.empty()) return THisFault{count.Fault};
         return count;
-    } catch (const EConvertError&) {
-        return std::nullopt;
+    } catch (const EConvertError& error) {
+        return THisFault{error.what()};
     }
 }
 
@@ -72,8 +72,9 @@ std::string PartInTheWay(const std::string& history, const std::string& table, c
 
 TRunner ShapedRunner(const TTableShape& shape) {
     return [&shape](const std::string& history, const std::string& table, const TConversionReport& report) {
-        const std::optional<TShapedCount> count = CountOf(history, shape);
-        if (count) {
+        // When the file cannot be read or converted, the conversion says why.
+        const auto counted = CountOf(history, shape);
+        if (const auto* count = std::get_if<TShapedCount>(&counted)) {
             if (const std::string part = PartInTheWay(history, table, shape, *count); !part.empty()) {
                 report.ShowMessage(NotATableMessage(part));
                 return TConversionOutcome::OutputFailed;
@@ -86,21 +87,12 @@ TRunner ShapedRunner(const TTableShape& shape) {
 }
 
 bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {
-    auto read = ReadHisFile(path);
-    if (const auto* fault = std::get_if<THisFault>(&read)) {
+    const auto counted = CountOf(path, shape);
+    if (const auto* fault = std::get_if<THisFault>(&counted)) {
         std::fprintf(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
         return false;
     }
-    TShapedCount count;
-    try {
-        count = CountShapedRows(std::get<THisData>(read), shape);
-    } catch (const EConvertError& error) {
-        count.Fault = error.what();
-    }
-    if (!count.Fault.empty()) {
-        std::fprintf(err, "%s\n", HistoryFileMessage(path, count.Fault).c_str());
-        return false;
-    }
+    const TShapedCount& count = std::get<TShapedCount>(counted);
     std::fprintf(out, "  writes:     %s", Records(count.Rows).c_str());
     if (count.Tables > 1) std::fprintf(out, " in %s tables of at most %s", Grouped(count.Tables).c_str(), Grouped(shape.SplitRows).c_str());
     std::fprintf(out, " with these options\n");
