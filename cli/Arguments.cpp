@@ -104,4 +104,9 @@ std::string TablePathFor(const std::string& historyPath, const std::string& fold
     return host::FolderOf(folder) == folder ? folder + name : folder + "/" + name;
 }
 
+std::string TableOf(const TArguments& arguments, const std::string& historyPath) {
+    if (!arguments.Output.empty()) return arguments.Output;
+    return ShapedTablePath(TablePathFor(historyPath, arguments.OutputFolder), arguments.Shaping.Shape);
+}
+
 }  // namespace cli

@@ -26,6 +26,11 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
 // after the history file with its extension replaced by ".dbf".
 std::string TablePathFor(const std::string& historyPath, const std::string& folder);
 
+// The table the command line converts `historyPath` into: OUT.dbf when it is
+// named, otherwise the table named after it, beside it or in -o DIR, with the
+// name the table's shape gives it.
+std::string TableOf(const TArguments& arguments, const std::string& historyPath);
+
 extern const char* const UsageText;
 
 }  // namespace cli

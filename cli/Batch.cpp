@@ -81,20 +81,16 @@ std::vector<std::size_t> FirstWithTheSameTable(const std::vector<std::string>& t
 }
 
 int ConvertAll(const TArguments& arguments) {
-    const conversion::TTableShape& shape = arguments.Shaping.Shape;
-    const TRunner run = ShapedRunner(shape);
+    const TRunner run = ShapedRunner(arguments.Shaping.Shape);
     if (arguments.OutputFolder.empty()) {
         const std::string& input = arguments.Inputs.front();
-        const std::string table =
-            arguments.Output.empty() ? ShapedTablePath(TablePathFor(input, ""), shape) : arguments.Output;
-        return ConvertOne(input, table, arguments.Quiet, false, stdout, stderr, run) == TFileResult::Converted
-                   ? ExitConverted
-                   : ExitFailed;
+        const TFileResult result =
+            ConvertOne(input, TableOf(arguments, input), arguments.Quiet, false, stdout, stderr, run);
+        return result == TFileResult::Converted ? ExitConverted : ExitFailed;
     }
     const std::vector<std::string>& inputs = arguments.Inputs;
     std::vector<std::string> tables;
-    for (const std::string& input : inputs)
-        tables.push_back(ShapedTablePath(TablePathFor(input, arguments.OutputFolder), shape));
+    for (const std::string& input : inputs) tables.push_back(TableOf(arguments, input));
     const std::vector<std::size_t> first = FirstWithTheSameTable(tables);
     std::size_t converted = 0;
     for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -80,11 +80,9 @@ TChartRequest ChartRequestFor(const TArguments& parsed) {
     request.Chart = parsed.View.Chart;
     request.Width = parsed.View.ChartWidth;
     request.Quiet = parsed.Quiet;
+    // No table without OUT.dbf or -o DIR: the chart is drawn alone.
+    if (!parsed.Output.empty() || !parsed.OutputFolder.empty()) request.Table = TableOf(parsed, request.History);
     const TTableShape& shape = parsed.Shaping.Shape;
-    if (!parsed.OutputFolder.empty())
-        request.Table = ShapedTablePath(TablePathFor(request.History, parsed.OutputFolder), shape);
-    else
-        request.Table = parsed.Output;
     // The time range and the channels shape the chart as they shape the table.
     if (shape.HasFrom || shape.HasTo || !shape.Channels.empty())
         request.Select = [shape](const THisData& data) { return ShapedSelection(data, shape); };
