@@ -19,6 +19,8 @@ import sys
 
 import dbfread
 
+from his_file import write_his
+
 
 def parse_his(path):
     data = open(path, "rb").read()
@@ -67,25 +69,6 @@ def check(table_path, his_path):
         other.close()
 
 
-def write_his(path, limits, raws, start=(4, 10, 20, 23, 58, 50), interval=256):
-    """A history file of our own: `limits` (low, high) and `raws` per channel."""
-    count = len(raws[0]) if raws else 0
-    block = (count + 255) // 256 * 256
-    offset = 32 + 28 * len(limits)
-    data = bytearray(32)
-    data[0] = len(limits)
-    struct.pack_into("<H", data, 2, offset)
-    data[4:10] = bytes(start)
-    struct.pack_into("<II", data, 10, interval, count)
-    for low, high in limits:
-        entry = bytearray(28)
-        struct.pack_into("<ff", entry, 16, high, low)
-        data += entry
-    for raw in raws:
-        data += struct.pack("<%dH" % block, *(list(raw) + [0] * (block - count)))
-    open(path, "wb").write(bytes(data))
-
-
 def shaped_fixture(work):
     """Three channels over midnight, the last with limits so wide that its
     lowest readings have no 12-character text (empty fields): now and then,
@@ -95,7 +78,7 @@ def shaped_fixture(work):
             [65535 - (k * 97) % 65536 for k in range(count)],
             [0 if k % 7 == 0 or 80 <= k < 200 else 32768 + k for k in range(count)]]
     his = os.path.join(work, "shaped.HIS")
-    write_his(his, [(-5.0, 5.0), (0.0, 250.0), (-3e11, 3e11)], raws)
+    write_his(his, [(-5.0, 5.0, raws[0]), (0.0, 250.0, raws[1]), (-3e11, 3e11, raws[2])])
     return his
 
 

@@ -19,25 +19,9 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+from his_file import write_his
+
 SVG = "{http://www.w3.org/2000/svg}"
-
-
-def write_his(path, start, interval, channels):
-    """channels: list of (low, high, readings)."""
-    count = len(channels[0][2]) if channels else 0
-    block = (count + 255) // 256 * 256
-    offset = 512
-    year, month, day, hour, minute, second = start
-    data = bytearray(struct.pack("<BBHBBBBBBII", len(channels), 0, offset, year - 2000, month, day,
-                                 hour, minute, second, interval, count))
-    data += bytes(32 - len(data))
-    for low, high, _ in channels:
-        data += bytes(16) + struct.pack("<ff", high, low) + bytes(4)
-    data += bytes(offset - len(data))
-    for _, _, readings in channels:
-        data += struct.pack("<%dH" % block, *(list(readings) + [0] * (block - count)))
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def draw(his2dbf, his, svg, *options):
@@ -74,7 +58,7 @@ def check_long_recording(his2dbf, work):
     ramp = [k * 65535 // (count - 1) for k in range(count)]
     channels = [(-20.0, 120.0, ramp), (0.0, 16.0, spike), (4.0, 20.0, dip), (100.0, -50.0, flat)]
     his = os.path.join(work, "long.HIS")
-    write_his(his, (2024, 3, 18, 8, 0, 0), 256, channels)
+    write_his(his, channels, (2024, 3, 18, 8, 0, 0), 256, offset=512)
     root = draw(his2dbf, his, os.path.join(work, "long.svg"))
     assert root.tag == SVG + "svg" and root.get("width") == "1200", root.attrib
     found = strips(root)
@@ -114,7 +98,7 @@ def check_long_recording(his2dbf, work):
 def check_midnight(his2dbf, work):
     his = os.path.join(work, "midnight.HIS")
     # 23:30:00 for an hour at one reading a second, then one reading channel.
-    write_his(his, (2004, 10, 20, 23, 30, 0), 256, [(0.0, 100.0, [k % 65536 for k in range(3600)])])
+    write_his(his, [(0.0, 100.0, [k % 65536 for k in range(3600)])], (2004, 10, 20, 23, 30, 0), 256, offset=512)
     root = draw(his2dbf, his, os.path.join(work, "midnight.svg"))
     (_, rect, _), = strips(root)
     texts = [t for t in root.iter(SVG + "text")]
@@ -138,7 +122,7 @@ def check_json(his2dbf, work):
     his = os.path.join(work.encode(), b'odd "name" \xff.HIS')
     readings = [0, 65535, 32768, 1, 65535, 12345]
     channels = [(-20.0, 120.0, readings), (0.0, 1e13, readings)]  # CH 2 from 6554 on is too wide for its field
-    write_his(his.decode("utf-8", "surrogateescape"), (2004, 10, 20, 23, 59, 58), 128, channels)
+    write_his(his.decode("utf-8", "surrogateescape"), channels, (2004, 10, 20, 23, 59, 58), 128, offset=512)
     out = subprocess.run([his2dbf.encode(), b"--info", b"--json", his], check=True, capture_output=True).stdout
     lines = out.decode("utf-8").splitlines()
     assert len(lines) == 1, lines
