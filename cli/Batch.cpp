@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DateTime.h"
 #include "Messages.h"
+#include "Printing.h"
 #include "ShapeReport.h"
 #include "TableGuard.h"
 #include "TerminalReport.h"
@@ -55,7 +56,7 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     }
     if (outcome == conversion::TConversionOutcome::Converted) {
         if (!quiet) std::fprintf(out, "%s\n", terminal.Message().c_str());
-        std::fflush(out);
+        CheckPrinted(out);
         return TFileResult::Converted;
     }
     if (outcome == conversion::TConversionOutcome::Stopped) {

@@ -4,6 +4,7 @@
 #include "ChartFile.h"
 #include "Console.h"
 #include "Info.h"
+#include "Printing.h"
 #include "ShapeReport.h"
 #include "host/StopSignals.h"
 
@@ -38,9 +39,11 @@ int Run(const std::vector<std::string>& args) {
         return ExitConverted;
     case cli::TArguments::TMode::Info: {
         bool allRead = true;
-        for (const std::string& input : parsed.Inputs)
+        for (const std::string& input : parsed.Inputs) {
             allRead = cli::PrintHistoryInfo(input, stdout, stderr, parsed.View.Json) &&
                       (shape.IsPlain() || cli::PrintShapedInfo(input, shape, stdout, stderr)) && allRead;
+            cli::CheckPrinted(stdout);
+        }
         return allRead ? ExitConverted : ExitFailed;
     }
     case cli::TArguments::TMode::Convert:
@@ -74,5 +77,5 @@ int wmain(int argc, wchar_t** argv) {  // the arguments in UTF-16
 int main(int argc, char** argv) {
 #endif
     const cli::TConsole console;
-    return Run(cli::ArgumentsOf(argc, argv));
+    return cli::StatusAfterPrinting(Run(cli::ArgumentsOf(argc, argv)));
 }

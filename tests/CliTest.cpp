@@ -31,11 +31,13 @@ std::string Quoted(const std::string& text) {
     return quoted;
 }
 
-TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args) {
+// `redirections` come after those to the files Out and Err are read from,
+// and take their place: ">/dev/full" leaves Out empty.
+TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args, const std::string& redirections = "") {
     std::string command = Quoted(HIS2DBF_PROGRAM);
     for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
     const std::string out = dir.File(".out"), err = dir.File(".err");
-    command.append(" >").append(Quoted(out)).append(" 2>").append(Quoted(err)).append(" </dev/null");
+    command.append(" >").append(Quoted(out)).append(" 2>").append(Quoted(err)).append(" </dev/null ").append(redirections);
     const int status = std::system(command.c_str());
     TProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, "", ""};
     auto text = [](const std::string& path) {
@@ -254,6 +256,46 @@ TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
     std::string expected;
     for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) expected.append("<").append(dir.File(name)).append(cause);
     EXPECT_EQ(run.Err, expected + "his2dbf: 0 of 3 history files converted, 3 failed\n");
+}
+
+// What the program prints is part of what it was asked for: a line that
+// did not reach its file or pipe fails the run, and standard error says why
+// where it still can.
+TEST(Cli, OutputThatCannotBeWrittenFailsTheRun) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 150));
+    std::filesystem::create_directory(dir.File("out"));
+    const std::string full = "his2dbf: standard output could not be written: No space left on device\n";
+    struct Row {
+        const char* Name;
+        std::vector<std::string> Args;
+        const char* Redirection;
+        int Status;
+        std::string Err;
+    } const rows[] = {
+        {"--info", {"--info", dir.File("in.HIS")}, ">/dev/full", 1, full},
+        {"--info --json", {"--info", "--json", dir.File("in.HIS")}, ">/dev/full", 1, full},
+        {"--info of two files, said once", {"--info", dir.File("in.HIS"), dir.File("in.HIS")}, ">/dev/full", 1, full},
+        {"the success line", {dir.File("in.HIS"), dir.File("t.dbf")}, ">/dev/full", 1, full},
+        {"a batch's lines", {"-o", dir.File("out"), dir.File("in.HIS")}, ">/dev/full", 1, full},
+        {"the chart's line", {"--chart", dir.File("c.svg"), dir.File("in.HIS")}, ">/dev/full", 1, full},
+        {"--help", {"--help"}, ">/dev/full", 1, full},
+        {"--version", {"--version"}, ">/dev/full", 1, full},
+        {"standard output closed", {"--info", dir.File("in.HIS")}, ">&-", 1,
+         "his2dbf: standard output could not be written: Bad file descriptor\n"},
+        {"a note on a full standard error", {"-q", "--to", "2004/10/20 14:00:00", dir.File("in.HIS"), dir.File("n.dbf")},
+         "2>/dev/full", 1, ""},
+        {"nothing printed", {"-q", dir.File("in.HIS"), dir.File("q.dbf")}, ">/dev/full 2>/dev/full", 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TProgramRun run = RunHis2dbf(dir, row.Args, row.Redirection);
+        EXPECT_EQ(run.Status, row.Status);
+        EXPECT_EQ(run.Err, row.Err);
+    }
+    // The tables are in place all the same.
+    for (const char* table : {"t.dbf", "out/in.dbf", "n.dbf", "q.dbf"})
+        EXPECT_TRUE(std::filesystem::exists(dir.File(table))) << table;
 }
 
 TEST(Cli, AnErrorRaisedByTheRunIsReportedWithTheFileAndTheBatchGoesOn) {
