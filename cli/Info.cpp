@@ -33,12 +33,13 @@ TTimes TimesOf(const THisHeader& header) {
     }
 }
 
-// True when conversion would take the file; otherwise says why not on `err`,
-// after what was printed on `out`.
-bool ConversionWouldTake(const std::string& path, const TTimes& times, std::FILE* out, std::FILE* err) {
-    if (times.Refusal.empty()) return true;
+// A file that cannot be read or that conversion would refuse: the message
+// on `err`, after what was printed on `out`, and as JSON an object that
+// says the same.
+bool Refuse(const std::string& path, const std::string& cause, bool json, std::FILE* out, std::FILE* err) {
+    if (json) PrintHistoryJsonRefusal(path, cause, out);
     std::fflush(out);
-    std::fprintf(err, "%s\n", HistoryFileMessage(path, times.Refusal).c_str());
+    std::fprintf(err, "%s\n", HistoryFileMessage(path, cause).c_str());
     return false;
 }
 
@@ -46,22 +47,19 @@ bool ConversionWouldTake(const std::string& path, const TTimes& times, std::FILE
 
 bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, bool json) {
     auto read = ReadHisFile(path);
-    if (const auto* fault = std::get_if<THisFault>(&read)) {
-        std::fprintf(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
-        return false;
-    }
+    if (const auto* fault = std::get_if<THisFault>(&read)) return Refuse(path, fault->Detail, json, out, err);
     const THisData& data = std::get<THisData>(read);
-    const auto gathered = GatherRecordingFacts(data, WholeRecording(data));
-    if (const auto* fault = std::get_if<THisFault>(&gathered)) {
-        std::fprintf(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
-        return false;
-    }
-    const TRecordingFacts& facts = std::get<TRecordingFacts>(gathered);
     const THisHeader& header = data.Header;
     const TTimes times = TimesOf(header);
+    // A script gets the same object for every file that is not converted;
+    // the text describes what it can of it.
+    if (json && !times.Refusal.empty()) return Refuse(path, times.Refusal, json, out, err);
+    const auto gathered = GatherRecordingFacts(data, WholeRecording(data));
+    if (const auto* fault = std::get_if<THisFault>(&gathered)) return Refuse(path, fault->Detail, json, out, err);
+    const TRecordingFacts& facts = std::get<TRecordingFacts>(gathered);
     if (json) {
-        PrintHistoryJson(path, data, times.Start, facts, out);
-        return ConversionWouldTake(path, times, out, err);
+        PrintHistoryJson(path, data, *times.Start, facts, out);
+        return true;
     }
     std::fprintf(out, "History file <%s>\n", path.c_str());
     std::fprintf(out, "  channels:   %d\n", data.ChannelCount());
@@ -76,7 +74,7 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
     std::fprintf(out, "  table size: %llu bytes\n",
                  static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
     PrintRecordingFacts(facts, out);
-    return ConversionWouldTake(path, times, out, err);
+    return times.Refusal.empty() || Refuse(path, times.Refusal, false, out, err);
 }
 
 }  // namespace cli

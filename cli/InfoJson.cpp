@@ -12,13 +12,22 @@ using namespace conversion;
 
 namespace {
 
-// The shortest text that reads back as the same number; null for a value
+// The shortest text that reads back as the same double; null for a value
 // JSON has no number for.
-template <typename TNumber>
-std::string JsonNumber(TNumber value) {
+std::string JsonNumber(double value) {
     if (!std::isfinite(value)) return "null";
     char text[64];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A channel's limit as the file stores it: the exact value of the single
+// (0.1 is held as 0.100000001490116...), so that a script can compare a
+// reading with it; the values JSON has no number for by name, as
+// JavaScript spells them.
+std::string JsonLimit(float limit) {
+    if (std::isnan(limit)) return "\"NaN\"";
+    if (std::isinf(limit)) return limit > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    return JsonNumber(static_cast<double>(limit));
 }
 
 // Members of an object, "name":value, separated by commas.
@@ -62,7 +71,7 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-void PrintHistoryJson(const std::string& path, const THisData& data, const std::optional<std::string>& start,
+void PrintHistoryJson(const std::string& path, const THisData& data, const std::string& start,
                       const TRecordingFacts& facts, std::FILE* out) {
     const THisHeader& header = data.Header;
     std::string channels = "[";
@@ -71,8 +80,8 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const std::
         if (channels.size() > 1) channels += ",";
         channels += TJsonObject()
                         .Add("name", JsonString("CH " + std::to_string(channel.Channel + 1)))
-                        .Add("low", JsonNumber(limits.Low))
-                        .Add("high", JsonNumber(limits.High))
+                        .Add("low", JsonLimit(limits.Low))
+                        .Add("high", JsonLimit(limits.High))
                         .Add("readings", channel.Readings)
                         .Add("minimum", JsonNumber(channel.Minimum))
                         .Add("maximum", JsonNumber(channel.Maximum))
@@ -86,7 +95,7 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const std::
         TJsonObject()
             .Add("file", JsonString(path))
             .Add("channel_count", std::uint64_t{header.ChannelCount})
-            .Add("start", start ? JsonString(*start) : "null")
+            .Add("start", JsonString(start))
             .Add("interval_seconds", SecondsText(header.SampleInterval))
             .Add("samples_per_channel", std::uint64_t{header.SampleCount})
             .Add("table_bytes", DbfTableSize(data.ChannelCount(), header.SampleCount))
@@ -96,6 +105,10 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const std::
             .Add("channels", channels + "]")
             .Close();
     std::fprintf(out, "%s\n", object.c_str());
+}
+
+void PrintHistoryJsonRefusal(const std::string& path, const std::string& cause, std::FILE* out) {
+    std::fprintf(out, "%s\n", TJsonObject().Add("file", JsonString(path)).Add("error", JsonString(cause)).Close().c_str());
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include <csignal>
@@ -457,18 +458,62 @@ TEST(Cli, InfoSaysWhenConversionWouldRefuseTheFile) {
          "samples:    20000 per channel\n", "its record times run past 9999/12/31 23:59:59"},
         {"readings cut short", cut, "",
          "its readings are cut short (1 channel of 300 samples needs 1112 bytes, the file has 1111 bytes)"},
+        {"header cut short", {1, 2, 3}, "", "it is shorter than its 32-byte header (3 bytes)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         testkit::WriteBytes(dir.File("in.HIS"), row.Bytes);
         const TProgramRun run = RunHis2dbf(dir, {"--info", dir.File("in.HIS")});
         const std::string cause = row.Cause;
+        const std::string message =
+            cause.empty() ? "" : "History file <" + dir.File("in.HIS") + "> cannot be converted: " + cause + ".\n";
         EXPECT_EQ(run.Status, cause.empty() ? 0 : 1);
-        EXPECT_EQ(run.Err, cause.empty() ? "" : "History file <" + dir.File("in.HIS") + "> cannot be converted: " + cause + ".\n");
+        EXPECT_EQ(run.Err, message);
         EXPECT_NE(run.Out.find(row.Shows), std::string::npos) << run.Out;
         if (*row.Shows == '\0') {
             EXPECT_EQ(run.Out, "");
         }
+
+        // As JSON: the description, or the file's name and the cause alone,
+        // whatever the cause.
+        const TProgramRun json = RunHis2dbf(dir, {"--info", "--json", dir.File("in.HIS")});
+        EXPECT_EQ(json.Status, cause.empty() ? 0 : 1);
+        EXPECT_EQ(json.Err, message);
+        if (cause.empty()) {
+            EXPECT_EQ(json.Out.rfind("{\"file\":\"" + dir.File("in.HIS") + "\",\"channel_count\":1,", 0), 0u) << json.Out;
+        } else {
+            EXPECT_EQ(json.Out, "{\"file\":\"" + dir.File("in.HIS") + "\",\"error\":\"" + cause + "\"}\n");
+        }
+    }
+    const TProgramRun missing = RunHis2dbf(dir, {"--info", "--json", dir.File("missing.HIS"), dir.File("in.HIS")});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "{\"file\":\"" + dir.File("missing.HIS") + "\",\"error\":\"No such file or directory\"}\n"
+                           "{\"file\":\"" + dir.File("in.HIS") + "\",\"error\":\"" + rows[std::size(rows) - 1].Cause + "\"}\n");
+}
+
+TEST(Cli, InfoJsonGivesTheLimitsAsTheFileHoldsThem) {
+    TTempDir dir;
+    constexpr float Nan = std::numeric_limits<float>::quiet_NaN(), Infinity = std::numeric_limits<float>::infinity();
+    struct Row {
+        float Low, High;
+        const char* Shows;
+    } const rows[] = {
+        {-20, 120, "\"low\":-20,\"high\":120,"},
+        {-3032847.75f, 99999997952.f, "\"low\":-3032847.75,\"high\":99999997952,"},
+        // The single nearest 0.1, exactly: a double reads it back as the file holds it.
+        {0.1f, 1e13f, "\"low\":0.10000000149011612,\"high\":9999999827968,"},
+        {1e-45f, 3.4028235e38f, "\"low\":1.401298464324817e-45,\"high\":3.4028234663852886e+38,"},
+        {Nan, Infinity, "\"low\":\"NaN\",\"high\":\"Infinity\","},
+        {-Infinity, -0.0f, "\"low\":\"-Infinity\",\"high\":-0,"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Shows);
+        tools::TGeneratedHis his = testkit::SmallHis(1, 3);
+        his.Channels[0].Low = row.Low, his.Channels[0].High = row.High;
+        tools::WriteHisFile(dir.File("in.HIS"), his);
+        const TProgramRun run = RunHis2dbf(dir, {"--info", "--json", dir.File("in.HIS")});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_NE(run.Out.find(row.Shows), std::string::npos) << run.Out;
     }
 }
 

@@ -133,6 +133,7 @@ def check_json(his2dbf, work):
         "2004/10/20 23:59:58", "2004/10/20 23:59:58", "2004/10/21 00:00:00", 2.5), info
     for got, (low, high, raw), shown in zip(info["channels"], channels, ([True] * 6, [r < 6554 for r in readings])):
         low, high = struct.unpack("<ff", struct.pack("<ff", low, high))  # the limits as the file holds them
+        assert (got["low"], got["high"]) == (low, high), got  # exactly, to compare readings with
         values = [low + r / 65535 * (high - low) for r, s in zip(raw, shown) if s]
         assert got["readings"] == 6 and got["at_floor"] == 1 and got["at_ceiling"] == 2, got
         assert got["empty"] == shown.count(False), got
