@@ -90,6 +90,8 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             error = "the table " + parsed.Output + " would replace a history file; to convert several files use -o DIR";
             return false;
         }
+        error = FormatClash(parsed.Output, parsed.Shaping.Shape);
+        if (!error.empty()) return false;
     }
     return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
 }

@@ -3,6 +3,7 @@
 #include "Conversion.h"
 #include "DateTime.h"
 #include "HisFile.h"
+#include "host/Host.h"
 
 #include <algorithm>
 #include <limits>
@@ -213,6 +214,22 @@ std::string ShapedTablePath(const std::string& tablePath, const TTableShape& sha
         tablePath.compare(tablePath.size() - dbf.size(), dbf.size(), dbf) != 0)
         return tablePath;
     return tablePath.substr(0, tablePath.size() - dbf.size()) + ".csv";
+}
+
+std::string FormatClash(const std::string& tablePath, const TTableShape& shape) {
+    const std::size_t nameStart = host::FolderOf(tablePath).size();
+    const std::size_t dot = tablePath.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return {};
+    std::string extension = tablePath.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    const std::string stem = tablePath.substr(0, dot);
+    if (shape.Format == conversion::TTableFormat::Csv && extension == "dbf")
+        return "the table " + tablePath + " is named as a dBase table, but --format csv writes CSV text; name it " +
+               stem + ".csv, or leave out --format csv for a dBase table";
+    if (shape.Format == conversion::TTableFormat::Dbf && extension == "csv")
+        return "the table " + tablePath + " is named as CSV text, but a dBase table is written; name it " + stem +
+               ".dbf, or give --format csv for CSV text";
+    return {};
 }
 
 }  // namespace cli

@@ -36,6 +36,12 @@ bool ParseDuration(const std::string& text, std::int64_t& seconds);
 // The default table name for the shape: ".csv" in place of ".dbf" for CSV.
 std::string ShapedTablePath(const std::string& tablePath, const conversion::TTableShape& shape);
 
+// Why a table named `tablePath` cannot be written in the shape's format:
+// its extension names the other one (".dbf" for CSV text, ".csv" for a
+// dBase table, in any case), which the programs that open it go by. Empty
+// when it can; any other extension, or none, goes with either format.
+std::string FormatClash(const std::string& tablePath, const conversion::TTableShape& shape);
+
 extern const char* const ShapeUsageText;
 
 }  // namespace cli

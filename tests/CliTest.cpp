@@ -241,6 +241,39 @@ TEST(Cli, ShapedTablesReplaceOnlyTablesAndTheTextThisProgramWrites) {
     EXPECT_EQ(testkit::ReadBytes(dir.File("out-2.dbf")), text("notes\n"));
 }
 
+// A table named for the other format would put CSV text under a .dbf name
+// (in place of a dBase table there) or a dBase table under .csv.
+TEST(Cli, AnOutNamedForTheOtherFormatIsLeftAlone) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 30));
+    const std::vector<unsigned char> table = Expected(testkit::SmallHis(1, 3));
+    const std::string csv = "Rec Time,CH 1\r\n";
+    testkit::WriteBytes(dir.File("tab.dbf"), table);
+    testkit::WriteBytes(dir.File("tab.csv"), {csv.begin(), csv.end()});
+    struct Row {
+        std::vector<std::string> Args;
+        int Status;
+        const char* Written;  // the file that then begins as CSV or as a table
+        bool Csv;
+    } const rows[] = {
+        {{"--format", "csv", dir.File("in.HIS"), dir.File("tab.dbf")}, 2, "tab.dbf", false},
+        {{dir.File("in.HIS"), dir.File("tab.csv")}, 2, "tab.csv", true},
+        {{"--format", "csv", dir.File("in.HIS"), dir.File("tab.txt")}, 0, "tab.txt", true},
+        {{dir.File("in.HIS"), dir.File("tab")}, 0, "tab", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Written);
+        std::vector<std::string> args = row.Args;
+        args.insert(args.begin(), "-q");
+        const TProgramRun run = RunHis2dbf(dir, args);
+        EXPECT_EQ(run.Status, row.Status) << run.Err;
+        const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File(row.Written));
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes[0] == 'R', row.Csv);
+    }
+    EXPECT_EQ(testkit::ReadBytes(dir.File("tab.dbf")), table);
+}
+
 TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
     TTempDir dir;
     for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) tools::WriteHisFile(dir.File(name), testkit::SmallHis(1, 10));
@@ -539,6 +572,8 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{"--help"}, 0, "--chart-width N"},
         {{"--info", "--chart", "c.svg", "a.HIS"}, 2, "--info writes nothing"},
         {{"--info", "--json", "--every", "1min", "a.HIS"}, 2, "the table-shaping options do not go with it"},
+        {{"--format", "csv", "a.HIS", "tab.dbf"}, 2, "name it tab.csv, or leave out --format csv"},
+        {{"a.HIS", "tab.csv"}, 2, "name it tab.dbf, or give --format csv"},
     };
     for (const Row& row : rows) {
         TProgramRun run = RunHis2dbf(dir, row.Args);

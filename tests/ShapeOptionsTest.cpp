@@ -151,3 +151,36 @@ TEST(ShapeOptions, CsvTablesAreNamedCsv) {
     EXPECT_EQ(conversion::TablePartPath("out.d/run", 2), "out.d/run-2");
     EXPECT_EQ(conversion::TablePartPath(".dbf", 2), ".dbf-2");
 }
+
+TEST(ShapeOptions, AnOutNamedForTheOtherFormatIsAUsageError) {
+    struct Row {
+        std::vector<std::string> Args;
+        const char* Says;  // "" when it is taken
+    } const rows[] = {
+        {{"--format", "csv", "a.HIS", "tab.dbf"},
+         "the table tab.dbf is named as a dBase table, but --format csv writes CSV text; name it tab.csv, or leave "
+         "out --format csv for a dBase table"},
+        {{"--format", "csv", "--split-rows", "10", "a.HIS", "out/T.DBF"}, "name it out/T.csv,"},
+        {{"a.HIS", "t.csv"},
+         "the table t.csv is named as CSV text, but a dBase table is written; name it t.dbf, or give --format csv "
+         "for CSV text"},
+        {{"--format", "dbf", "a.HIS", "data.d/t.Csv"}, "name it data.d/t.dbf,"},
+        {{"--format", "csv", "a.HIS", "t.csv"}, ""},
+        {{"--format", "csv", "a.HIS", "t.txt"}, ""},
+        {{"--format", "csv", "a.HIS", "t"}, ""},
+        {{"--format", "csv", "a.HIS", "dbf.d/t"}, ""},
+        {{"--format", "csv", "a.HIS", ".dbf"}, ""},  // a name without an extension
+        {{"a.HIS", "t.DBF"}, ""},
+        {{"a.HIS", "t.csv.bak"}, ""},
+        {{"--format", "csv", "-o", "out.dbf", "a.HIS"}, ""},
+    };
+    for (const Row& row : rows) {
+        TArguments parsed;
+        std::string error;
+        const std::string says = row.Says;
+        EXPECT_EQ(cli::ParseArguments(row.Args, parsed, error), says.empty()) << error;
+        if (!says.empty()) {
+            EXPECT_NE(error.find(says), std::string::npos) << error;
+        }
+    }
+}
