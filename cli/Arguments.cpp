@@ -3,6 +3,8 @@
 #include "TableGuard.h"
 #include "host/Host.h"
 
+#include <set>
+
 namespace cli {
 
 const char* const UsageText =
@@ -28,8 +30,20 @@ const char* const UsageText =
 bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error) {
     std::vector<std::string> positional;
     bool optionsEnded = false;
+    // An option that takes a value, given again, would win over the first
+    // without a word. It took its value from the next argument or after "=".
+    std::set<std::string> valuesGiven;
+    const auto givenOnce = [&](const std::string& option, bool tookNext) {
+        const std::size_t equals = option.find('=');
+        if (!tookNext && equals == std::string::npos) return true;
+        const std::string name = option.substr(0, equals);
+        if (valuesGiven.insert(name).second) return true;
+        error = name + " is given twice; give it once";
+        return false;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        const std::size_t at = i;
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             positional.push_back(arg);
         } else if (arg == "--") {
@@ -50,11 +64,12 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
                 return false;
             }
             parsed.OutputFolder = args[++i];
+            if (!givenOnce(arg, true)) return false;
         } else if (const int taken = ParseShapeOption(args, i, parsed.Shaping, error); taken != 0) {
-            if (taken < 0) return false;
+            if (taken < 0 || !givenOnce(arg, i != at)) return false;
         } else if (const TOptionTaken view = TakeViewOption(args, i, parsed.View, error);
                    view != TOptionTaken::NotThis) {
-            if (view == TOptionTaken::Refused) return false;
+            if (view == TOptionTaken::Refused || !givenOnce(arg, i != at)) return false;
         } else {
             error = "unknown option " + arg;
             return false;

@@ -58,3 +58,36 @@ TEST(Arguments, TableIsNamedAfterTheHistoryFile) {
     EXPECT_EQ(cli::TablePathFor("data/run1.HIS", "out"), "out/run1.dbf");
     EXPECT_EQ(cli::TablePathFor("data/run1.HIS", "out/"), "out/run1.dbf");
 }
+
+TEST(Arguments, AnOptionThatTakesAValueIsGivenOnce) {
+    // The second value would otherwise win without a word.
+    struct Row {
+        std::vector<std::string> Args;
+        const char* Twice;
+    } const rows[] = {
+        {{"-o", "a", "-o", "b"}, "-o"},
+        {{"--from", "2004/01/01 00:00:00", "--from=2004/01/02 00:00:00"}, "--from"},
+        {{"--to=2004/01/01 00:00:00", "--to", "2004/01/01 00:00:00"}, "--to"},
+        {{"--channels", "1", "--channels", "2"}, "--channels"},
+        {{"--every", "1min", "--every", "1h"}, "--every"},
+        {{"--every", "1h", "--agg", "min", "--agg", "max"}, "--agg"},
+        {{"--split-rows", "10", "--split-rows", "10"}, "--split-rows"},
+        {{"--format", "csv", "--format", "dbf"}, "--format"},
+        {{"--format", "csv", "--delimiter", ";", "--delimiter=tab"}, "--delimiter"},
+        {{"--names", "portable", "--names", "portable"}, "--names"},
+        {{"--chart", "a.svg", "--chart", "b.svg"}, "--chart"},
+        {{"--chart", "a.svg", "--chart-width", "800", "--chart-width", "900"}, "--chart-width"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = row.Args;
+        args.push_back("a.HIS");
+        TArguments parsed;
+        std::string error;
+        EXPECT_FALSE(cli::ParseArguments(args, parsed, error)) << row.Twice;
+        EXPECT_EQ(error, std::string(row.Twice) + " is given twice; give it once");
+    }
+    // A switch said twice is still the one switch.
+    TArguments parsed;
+    std::string error;
+    EXPECT_TRUE(cli::ParseArguments({"-q", "--quiet", "--iso-time", "--iso-time", "a.HIS"}, parsed, error)) << error;
+}

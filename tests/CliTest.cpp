@@ -574,6 +574,8 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{"--info", "--json", "--every", "1min", "a.HIS"}, 2, "the table-shaping options do not go with it"},
         {{"--format", "csv", "a.HIS", "tab.dbf"}, 2, "name it tab.csv, or leave out --format csv"},
         {{"a.HIS", "tab.csv"}, 2, "name it tab.dbf, or give --format csv"},
+        {{"-o", "x", "-o", "y", "a.HIS"}, 2, "-o is given twice; give it once"},
+        {{"--channels", "1", "--channels", "2", "a.HIS"}, 2, "--channels is given twice; give it once"},
     };
     for (const Row& row : rows) {
         TProgramRun run = RunHis2dbf(dir, row.Args);
