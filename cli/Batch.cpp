@@ -93,24 +93,29 @@ int ConvertAll(const TArguments& arguments) {
     std::vector<std::string> tables;
     for (const std::string& input : inputs) tables.push_back(TableOf(arguments, input));
     const std::vector<std::size_t> first = FirstWithTheSameTable(tables);
-    std::size_t converted = 0;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        // A stop ends the batch: the files not begun are left alone.
-        if (host::StopSignal() != 0) return ExitFailed;
+    // A stop ends the batch: the files not begun are left alone.
+    const auto convert = [&](std::size_t i) {
+        if (host::StopSignal() != 0) return TFileResult::Stopped;
         if (first[i] != i) {
             std::fprintf(stderr, "<%s>: not converted: <%s> has the same table <%s>; convert it into another folder\n",
                          inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
-            continue;
+            return TFileResult::Failed;
         }
-        const TFileResult result = ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run);
-        if (result == TFileResult::Stopped) return ExitFailed;
-        converted += result == TFileResult::Converted ? 1 : 0;
+        return ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run);
+    };
+    const std::string files = conversion::Counted(inputs.size(), "history file");
+    std::size_t converted = 0, failed = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const TFileResult result = convert(i);
+        if (result == TFileResult::Stopped) {
+            std::fprintf(stderr, "his2dbf: stopped: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
+            return ExitFailed;
+        }
+        ++(result == TFileResult::Converted ? converted : failed);
     }
-    const std::size_t failed = inputs.size() - converted;
     std::FILE* summary = failed > 0 ? stderr : stdout;
     if (failed > 0 || !arguments.Quiet)
-        std::fprintf(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted,
-                     conversion::Counted(inputs.size(), "history file").c_str(), failed);
+        std::fprintf(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
     return failed > 0 ? ExitFailed : ExitConverted;
 }
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -424,6 +425,56 @@ TEST(Cli, SignalsStopTheRunCleanlyWithTheirExitStatus) {
             EXPECT_EQ(std::filesystem::file_size(dir.File("out.dbf")), conversion::DbfTableSize(12, 3'000'000));
         }
     }
+}
+
+TEST(Cli, AStopBetweenTheFilesOfABatchEndsWithItsSummary) {
+    TTempDir dir;
+    std::filesystem::create_directory(dir.File("out"));
+    for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) tools::WriteHisFile(dir.File(name), testkit::SmallHis(2, 50));
+    // Standard output a pipe that is full already: the run waits in printing
+    // the first file's success line, after its table is in place and before
+    // the second file is begun, until the pipe is read.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    std::size_t filled = 0;
+    for (ssize_t put; (put = ::write(pipeEnds[1], filler.data(), filler.size())) > 0;) filled += static_cast<std::size_t>(put);
+    ::fcntl(pipeEnds[1], F_SETFL, 0);
+    const std::string err = dir.File(".err");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        std::freopen(err.c_str(), "w", stderr);
+        const std::string out = dir.File("out"), a = dir.File("a.HIS"), b = dir.File("b.HIS"), c = dir.File("c.HIS");
+        ::execl(HIS2DBF_PROGRAM, HIS2DBF_PROGRAM, "-o", out.c_str(), a.c_str(), b.c_str(), c.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(pipeEnds[1]);
+    int status = 0;
+    bool ended = false;
+    while (!ended && !std::filesystem::exists(dir.File("out/a.dbf"))) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(ended) << "the run ended before it was signalled";
+    ::kill(pid, SIGTERM);
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(printed.substr(filled), "檔案 <" + dir.File("out") + "/a.dbf> 輸出完畢!!\n");
+    const std::vector<unsigned char> said = testkit::ReadBytes(err);
+    EXPECT_EQ(std::string(said.begin(), said.end()), "his2dbf: stopped: 1 of 3 history files converted, 0 failed\n");
+    for (const char* left : {"out/b.dbf", "out/c.dbf", "out/Buffer.dump"})
+        EXPECT_FALSE(std::filesystem::exists(dir.File(left))) << left;
 }
 
 TEST(Cli, RunsSideBySideIntoOneFolderAllSucceed) {
