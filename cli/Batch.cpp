@@ -6,6 +6,7 @@
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "TableGuard.h"
+#include "TableShape.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
 #include "host/StopSignals.h"
@@ -36,15 +37,20 @@ std::string FailureLine(const std::string& history, conversion::TConversionOutco
 }  // namespace
 
 TFileResult ConvertOne(const std::string& history, const std::string& table, bool quiet, bool batch, std::FILE* out,
-                       std::FILE* err, const TRunner& run) {
-    if (!MayBeReplacedByTable(table) && !host::IsSameFile(history, table)) {
-        const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + NotATableMessage(table);
+                       std::FILE* err, const TRunner& run, bool split) {
+    // A quick answer before the conversion; what decides is the look the
+    // run takes as it puts the table in place.
+    if (const std::string why = split ? std::string() : WhyNotReplacedByTable(table);
+        !why.empty() && !host::IsSameFile(history, table)) {
+        const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + NotReplacedMessage(table, why);
         std::fprintf(err, "%s\n", line.c_str());
         return TFileResult::Failed;
     }
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
     conversion::TConversionReport report = terminal.Operations();
     report.StopRequested = [] { return host::StopSignal() != 0; };
+    report.WhyNotReplaced = WhyNotATable;
+    report.ShowNote = [err](const std::string& note) { std::fprintf(err, "his2dbf: note: %s\n", note.c_str()); };
     conversion::TConversionOutcome outcome;
     try {
         outcome = run(history, table, report);
@@ -60,9 +66,12 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
         return TFileResult::Converted;
     }
     if (outcome == conversion::TConversionOutcome::Stopped) {
-        // What a stopped split table had already put in place.
-        if (!terminal.Message().empty()) std::fprintf(err, "%s\n", terminal.Message().c_str());
-        std::fprintf(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
+        // A split table is put in place all at once, or not at all.
+        if (split)
+            std::fprintf(err, "his2dbf: stopped; the parts <%s>, <%s>, ... are left as they were\n",
+                         conversion::TablePartPath(table, 1).c_str(), conversion::TablePartPath(table, 2).c_str());
+        else
+            std::fprintf(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
         return TFileResult::Stopped;
     }
     std::fprintf(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
@@ -83,10 +92,11 @@ std::vector<std::size_t> FirstWithTheSameTable(const std::vector<std::string>& t
 
 int ConvertAll(const TArguments& arguments) {
     const TRunner run = ShapedRunner(arguments.Shaping.Shape);
+    const bool split = arguments.Shaping.Shape.SplitRows > 0;
     if (arguments.OutputFolder.empty()) {
         const std::string& input = arguments.Inputs.front();
         const TFileResult result =
-            ConvertOne(input, TableOf(arguments, input), arguments.Quiet, false, stdout, stderr, run);
+            ConvertOne(input, TableOf(arguments, input), arguments.Quiet, false, stdout, stderr, run, split);
         return result == TFileResult::Converted ? ExitConverted : ExitFailed;
     }
     const std::vector<std::string>& inputs = arguments.Inputs;
@@ -101,7 +111,7 @@ int ConvertAll(const TArguments& arguments) {
                          inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
             return TFileResult::Failed;
         }
-        return ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run);
+        return ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run, split);
     };
     const std::string files = conversion::Counted(inputs.size(), "history file");
     std::size_t converted = 0, failed = 0;

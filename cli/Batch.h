@@ -20,9 +20,11 @@ enum class TFileResult { Converted, Failed, Stopped };
 // Converts `history` into `table` and prints the outcome: the success
 // message on `out` (unless quiet), a failure with its cause on `err`. In a
 // batch a failure line also names its input. Any error the run raises is
-// reported with the file's name.
+// reported with the file's name. Only a table replaces what is there: the
+// run is told so, and `table` is looked at first unless the run writes the
+// parts of a split table (`split`) in its place, which `run` looks at.
 TFileResult ConvertOne(const std::string& history, const std::string& table, bool quiet, bool batch, std::FILE* out,
-                       std::FILE* err, const TRunner& run = conversion::RunConversion);
+                       std::FILE* err, const TRunner& run = conversion::RunConversion, bool split = false);
 
 // Converts what the arguments name; returns the exit status.
 int ConvertFiles(const TArguments& arguments);

@@ -20,13 +20,25 @@ TChartResult Refuse(const std::string& message) {
     return TChartResult::Failed;
 }
 
+// An SVG picture is XML text: after a byte-order mark and white space, an
+// XML declaration or the <svg> element itself.
+bool IsChart(const host::TInputFile& file) {
+    char head[64];
+    const std::int64_t read = file.ReadAt(0, head, sizeof head);
+    if (read <= 0) return false;
+    std::string text(head, static_cast<std::size_t>(read));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    return text.rfind("<?xml", 0) == 0 || text.rfind("<svg", 0) == 0;
+}
+
 constexpr const char* Stopped = "stopped";
 
 // Puts `svg` in place of `chartPath` the way a table is put in place: a
 // temporary file in its folder, forced to disk, renamed over it. Empty when
 // done; otherwise why not, or Stopped when a stop signal came first.
 std::string PutChartInPlace(const std::string& chartPath, const std::string& svg) {
-    host::TTemporaryTable temporary;
+    host::TTemporaryTables temporary;
     if (const host::TIoStatus created = temporary.Create(host::FolderOf(chartPath)); !created.Ok)
         return TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason);
     host::TOutputFile& file = temporary.File();
@@ -36,7 +48,11 @@ std::string PutChartInPlace(const std::string& chartPath, const std::string& svg
     if (!written.Ok) return TemporaryCause(file.FailedStep(), temporary.Where(), temporary.IsUnnamed(), written.Reason);
     // The last moment a stop may still leave the chart that is there as it was.
     if (host::StopSignal() != 0) return Stopped;
-    if (const host::TIoStatus placed = temporary.PutInPlace(chartPath); !placed.Ok)
+    // Only a chart is replaced, however long the chart took to draw.
+    const auto whyNotAChart = [](const host::TInputFile& existing) {
+        return IsChart(existing) ? std::string() : "it is not an SVG picture";
+    };
+    if (const host::TIoStatus placed = temporary.PutInPlace(chartPath, whyNotAChart); !placed.Ok)
         return ChartPlacementCause(placed.Reason, temporary.Kept() ? temporary.KeptPath() : "");
     return {};
 }
@@ -48,25 +64,15 @@ bool MayBeReplacedByChart(const std::string& path) {
     // then says what is wrong with the path.
     if (host::NamesNothing(path)) return true;
     host::TInputFile file;
-    if (!file.Open(path).Ok) return false;
-    // An SVG picture is XML text: after a byte-order mark and white space,
-    // an XML declaration or the <svg> element itself.
-    char head[64];
-    const std::int64_t read = file.ReadAt(0, head, sizeof head);
-    if (read <= 0) return false;
-    std::string text(head, static_cast<std::size_t>(read));
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    return text.rfind("<?xml", 0) == 0 || text.rfind("<svg", 0) == 0;
+    return file.Open(path).Ok && IsChart(file);
 }
 
 std::string ChartInTheWay(const TChartRequest& request) {
     if (request.Chart == request.History || host::IsSameFile(request.History, request.Chart))
         return "it is the history file itself, which would be written over it";
-    const std::string temporary = host::FolderOf(request.Chart) + TemporaryFileName;
-    if (host::IsSameFile(request.History, temporary))
-        return std::string("the history file is the temporary file \"") + TemporaryFileName +
-               "\" the chart is written through";
+    if (const std::string temporary = host::TemporaryNameOf(host::FolderOf(request.Chart), request.History);
+        !temporary.empty())
+        return "the history file is the temporary file \"" + temporary + "\" the chart is written through";
     if (!request.Table.empty() && (request.Chart == request.Table || host::IsSameFile(request.Table, request.Chart)))
         return "it is the table of the same run";
     if (!MayBeReplacedByChart(request.Chart))

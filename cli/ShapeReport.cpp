@@ -44,25 +44,36 @@ std::variant<TShapedCount, THisFault> CountOf(const std::string& history, const 
 
 void PrintNotes(const std::string& history, const std::string& table, const TTableShape& shape,
                 const TShapedCount& count, std::FILE* notes) {
+    // The notes name the tables written: the table, or its parts.
+    const bool split = shape.SplitRows > 0;
+    const std::string first = split ? TablePartPath(table, 1) : table;
     if (count.Rows == 0 && !shape.IsPlain())
         std::fprintf(notes, "his2dbf: note: no records of <%s> are chosen; <%s> gets none\n", history.c_str(),
-                     table.c_str());
-    if (count.LargestTable > SpreadsheetRows)
-        std::fprintf(notes,
-                     "his2dbf: warning: %s <%s> gets %s; spreadsheets show only the first %s rows "
-                     "(--every or --split-rows make smaller tables)\n",
-                     count.Tables > 1 ? "a part of" : "the table", table.c_str(), Records(count.LargestTable).c_str(),
-                     Grouped(SpreadsheetRows).c_str());
+                     first.c_str());
+    if (count.LargestTable <= SpreadsheetRows) return;
+    // Every part but the last has SplitRows records.
+    const std::uint64_t last = count.Rows - (count.Tables - 1) * shape.SplitRows;
+    const std::uint64_t longParts = split ? count.Tables - 1 + (last > SpreadsheetRows ? 1 : 0) : 1;
+    const std::string tables =
+        longParts == 1 ? "the table <" + first + "> gets " + Records(count.LargestTable)
+                       : "the tables <" + first + "> to <" + TablePartPath(table, longParts) + "> get " +
+                             (longParts < count.Tables || last == shape.SplitRows ? "" : "up to ") +
+                             Records(count.LargestTable) + (longParts < count.Tables ? " each" : "");
+    std::fprintf(notes,
+                 "his2dbf: warning: %s; spreadsheets show only the first %s rows "
+                 "(--every or --split-rows make smaller tables)\n",
+                 tables.c_str(), Grouped(SpreadsheetRows).c_str());
 }
 
-// The first part of a split table that is there and is not a table, or
-// empty (ConvertOne has looked at the table's own name).
+// Why the first part of a split table that may not be replaced is not,
+// or empty (ConvertOne looks at the name of a table that is not split).
 std::string PartInTheWay(const std::string& history, const std::string& table, const TTableShape& shape,
                          const TShapedCount& count) {
     if (shape.SplitRows == 0) return {};
     for (std::uint64_t part = 1; part <= count.Tables; ++part) {
         const std::string path = TablePartPath(table, part);
-        if (!MayBeReplacedByTable(path) && !host::IsSameFile(history, path)) return path;
+        if (const std::string why = WhyNotReplacedByTable(path); !why.empty() && !host::IsSameFile(history, path))
+            return NotReplacedMessage(path, why);
     }
     return {};
 }
@@ -76,7 +87,7 @@ TRunner ShapedRunner(const TTableShape& shape) {
         const auto counted = CountOf(history, shape);
         if (const auto* count = std::get_if<TShapedCount>(&counted)) {
             if (const std::string part = PartInTheWay(history, table, shape, *count); !part.empty()) {
-                report.ShowMessage(NotATableMessage(part));
+                report.ShowMessage(part);
                 return TConversionOutcome::OutputFailed;
             }
             PrintNotes(history, table, shape, *count, stderr);

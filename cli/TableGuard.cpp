@@ -28,30 +28,42 @@ bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
-bool MayBeReplacedByTable(const std::string& path) {
-    // Nothing there, or nothing this program can look at: the run itself
-    // then says what is wrong with the path.
-    if (host::NamesNothing(path)) return true;
-    host::TInputFile file;
-    if (!file.Open(path).Ok) return false;
+std::string WhyNotATable(const host::TInputFile& existing) {
+    const std::string notATable = "it is not a dBase table";
     // dBase III: byte 0 the version, 4-7 the record count, 8-9 the header
     // length, 10-11 the record length; the records follow the header, and
     // a 0x1A may end the file.
     unsigned char header[32];
-    const std::int64_t read = file.ReadAt(0, header, sizeof header);
-    if (read > 0 && header[0] != 0x03) return IsCsvTable(header, static_cast<std::size_t>(read));
-    if (read != static_cast<std::int64_t>(sizeof header)) return false;
+    const std::int64_t read = existing.ReadAt(0, header, sizeof header);
+    if (read > 0 && header[0] != 0x03)
+        return IsCsvTable(header, static_cast<std::size_t>(read)) ? std::string() : notATable;
+    if (read != static_cast<std::int64_t>(sizeof header)) return notATable;
     const std::uint64_t headerLength = Little(header + 8, 2);
     const std::uint64_t records = Little(header + 4, 4);
     const std::uint64_t recordLength = Little(header + 10, 2);
-    const std::int64_t size = file.Stamp().Size;
-    if (headerLength < 33 || recordLength == 0 || size < 0) return false;
+    const std::int64_t size = existing.Stamp().Size;
+    if (headerLength < 33 || recordLength == 0 || size < 0) return notATable;
     const std::uint64_t body = headerLength + records * recordLength;
-    return static_cast<std::uint64_t>(size) == body || static_cast<std::uint64_t>(size) == body + 1;
+    const bool agree = static_cast<std::uint64_t>(size) == body || static_cast<std::uint64_t>(size) == body + 1;
+    return agree ? std::string() : notATable;
 }
 
-std::string NotATableMessage(const std::string& table) {
-    return "<" + table + "> is there and is not a dBase table; it is left as it is (name another table)";
+std::string WhyNotReplacedByTable(const std::string& path) {
+    // Nothing there, or nothing this program can look at: the run itself
+    // then says what is wrong with the path.
+    if (host::NamesNothing(path)) return {};
+    // A folder, a device or a pipe is no table; a file that cannot be read
+    // may be one, and the user learns why it cannot be looked at.
+    const std::string notATable = "is there and is not a dBase table";
+    if (!host::IsRegularFile(path)) return notATable;
+    host::TInputFile file;
+    if (const host::TIoStatus opened = file.Open(path); !opened.Ok)
+        return "is there and cannot be read (" + opened.Reason + ")";
+    return WhyNotATable(file).empty() ? std::string() : notATable;
+}
+
+std::string NotReplacedMessage(const std::string& table, const std::string& why) {
+    return "<" + table + "> " + why + "; it is left as it is (name another table)";
 }
 
 bool HasHistoryExtension(const std::string& path) {

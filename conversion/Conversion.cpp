@@ -29,7 +29,7 @@ struct TStopped {};
 // Ends a run that has no table to show: what it wrote is removed before
 // the user is told.
 // `cause`, when not empty, goes to ShowCause first.
-TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTable& temporary, TConversionOutcome outcome,
+TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTables& temporary, TConversionOutcome outcome,
                         const std::string& text, const std::string& cause = {}) {
     temporary.Discard();
     if (!cause.empty() && report.ShowCause) report.ShowCause(cause);
@@ -39,20 +39,23 @@ TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTable& 
 
 }  // namespace
 
-std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::string& tablePath,
-                                  const std::string& temporaryPath) {
-    if (host::IsSameFile(historyPath, tablePath)) return "it is the table itself, which would be written over it";
-    if (host::IsSameFile(historyPath, temporaryPath))
-        return std::string("it is the temporary file \"") + TemporaryFileName + "\" the table is written through";
+std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vector<std::string>& tablePaths,
+                                  const std::string& temporaryFolder) {
+    for (const std::string& table : tablePaths)
+        if (host::IsSameFile(historyPath, table)) return "it is the table itself, which would be written over it";
+    if (const std::string temporary = host::TemporaryNameOf(temporaryFolder, historyPath, tablePaths.size());
+        !temporary.empty())
+        return "it is the temporary file \"" + temporary + "\" the table is written through";
     return {};
 }
 
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report) {
-    const std::string folder = host::FolderOf(tablePath);
-    host::TTemporaryTable temporary;
-    if (const std::string clash = WhyHistoryWouldBeLost(historyPath, tablePath, folder + TemporaryFileName);
-        !clash.empty())
+    // A symbolic link stays: the table takes the place of the file it points to.
+    const std::string target = host::TargetOf(tablePath);
+    const std::string folder = host::FolderOf(target);
+    host::TTemporaryTables temporary;
+    if (const std::string clash = WhyHistoryWouldBeLost(historyPath, {target}, folder); !clash.empty())
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
     if (const host::TIoStatus created = temporary.Create(folder); !created.Ok)
         return Fail(report, temporary, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
@@ -124,7 +127,7 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
         return TConversionOutcome::Stopped;
     }
 
-    if (const host::TIoStatus placed = temporary.PutInPlace(tablePath); !placed.Ok) {
+    if (const host::TIoStatus placed = temporary.PutInPlace(target, report.WhyNotReplaced); !placed.Ok) {
         // A refused table stays in "Buffer.dump".
         if (report.ShowCause)
             report.ShowCause(PlacementCause(tablePath, placed.Reason, temporary.Kept() ? temporary.KeptPath() : ""));

@@ -2,9 +2,12 @@
 // "Buffer.dump" in the table's folder and put in place only when complete.
 #pragma once
 
+#include "host/Host.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace conversion {
 
@@ -28,6 +31,14 @@ struct TConversionReport {
     // temporary file is removed, the target is untouched and no message is
     // shown.
     std::function<bool()> StopRequested;
+    // Asked in the folder's lock just before the table takes the place of a
+    // file at its name: why that file is not to be replaced, or empty when
+    // it may be. Left empty, any file that is not read-only is replaced. The
+    // parts beyond a split table's own that it lets go are removed.
+    host::TReplaceCheck WhyNotReplaced;
+    // A note on what the run did beside writing its tables (older parts of a
+    // split table it removed). May be left empty.
+    std::function<void(const std::string& text)> ShowNote;
 };
 
 enum class TConversionOutcome {
@@ -40,13 +51,15 @@ enum class TConversionOutcome {
 
 constexpr const char* TemporaryFileName = "Buffer.dump";
 
-// Why a run may not start when the history file is the very entry that the
-// table replaces or that "Buffer.dump" (`temporaryPath`) removes first: the
-// recording would be lost. Empty when it is neither.
-std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::string& tablePath,
-                                  const std::string& temporaryPath);
+// Why a run may not start when the history file is the very entry that a
+// table (of `tablePaths`) replaces, or a temporary file in `temporaryFolder`
+// that the run writes or removes first: the recording would be lost. Empty
+// when it is none of them.
+std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vector<std::string>& tablePaths,
+                                  const std::string& temporaryFolder);
 
-// Converts `historyPath` into `tablePath`. The outcome is also shown through
+// Converts `historyPath` into `tablePath` (where a symbolic link there
+// points, when it is one: host::TargetOf). The outcome is also shown through
 // report.ShowMessage. An impossible start date or time in the history file
 // is thrown as EConvertError after the run has cleaned up after itself.
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,

@@ -22,6 +22,19 @@ std::string PlacementCause(const std::string& tablePath, const std::string& reas
     return cause;
 }
 
+std::string PartsLeftCause() { return "no part was put in place; the parts there are as they were"; }
+
+std::string PartsMixedCause(const std::string& firstNew, const std::string& lastNew) {
+    const std::string parts = firstNew == lastNew ? "<" + firstNew + "> is" : "<" + firstNew + "> to <" + lastNew + "> are";
+    return "the new " + parts + " in place; the parts before are as they were";
+}
+
+std::string OlderPartsRemovedNote(const std::vector<std::string>& paths) {
+    std::string note = paths.size() == 1 ? "the older part " : "the older parts ";
+    for (std::size_t i = 0; i < paths.size(); ++i) note += (i > 0 ? ", <" : "<") + paths[i] + ">";
+    return note + (paths.size() == 1 ? " is removed" : " are removed");
+}
+
 std::string HistoryCutShortCause() {
     return "it could not be read to the end (it changed or shrank while it was being converted)";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace conversion {
 
@@ -39,5 +40,12 @@ std::string TemporaryCause(const std::string& step, const std::string& path, boo
 // The finished table could not replace `tablePath`; `keptPath`, when not
 // empty, is where it was left.
 std::string PlacementCause(const std::string& tablePath, const std::string& reason, const std::string& keptPath);
+// After the cause of a split table's failure: what became of its parts.
+// None of the new ones was put in place, or those from `firstNew` to
+// `lastNew` (the last ones) were and the ones before them were not.
+std::string PartsLeftCause();
+std::string PartsMixedCause(const std::string& firstNew, const std::string& lastNew);
+// The older parts of a split table, beyond the new ones, that were removed.
+std::string OlderPartsRemovedNote(const std::vector<std::string>& paths);
 
 }  // namespace conversion

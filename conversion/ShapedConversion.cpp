@@ -38,9 +38,11 @@ std::string ChannelFault(const THisData& data, const TTableShape& shape, std::ve
     return {};
 }
 
-// Writes the tables one after the other, each through a temporary table of
-// its own in its folder; a piece of rows that crosses from one part into
-// the next is cut between two rows.
+// Writes the tables one after the other, each into a temporary table of
+// its own, and puts them in place together once all are written: a split
+// table is one result, which a stop or a failure before that leaves as it
+// was. A piece of rows that crosses from one part into the next is cut
+// between two rows.
 class TPartWriter {
 public:
     TPartWriter(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
@@ -50,7 +52,7 @@ public:
     // Writes the rows of a composed piece.
     TConversionOutcome Write(const char* data, std::size_t bytes) {
         while (bytes > 0) {
-            if (!Temporary)
+            if (!Output)
                 if (const TConversionOutcome begun = Begin(); begun != TConversionOutcome::Converted) return begun;
             std::uint64_t rows = 0;
             const std::size_t taken = RowsWithin(data, bytes, RowsOf(Part) - RowsWritten, rows);
@@ -63,11 +65,28 @@ public:
         return TConversionOutcome::Converted;
     }
 
-    // Ends the last table.
+    // Ends the last table and puts them all in place.
     TConversionOutcome Finish() {
-        if (!Temporary)
+        if (!Output)
             if (const TConversionOutcome begun = Begin(); begun != TConversionOutcome::Converted) return begun;
-        return End();
+        if (const TConversionOutcome ended = End(); ended != TConversionOutcome::Converted) return ended;
+        // The last moment a stop may still leave the tables there as they were.
+        if (Report.StopRequested && Report.StopRequested()) return Fail(TConversionOutcome::Stopped, {});
+        if (const host::TIoStatus placed = Temporaries.PutInPlace(Targets, Report.WhyNotReplaced); !placed.Ok) {
+            const std::string path = PathOf(Temporaries.Refused());
+            std::string cause = PlacementCause(path, placed.Reason, Temporaries.Kept() ? Temporaries.KeptPath() : "");
+            if (Split()) {
+                const std::size_t placedParts = Temporaries.Placed();
+                cause += "; " + (placedParts == 0 ? PartsLeftCause()
+                                                  : PartsMixedCause(PathOf(Count.Tables - placedParts),
+                                                                    PathOf(Count.Tables - 1)));
+            }
+            return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(path), cause);
+        }
+        for (std::uint64_t part = 0; part < Count.Tables; ++part)
+            Messages.append(part > 0 ? "\n" : "").append(ConvertedMessage(PathOf(part)));
+        RemoveOlderParts();
+        return TConversionOutcome::Converted;
     }
 
     const std::string& Done() const { return Messages; }
@@ -76,9 +95,8 @@ public:
     const std::string& FailureMessage() const { return Failure; }
 
 private:
-    std::string PathOf(std::uint64_t part) const {
-        return Count.Tables > 1 || Shape.SplitRows > 0 ? TablePartPath(TablePath, part + 1) : TablePath;
-    }
+    bool Split() const { return Count.Tables > 1 || Shape.SplitRows > 0; }
+    std::string PathOf(std::uint64_t part) const { return Split() ? TablePartPath(TablePath, part + 1) : TablePath; }
     std::uint64_t RowsOf(std::uint64_t part) const {
         if (Shape.SplitRows == 0) return Count.Rows;
         return std::min<std::uint64_t>(Shape.SplitRows, Count.Rows - part * Shape.SplitRows);
@@ -100,48 +118,55 @@ private:
     }
 
     TConversionOutcome Begin() {
-        const std::string path = PathOf(Part);
-        if (const std::string clash =
-                WhyHistoryWouldBeLost(HistoryPath, path, host::FolderOf(path) + TemporaryFileName);
-            !clash.empty())
-            return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(HistoryPath, clash));
-        Temporary = std::make_unique<host::TTemporaryTable>();
-        if (const host::TIoStatus created = Temporary->Create(host::FolderOf(path)); !created.Ok)
+        if (Part == 0) {
+            // Symbolic links stay: the tables take the places of the files
+            // they point to, and their temporary files go beside the first.
+            for (std::uint64_t part = 0; part < Count.Tables; ++part) Targets.push_back(host::TargetOf(PathOf(part)));
+            Folder = host::FolderOf(Targets.front());
+            if (const std::string clash = WhyHistoryWouldBeLost(HistoryPath, Targets, Folder); !clash.empty())
+                return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(HistoryPath, clash));
+        }
+        if (const host::TIoStatus created = Temporaries.Create(Folder); !created.Ok)
             return Fail(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
-                        TemporaryCause("creating", Temporary->Where(), Temporary->IsUnnamed(), created.Reason));
-        Output = std::make_unique<TTableOutput>(Temporary->File());
+                        TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Reason) +
+                            (Part > 0 ? "; " + PartsLeftCause() : ""));
+        Output = std::make_unique<TTableOutput>(Temporaries.File());
         const std::vector<unsigned char> head = Table.Head(static_cast<std::uint32_t>(RowsOf(Part)));
         if (!Output->Write(head.data(), head.size())) return WriteFailed();
         RowsWritten = 0;
         return TConversionOutcome::Converted;
     }
 
+    // Ends the part being written; it waits in its temporary file.
     TConversionOutcome End() {
         const std::vector<unsigned char> end = Table.End();
         if (!Output->Write(end.data(), end.size()) || !Output->Finish()) return WriteFailed();
-        // The last moment a stop may still leave this part's target as it was.
-        if (Report.StopRequested && Report.StopRequested()) return Fail(TConversionOutcome::Stopped, {});
-        const std::string path = PathOf(Part);
-        if (const host::TIoStatus placed = Temporary->PutInPlace(path); !placed.Ok)
-            return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(path),
-                        PlacementCause(path, placed.Reason, Temporary->Kept() ? Temporary->KeptPath() : ""));
         Output.reset();
-        Temporary.reset();
-        if (!Messages.empty()) Messages += "\n";
-        Messages += ConvertedMessage(path);
-        ++Part;
+        if (Part + 1 < Count.Tables) ++Part;
         return TConversionOutcome::Converted;
+    }
+
+    // The parts of an earlier, longer split beyond the new ones: each that
+    // may be replaced by a table goes, and a note names them.
+    void RemoveOlderParts() {
+        if (Shape.SplitRows == 0 || !Report.WhyNotReplaced) return;
+        std::vector<std::string> older;
+        for (std::uint64_t part = Count.Tables + 1; !host::NamesNothing(TablePartPath(TablePath, part)); ++part)
+            older.push_back(TablePartPath(TablePath, part));
+        const std::vector<std::string> removed = Temporaries.RemoveReplaceable(older, Report.WhyNotReplaced);
+        if (!removed.empty() && Report.ShowNote) Report.ShowNote(OlderPartsRemovedNote(removed));
     }
 
     TConversionOutcome WriteFailed() {
         return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(Part)),
-                    TemporaryCause(Temporary->File().FailedStep(), Temporary->Where(), Temporary->IsUnnamed(),
-                                   Output->Failure()));
+                    TemporaryCause(Temporaries.File().FailedStep(), Temporaries.Where(), Temporaries.IsUnnamed(),
+                                   Output->Failure()) +
+                        (Split() ? "; " + PartsLeftCause() : ""));
     }
-    // A table that is not placed goes (a refused one is kept where the
-    // temporary table says).
+    // The tables that are not placed go (a refused single table is kept
+    // where the temporary tables say).
     TConversionOutcome Fail(TConversionOutcome outcome, std::string message, std::string cause = {}) {
-        if (Temporary && !Temporary->Kept()) Temporary->Discard();
+        Temporaries.Discard();
         Failure = std::move(message);
         Cause = std::move(cause);
         return outcome;
@@ -153,8 +178,10 @@ private:
     const TShapedTable& Table;
     const TShapedCount& Count;
     const TConversionReport& Report;
-    std::unique_ptr<host::TTemporaryTable> Temporary;  // the part being written
-    std::unique_ptr<TTableOutput> Output;
+    std::vector<std::string> Targets;  // the files the parts take the places of
+    std::string Folder;                // where their temporary files are
+    host::TTemporaryTables Temporaries;
+    std::unique_ptr<TTableOutput> Output;  // the part being written
     std::uint64_t Part = 0;
     std::uint64_t RowsWritten = 0;
     std::string Messages;
@@ -216,14 +243,9 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     const auto fail = [&](TConversionOutcome outcome, const std::string& message, const std::string& cause = {}) {
         report.SetPercent(0);
         report.ShowGauge(false);
-        // Parts of a split table put in place before a failure or a stop
-        // stay; the user learns which.
-        if (outcome == TConversionOutcome::Stopped) {
-            if (!writer.Done().empty()) report.ShowMessage(writer.Done());
-            return outcome;
-        }
+        if (outcome == TConversionOutcome::Stopped) return outcome;
         if (!cause.empty() && report.ShowCause) report.ShowCause(cause);
-        report.ShowMessage(writer.Done().empty() ? message : writer.Done() + "\n" + message);
+        report.ShowMessage(message);
         return outcome;
     };
     TConversionOutcome writing = TConversionOutcome::Converted;

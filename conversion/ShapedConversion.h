@@ -1,7 +1,8 @@
 // A conversion into a shaped table (a time range, some channels, buckets,
-// parts, CSV text, portable names), written like the plain table: each
-// table through the temporary file in its folder, forced onto the disk and
-// renamed into place when complete.
+// parts, CSV text, portable names), written like the plain table: through
+// a temporary file in its folder, forced onto the disk and renamed into
+// place when complete. The parts of a split table are one result: all are
+// written first and then put in place together.
 #pragma once
 
 #include "Conversion.h"
@@ -27,9 +28,11 @@ TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape);
 
 // Converts `historyPath` into the table `tablePath`, or with shape.SplitRows
 // into its parts (TablePartPath). The outcome is shown through
-// report.ShowMessage, one line per table written; a failure's message
-// comes after those of the parts put in place before it, which stay. An
-// impossible start date or time is thrown as EConvertError.
+// report.ShowMessage, one line per table written; a failure's cause says
+// which parts, if any, are new. With report.WhyNotReplaced, parts of the
+// same name beyond the new ones that it lets go are removed once the new
+// ones are in place (report.ShowNote names them). An impossible start date
+// or time is thrown as EConvertError.
 TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report);
 

@@ -1,4 +1,6 @@
 #include "Batch.h"
+#include "ShapeReport.h"
+#include "host/Host.h"
 #include "DbfTable.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
@@ -771,4 +773,184 @@ TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
         EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), recording);
         EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS"})) << row.Says;
     }
+}
+
+namespace {
+
+// The text of a file that is not a table, put where a table goes.
+const std::vector<unsigned char> Notes = {'n', 'o', 't', 'e', 's', '\n'};
+
+// Converts with his2dbf's own runner for `options`, and while the records
+// are written (at 50%) calls `midway` once.
+struct TGuardedRun {
+    cli::TFileResult Result;
+    std::string Out, Err;
+};
+TGuardedRun ConvertWithMidway(const std::string& history, const std::string& table,
+                              const std::vector<std::string>& options, const std::function<void()>& midway) {
+    cli::TArguments arguments;
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-q", history, table});
+    std::string error;
+    EXPECT_TRUE(cli::ParseArguments(args, arguments, error)) << error;
+    const cli::TRunner run = cli::ShapedRunner(arguments.Shaping.Shape);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    TGuardedRun guarded;
+    guarded.Result = cli::ConvertOne(
+        history, table, true, false, out, err,
+        [&](const std::string& h, const std::string& t, const conversion::TConversionReport& report) {
+            conversion::TConversionReport watched = report;
+            bool called = false;
+            watched.SetPercent = [&](int percent) {
+                if (percent >= 50 && !called) called = true, midway();
+                if (report.SetPercent) report.SetPercent(percent);
+            };
+            return run(h, t, watched);
+        },
+        arguments.Shaping.Shape.SplitRows > 0);
+    auto text = [](std::FILE* file) {
+        std::string all;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) all.push_back(static_cast<char>(c));
+        std::fclose(file);
+        return all;
+    };
+    guarded.Out = text(out);
+    guarded.Err = text(err);
+    return guarded;
+}
+
+}  // namespace
+
+TEST(Cli, AFileThatIsNotATablePutAtTheNameDuringTheRunIsNotReplaced) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 300));
+    const std::vector<unsigned char> old = Expected(testkit::SmallHis(1, 3));
+    struct Row {
+        const char* Name;
+        std::vector<std::string> Options;
+        std::string Target;  // where the notes are put mid-run
+        std::string Kept;    // where the finished table is kept, or empty
+    } const rows[] = {
+        {"the plain table", {}, "out.dbf", "Buffer.dump"},
+        {"a shaped table", {"--channels", "2"}, "out.dbf", "Buffer.dump"},
+        {"a part of a split table", {"--split-rows", "100"}, "out-2.dbf", ""},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.Name) + (unnamed ? "" : ", named temporary files"));
+            host::AllowUnnamedFiles(unnamed);
+            for (const std::string& name : dir.Entries())
+                if (name != "in.HIS") std::filesystem::remove(dir.File(name));
+            const bool split = !row.Options.empty() && row.Options[0] == "--split-rows";
+            for (const char* name : {"out.dbf", "out-1.dbf", "out-2.dbf", "out-3.dbf"})
+                if (split == (std::string(name) != "out.dbf")) testkit::WriteBytes(dir.File(name), old);
+            const TGuardedRun run = ConvertWithMidway(dir.File("in.HIS"), dir.File("out.dbf"), row.Options,
+                                                      [&] { testkit::WriteBytes(dir.File(row.Target), Notes); });
+            host::AllowUnnamedFiles(true);
+            EXPECT_EQ(run.Result, cli::TFileResult::Failed);
+            EXPECT_EQ(testkit::ReadBytes(dir.File(row.Target)), Notes);
+            EXPECT_NE(run.Err.find("putting the table in place of <" + dir.File(row.Target) +
+                                   ">: it is not a dBase table"),
+                      std::string::npos)
+                << run.Err;
+            if (split) {
+                // None of the new parts is put in place: the old set is whole.
+                EXPECT_EQ(testkit::ReadBytes(dir.File("out-1.dbf")), old);
+                EXPECT_EQ(testkit::ReadBytes(dir.File("out-3.dbf")), old);
+                EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
+            } else {
+                EXPECT_EQ(dir.Entries(), (std::vector<std::string>{row.Kept, "in.HIS", "out.dbf"}));
+            }
+        }
+    }
+}
+
+TEST(Cli, ASplitTableLooksOnlyAtTheNamesOfItsParts) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    testkit::WriteBytes(dir.File("out.dbf"), Notes);  // not written by a split
+    const TProgramRun run = RunHis2dbf(dir, {"-q", "--split-rows", "20", dir.File("in.HIS"), dir.File("out.dbf")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), Notes);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf", "out-2.dbf", "out.dbf"}));
+}
+
+TEST(Cli, AStopLeavesTheOlderSplitWholeAndSaysSo) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("old.HIS"), testkit::SmallHis(1, 800, 3));
+    ASSERT_EQ(RunHis2dbf(dir, {"-q", "--split-rows", "100", dir.File("old.HIS"), dir.File("T.dbf")}).Status, 0);
+    std::vector<std::vector<unsigned char>> old;
+    for (int part = 1; part <= 8; ++part) old.push_back(testkit::ReadBytes(dir.File("T-" + std::to_string(part) + ".dbf")));
+    tools::WriteHisFile(dir.File("new.HIS"), testkit::SmallHis(2, 800, 4));
+
+    cli::TArguments arguments;
+    std::string error;
+    ASSERT_TRUE(cli::ParseArguments({"-q", "--split-rows", "100", dir.File("new.HIS"), dir.File("T.dbf")}, arguments,
+                                    error));
+    const cli::TRunner run = cli::ShapedRunner(arguments.Shaping.Shape);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const cli::TFileResult result = cli::ConvertOne(
+        dir.File("new.HIS"), dir.File("T.dbf"), true, false, out, err,
+        [&](const std::string& h, const std::string& t, const conversion::TConversionReport& report) {
+            conversion::TConversionReport stopping = report;
+            int asked = 0;
+            stopping.StopRequested = [&] { return ++asked == 2; };  // after the first piece
+            return run(h, t, stopping);
+        },
+        true);
+    EXPECT_EQ(result, cli::TFileResult::Stopped);
+    std::rewind(err);
+    char line[500] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+    EXPECT_EQ(std::string(line), "his2dbf: stopped; the parts <" + dir.File("T-1.dbf") + ">, <" + dir.File("T-2.dbf") +
+                                     ">, ... are left as they were\n");
+    EXPECT_EQ(std::fgets(line, sizeof line, err), nullptr);  // no line of a part put in place
+    std::fclose(out);
+    std::fclose(err);
+    for (int part = 1; part <= 8; ++part)
+        EXPECT_EQ(testkit::ReadBytes(dir.File("T-" + std::to_string(part) + ".dbf")), old[part - 1]) << part;
+}
+
+TEST(Cli, ACoarserSplitRemovesTheOlderPartsBeyondItsOwn) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 700));
+    ASSERT_EQ(RunHis2dbf(dir, {"-q", "--split-rows", "100", dir.File("in.HIS"), dir.File("T.dbf")}).Status, 0);
+    testkit::WriteBytes(dir.File("T-5.dbf"), Notes);  // not a table: it stays
+    const TProgramRun run = RunHis2dbf(dir, {"-q", "--split-rows", "300", dir.File("in.HIS"), dir.File("T.dbf")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "his2dbf: note: the older parts <" + dir.File("T-4.dbf") + ">, <" + dir.File("T-6.dbf") +
+                           ">, <" + dir.File("T-7.dbf") + "> are removed\n");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"T-1.dbf", "T-2.dbf", "T-3.dbf", "T-5.dbf", "in.HIS"}));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("T-5.dbf")), Notes);
+}
+
+TEST(Cli, TheLongTableWarningNamesThePartThatIsWritten) {
+    TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(0, 1'048'576);
+    tools::WriteHisFile(dir.File("w.HIS"), his);
+    const TProgramRun run = RunHis2dbf(dir, {"-q", "--split-rows", "2000000", dir.File("w.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "his2dbf: warning: the table <" + dir.File("w-1.dbf") +
+                           "> gets 1,048,576 records; spreadsheets show only the first 1,048,575 rows (--every or "
+                           "--split-rows make smaller tables)\n");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"w-1.dbf", "w.HIS"}));
+}
+
+TEST(Cli, OutputThroughASymbolicLinkReplacesTheTableItPointsTo) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    std::filesystem::create_directory(dir.File("tables"));
+    testkit::WriteBytes(dir.File("tables/t.dbf"), Expected(testkit::SmallHis(1, 3)));
+    testkit::MakeSymlink("tables/t.dbf", dir.File("out.dbf"));
+    const TProgramRun run = RunHis2dbf(dir, {"-q", dir.File("in.HIS"), dir.File("out.dbf")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("out.dbf")));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("tables/t.dbf")), Expected(his));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "tables"}));
 }

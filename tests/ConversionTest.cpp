@@ -1,11 +1,13 @@
 #include "Conversion.h"
 #include "DateTime.h"
+#include "Messages.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -217,8 +219,10 @@ TEST(Conversion, TemporaryFileThatCannotBeCreatedStopsTheRunAndSaysWhy) {
          "creating the temporary file <" + dir.File("missing/Buffer.dump") + ">: No such file or directory"},
         {dir.File("missing/out.dbf"), false,
          "creating the temporary file <" + dir.File("missing/Buffer.dump") + ">: No such file or directory"},
-        // A folder of that name is in the way where the table is written under it.
+        // A folder of that name is in the way, where the table is written
+        // under it and where an unnamed table gets the name on its way into place.
         {dir.File("sub/out.dbf"), false, "creating the temporary file <" + dir.File("sub/Buffer.dump") + ">: Is a directory"},
+        {dir.File("sub/out.dbf"), true, "creating the temporary file <" + dir.File("sub/Buffer.dump") + ">: Is a directory"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Cause);
@@ -404,4 +408,33 @@ TEST(Conversion, AStopRequestEndsTheRunWithNothingChanged) {
     EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), (std::vector<unsigned char>{7, 8, 9}));
     EXPECT_EQ(dir.Entries(), JustTheTable);
     EXPECT_EQ(recorded.Events.back(), "hide");
+}
+
+TEST(Conversion, ATableNamedThroughASymbolicLinkReplacesTheFileItPointsTo) {
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 10);
+    const std::vector<unsigned char> table = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "Buffer.dump");
+        TTempDir dir;
+        fs::create_directory(dir.File("tables"));
+        testkit::WriteBytes(dir.File("tables/t.dbf"), {7});
+        // A link to a link, relative to the folder each is in.
+        if (!testkit::MakeSymlink("tables/link.dbf", dir.File("out.dbf")) ||
+            !testkit::MakeSymlink("t.dbf", dir.File("tables/link.dbf")))
+            GTEST_SKIP() << "the system lets this test make no symbolic link";
+        host::AllowUnnamedFiles(unnamed);
+        const TRun run = Convert(dir, his);
+        host::AllowUnnamedFiles(true);
+        EXPECT_EQ(run.Outcome, TConversionOutcome::Converted);
+        EXPECT_EQ(run.Report.Messages, std::vector<std::string>{ConvertedMessage(dir.File("out.dbf"))});
+        EXPECT_TRUE(fs::is_symlink(dir.File("out.dbf")));
+        EXPECT_TRUE(fs::is_symlink(dir.File("tables/link.dbf")));
+        EXPECT_EQ(testkit::ReadBytes(dir.File("tables/t.dbf")), table);
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "tables"}));
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(testkit::PathOf(dir.File("tables"))))
+            beside.push_back(testkit::Utf8Of(entry.path().filename()));
+        std::sort(beside.begin(), beside.end());
+        EXPECT_EQ(beside, (std::vector<std::string>{"link.dbf", "t.dbf"}));
+    }
 }

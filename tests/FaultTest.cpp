@@ -4,9 +4,11 @@
 // untouched or the whole new one, and "Buffer.dump" only where the run says
 // it keeps the finished table there.
 #include "Conversion.h"
+#include "Messages.h"
 #include "ReferenceConversion.h"
 #include "ShapedConversion.h"
 #include "TestKit.h"
+#include "host/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +131,14 @@ TEST(Fault, HistoryFileIsNeverWrittenOverByItsOwnTable) {
     } const rows[] = {
         {"the table's name is the history file's", "rec.dbf", "rec.dbf", "", itself},
         {"the history file is named Buffer.dump", "Buffer.dump", "out.dbf", "", temporary},
+        // A run removes those a killed split table left.
+        {"the history file is named as a part's temporary file", "Buffer-2.dump", "out.dbf", "",
+         "it is the temporary file \"Buffer-2.dump\" the table is written through"},
 #ifndef _WIN32
         {"the history file is reached through a link", "link.HIS", "rec.HIS", "link.HIS->rec.HIS", itself},
-        // A link is replaced or removed, never what it points to.
-        {"the table is a link to the history file", "in.HIS", "out.dbf", "out.dbf->in.HIS", ""},
+        // The table replaces what a link to it points to; "Buffer.dump" is
+        // removed as the link it is, never what it points to.
+        {"the table is a link to the history file", "in.HIS", "out.dbf", "out.dbf->in.HIS", itself},
         {"Buffer.dump is a link to the history file", "in.HIS", "out.dbf", "Buffer.dump->in.HIS", ""},
 #endif
     };
@@ -250,7 +256,7 @@ enum class TCall { None, Write, Sync, Close, Rename };
 struct TIoFault {
     TCall Call = TCall::None;
     int Error = 0;                // errno; 0: write reports 0 bytes written
-    std::uint64_t PassBytes = 0;  // bytes written before writes fail
+    std::uint64_t PassBytes = 0;  // bytes written before writes fail, or renames that pass
 };
 
 TIoFault Armed;
@@ -313,7 +319,9 @@ int __wrap_close(int fd) {
 }
 
 int __wrap_rename(const char* from, const char* to) {
-    if (Armed.Call == TCall::Rename) {
+    if (Armed.Call == TCall::Rename && Armed.PassBytes > 0) {
+        --Armed.PassBytes;
+    } else if (Armed.Call == TCall::Rename) {
         errno = Armed.Error;
         return -1;
     }
@@ -389,6 +397,58 @@ TEST(Fault, FailingWriteSyncCloseOrRenameNeverTouchesTheOldTable) {
             } else {
                 EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf"}));
             }
+        }
+    }
+}
+
+TEST(Fault, ASplitTableThatFailsLeavesTheOldPartsOrSaysWhichAreNew) {
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 3000);
+    TTableShape split;
+    split.SplitRows = 1000;  // parts of 49,098 bytes
+    struct Row {
+        const char* Name;
+        TIoFault Fault;
+        std::vector<bool> New;  // which of the three parts are new afterwards
+        std::string Cause;      // after the failing part's name, or the whole cause after "|"
+    } const rows[] = {
+        {"disk full in the second part", {TCall::Write, ENOSPC, 60'000}, {false, false, false},
+         "|writing the temporary file TEMPORARY: No space left on device; " + PartsLeftCause()},
+        {"the first rename fails", {TCall::Rename, EIO, 0}, {false, false, false},
+         "3|: Input/output error; " + PartsLeftCause()},
+        {"the second rename fails", {TCall::Rename, EIO, 1}, {false, false, true},
+         "2|: Input/output error; the new <OUT-3> is in place; the parts before are as they were"},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.Name) + (unnamed ? "" : ", named temporary files"));
+            TTempDir dir;
+            tools::WriteHisFile(dir.File("in.HIS"), his);
+            for (const char* part : {"out-1.dbf", "out-2.dbf", "out-3.dbf"}) testkit::WriteBytes(dir.File(part), OldTable);
+            host::AllowUnnamedFiles(unnamed);
+            WrittenBytes = 0;
+            WrittenFd = -1;
+            Armed = row.Fault;
+            TRun run;
+            run.Outcome = RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), split, run.Report.Operations());
+            Armed = {};
+            host::AllowUnnamedFiles(true);
+
+            EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
+            const std::size_t bar = row.Cause.find('|');
+            const std::string failing = dir.File("out-" + (bar == 0 ? std::string("2") : row.Cause.substr(0, bar)) + ".dbf");
+            EXPECT_EQ(run.Report.Messages, std::vector<std::string>{OutputErrorMessage(failing)});
+            std::string cause = row.Cause.substr(bar + 1);
+            if (bar > 0) cause = "putting the table in place of <" + failing + ">" + cause;
+            const std::string temporary = unnamed ? "in <" + dir.File("") + ">" : "<" + dir.File("Buffer-2.dump") + ">";
+            for (const auto& [from, to] : {std::pair<std::string, std::string>{"TEMPORARY", temporary},
+                                           {"OUT-3", dir.File("out-3.dbf")}})
+                if (const std::size_t at = cause.find(from); at != std::string::npos) cause.replace(at, from.size(), to);
+            EXPECT_EQ(run.Report.Causes, std::vector<std::string>{cause});
+            for (int part = 1; part <= 3; ++part) {
+                const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File("out-" + std::to_string(part) + ".dbf"));
+                EXPECT_EQ(bytes != OldTable, row.New[static_cast<std::size_t>(part - 1)]) << part;
+            }
+            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
         }
     }
 }

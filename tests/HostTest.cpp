@@ -262,3 +262,93 @@ TEST(Host, DevicesAreNotOpenedAsFiles) {
     }
 }
 #endif
+
+namespace {
+
+// A finished table of `bytes` in the temporary tables, ready to be put in place.
+void Finished(host::TTemporaryTables& tables, const std::string& folder, const std::vector<unsigned char>& bytes) {
+    ASSERT_TRUE(tables.Create(folder).Ok);
+    ASSERT_TRUE(tables.File().Write(bytes.data(), bytes.size()).Ok);
+    ASSERT_TRUE(tables.File().Sync().Ok);
+    ASSERT_TRUE(tables.File().Close().Ok);
+}
+
+}  // namespace
+
+TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
+    const std::vector<unsigned char> fresh = {'n', 'e', 'w'}, old = {'o', 'l', 'd'}, other = {'x'};
+    const host::TReplaceCheck onlyOld = [&](const host::TInputFile& existing) {
+        unsigned char first = 0;
+        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? "" : "it is not old";
+    };
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "named temporary files");
+        host::AllowUnnamedFiles(unnamed);
+        TTempDir dir;
+        const std::string folder = dir.File("");
+        testkit::WriteBytes(dir.File("a.dbf"), old);
+        testkit::WriteBytes(dir.File("b.dbf"), other);
+        {
+            host::TTemporaryTables tables;
+            Finished(tables, folder, fresh);
+            EXPECT_TRUE(tables.PutInPlace(dir.File("a.dbf"), onlyOld).Ok);
+        }
+        {
+            host::TTemporaryTables tables;
+            Finished(tables, folder, fresh);
+            const host::TIoStatus placed = tables.PutInPlace(dir.File("b.dbf"), onlyOld);
+            EXPECT_EQ(placed.Reason, "it is not old");
+            EXPECT_TRUE(tables.Kept());
+        }
+        EXPECT_EQ(testkit::ReadBytes(dir.File("a.dbf")), fresh);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("b.dbf")), other);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), fresh);
+        {
+            // Without a check, any file that is not read-only goes.
+            host::TTemporaryTables tables;
+            Finished(tables, folder, fresh);
+            EXPECT_TRUE(tables.PutInPlace(dir.File("b.dbf")).Ok);
+        }
+        EXPECT_EQ(testkit::ReadBytes(dir.File("b.dbf")), fresh);
+        EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"a.dbf", "b.dbf"}));
+    }
+    host::AllowUnnamedFiles(true);
+}
+
+// A file that cannot be read for the check is not replaced, and the reason
+// says why it could not be looked at.
+TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
+    TTempDir dir;
+    const std::string folder = dir.File("");
+    const std::string target = dir.File("t.dbf");
+    const std::vector<unsigned char> old = {'o', 'l', 'd'};
+    testkit::WriteBytes(target, old);
+    const host::TReplaceCheck any = [](const host::TInputFile&) { return std::string(); };
+    std::string reason;
+#ifdef _WIN32
+    HANDLE held = CreateFileW(testkit::PathOf(target).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        host::TTemporaryTables tables;
+        Finished(tables, folder, {'n', 'e', 'w'});
+        reason = tables.PutInPlace(target, any).Reason;
+    }
+    CloseHandle(held);
+    EXPECT_EQ(reason, "it cannot be read (In use by another program)");
+#else
+    fs::permissions(dir.Path, fs::perms::all);
+    fs::permissions(testkit::PathOf(target), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+    const bool ran = testkit::RunAsOrdinaryUser(
+        [&] {
+            host::TTemporaryTables tables;
+            if (!tables.Create(folder).Ok || !tables.File().Close().Ok) return std::string("not created");
+            return tables.PutInPlace(target, any).Reason;
+        },
+        reason);
+    if (!ran) GTEST_SKIP() << "no ordinary user to be had here";
+    EXPECT_EQ(reason, "it cannot be read (Permission denied)");
+    fs::permissions(testkit::PathOf(target), fs::perms::owner_read, fs::perm_options::add);
+#endif
+    EXPECT_EQ(testkit::ReadBytes(target), old);
+}

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ShapedConversion.h"
 #include "TestKit.h"
+#include "host/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -359,30 +360,97 @@ TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
     }
 }
 
-TEST(ShapedConversion, APartThatCannotBePutInPlaceIsNamedAfterThePartsThatWere) {
+TEST(ShapedConversion, APartThatCannotBePutInPlaceStopsThemAllAndTheOldOnesStay) {
     TTempDir dir;
-    testkit::WriteBytes(dir.File("out-2.dbf"), {0x03});
+    const std::vector<unsigned char> old = {0x03};
+    for (const char* part : {"out-1.dbf", "out-2.dbf", "out-3.dbf"}) testkit::WriteBytes(dir.File(part), old);
     std::filesystem::permissions(dir.File("out-2.dbf"), std::filesystem::perms::owner_read);  // refused, even by root
     const TShaped run = Shape(dir, MidnightHis(300), {"--split-rows", "100"});
     EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
-    EXPECT_EQ(run.Report.Messages, std::vector<std::string>{ConvertedMessage(dir.File("out-1.dbf")) + "\n" +
-                                                            OutputErrorMessage(dir.File("out-2.dbf"))});
-    EXPECT_EQ(ParseDbf(testkit::ReadBytes(dir.File("out-1.dbf"))).Rows.size(), 100u);
-    EXPECT_EQ(testkit::ReadBytes(dir.File("out-2.dbf")), std::vector<unsigned char>{0x03});
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out-3.dbf")));
+    EXPECT_EQ(run.Report.Messages, std::vector<std::string>{OutputErrorMessage(dir.File("out-2.dbf"))});
+    EXPECT_EQ(run.Report.Causes, std::vector<std::string>{"putting the table in place of <" + dir.File("out-2.dbf") +
+                                                          ">: it is read-only; " + PartsLeftCause()});
+    for (const char* part : {"out-1.dbf", "out-2.dbf", "out-3.dbf"}) EXPECT_EQ(testkit::ReadBytes(dir.File(part)), old);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
 }
 
-TEST(ShapedConversion, AStopBetweenPartsNamesThePartsAlreadyInPlace) {
+TEST(ShapedConversion, AStopBeforeThePartsArePutInPlaceLeavesTheOldOnes) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "named temporary files");
+        TTempDir dir;
+        tools::WriteHisFile(dir.File("in.HIS"), MidnightHis(300));
+        const std::vector<unsigned char> old = {0x03};
+        for (const char* part : {"out-1.dbf", "out-2.dbf", "out-3.dbf"}) testkit::WriteBytes(dir.File(part), old);
+        // How often a whole run asks: the last time is once all parts are written.
+        int asks = 0;
+        {
+            TTempDir counted;
+            tools::WriteHisFile(counted.File("in.HIS"), MidnightHis(300));
+            testkit::TRecordedReport recorded;
+            TConversionReport report = recorded.Operations();
+            report.StopRequested = [&] { return ++asks < 0; };
+            RunShapedConversion(counted.File("in.HIS"), counted.File("out.dbf"), ShapeOf({"--split-rows", "100"}),
+                                report);
+        }
+        ASSERT_GE(asks, 2);
+        for (const int stopAt : {1, asks}) {  // while the parts are written, and once all are
+            testkit::TRecordedReport recorded;
+            TConversionReport report = recorded.Operations();
+            int asked = 0;
+            report.StopRequested = [&] { return ++asked == stopAt; };
+            host::AllowUnnamedFiles(unnamed);
+            EXPECT_EQ(
+                RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
+                TConversionOutcome::Stopped);
+            host::AllowUnnamedFiles(true);
+            EXPECT_EQ(recorded.Messages, std::vector<std::string>{});
+            for (const char* part : {"out-1.dbf", "out-2.dbf", "out-3.dbf"})
+                EXPECT_EQ(testkit::ReadBytes(dir.File(part)), old);
+            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
+        }
+    }
+}
+
+TEST(ShapedConversion, PartsWaitUnderTheirOwnTemporaryNamesWhereFilesHaveNoUnnamedForm) {
     TTempDir dir;
     tools::WriteHisFile(dir.File("in.HIS"), MidnightHis(300));
+    // Left by a split that was killed: they go, and only they.
+    for (const char* stale : {"Buffer.dump", "Buffer-2.dump", "Buffer-3.dump", "Buffer-4.dump", "Buffer-6.dump"})
+        testkit::WriteBytes(dir.File(stale), {1});
     testkit::TRecordedReport recorded;
     TConversionReport report = recorded.Operations();
-    int asked = 0;
-    report.StopRequested = [&] { return ++asked == 2; };  // the first part placed, the second not
+    std::vector<std::string> waiting;
+    report.StopRequested = [&] {
+        waiting = dir.Entries();
+        return false;
+    };
+    host::AllowUnnamedFiles(false);
     EXPECT_EQ(RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
-              TConversionOutcome::Stopped);
-    EXPECT_EQ(recorded.Messages, std::vector<std::string>{ConvertedMessage(dir.File("out-1.dbf"))});
-    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf"}));
+              TConversionOutcome::Converted);
+    host::AllowUnnamedFiles(true);
+    // The last look before they are put in place.
+    EXPECT_EQ(waiting, (std::vector<std::string>{"Buffer-2.dump", "Buffer-3.dump", "Buffer-6.dump", "Buffer.dump",
+                                                 "in.HIS"}));
+    EXPECT_EQ(dir.Entries(),
+              (std::vector<std::string>{"Buffer-6.dump", "in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
+}
+
+TEST(ShapedConversion, ASplitIntoManyPartsHoldsThemAllUntilTheyArePutInPlace) {
+    // More parts than a run keeps unnamed files open for: the rest wait
+    // under their temporary names.
+    TTempDir dir;
+    const tools::TGeneratedHis his = MidnightHis(600);
+    TShaped run = Shape(dir, his, {"--split-rows", "2"});
+    ASSERT_EQ(run.Outcome, TConversionOutcome::Converted);
+    std::vector<std::string> entries{"in.HIS"};
+    for (int part = 1; part <= 300; ++part) entries.push_back("out-" + std::to_string(part) + ".dbf");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(dir.Entries(), entries);
+    const std::vector<TRow> expected = ExpectedRows(his, {"", "", "", {}, 0, "mean", {}});
+    for (const int part : {1, 256, 257, 300}) {
+        const std::vector<TRow> rows = ParseDbf(testkit::ReadBytes(dir.File("out-" + std::to_string(part) + ".dbf"))).Rows;
+        EXPECT_EQ(rows, std::vector<TRow>(expected.begin() + 2 * (part - 1), expected.begin() + 2 * part)) << part;
+    }
 }
 
 TEST(ShapedConversion, PortableNamesArePaddedWithZeroBytes) {

@@ -7,6 +7,10 @@
 
 #ifdef _WIN32
 #include "host/WindowsApi.h"
+#else
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace testkit {
@@ -92,5 +96,33 @@ tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t
     }
     return his;
 }
+
+#ifndef _WIN32
+bool RunAsOrdinaryUser(const std::function<std::string()>& step, std::string& result) {
+    if (::geteuid() != 0) {
+        result = step();
+        return true;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        const std::string out = step();
+        ::_exit(::write(channel[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 98);
+    }
+    ::close(channel[1]);
+    result.clear();
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
 
 }  // namespace testkit

@@ -6,6 +6,7 @@
 #include "HisGenerator.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ struct TRecordedReport {
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed = 1);
 
 #ifndef _WIN32
+// What `step` returns when run in a child process as the ordinary user
+// "nobody", who meets the permission bits the superuser passes; run here
+// when this process is no superuser. False when the child cannot give up
+// the superuser's rights.
+bool RunAsOrdinaryUser(const std::function<std::string()>& step, std::string& result);
+
 // While it lives, writes beyond `bytes` into any file fail with EFBIG (the
 // signal that would otherwise end the process is ignored meanwhile).
 class TFileSizeLimit {

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace host {
 
@@ -61,10 +63,11 @@ public:
     void Close();
 
 private:
+    friend class TTemporaryTables;
     std::intptr_t Handle = NoFileHandle;
 };
 
-class TTemporaryTable;
+class TTemporaryTables;
 
 // A new file for writing, created exclusively.
 class TOutputFile {
@@ -90,7 +93,7 @@ public:
     const std::string& FailedStep() const { return Failed; }
 
 private:
-    friend class TTemporaryTable;
+    friend class TTemporaryTables;
     TIoStatus Note(TIoStatus status, const char* step);
 
     std::intptr_t Handle = NoFileHandle;
@@ -99,56 +102,107 @@ private:
     std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out
 };
 
-// The table of one run while it is written, in the folder of its target.
-// Where the file system has unnamed files (Linux: O_TMPFILE on ext4, xfs,
-// btrfs, tmpfs) it gets a name only once it is finished, so a run that is
-// killed leaves nothing behind. Elsewhere it is written as "Buffer.dump",
-// which the run holds for itself from creation to placement: later runs into
-// the same folder wait for it (a lock on the folder), and before the rename
-// the entry is checked to be the very file this run wrote. A stale
-// "Buffer.dump" left by a run that was killed is removed first.
-class TTemporaryTable {
+// Asked just before a table takes the place of a file that is there, under
+// the folder's lock: why that file, open for reading, is not to be
+// replaced; empty when it may be.
+using TReplaceCheck = std::function<std::string(const TInputFile& existing)>;
+
+// The name of the temporary file of table `part` (from 1) of a run in its
+// folder: "Buffer.dump", and for the further parts of a split table
+// "Buffer-2.dump", "Buffer-3.dump" ...
+std::string TemporaryName(std::uint64_t part);
+
+// The name of the temporary file in `folder` that the file `path` is: one
+// of those a run of `parts` tables writes, or one that a killed run left and
+// a run removes; empty when it is none of them.
+std::string TemporaryNameOf(const std::string& folder, const std::string& path, std::uint64_t parts = 1);
+
+// The tables of one run while they are written, in the folder of their
+// targets: one table, or the parts of a split table, which are put in place
+// together. Where the file system has unnamed files (Linux: O_TMPFILE on
+// ext4, xfs, btrfs, tmpfs) each gets a name only on its way into place, so a
+// run that is killed leaves nothing behind. Elsewhere each is written under
+// its TemporaryName, which the run holds for itself from creation to
+// placement: later runs into the same folder wait for it (a lock on the
+// folder), and before a rename the entry is checked to be the very file
+// this run wrote. Temporary files left by a run that was killed are removed
+// when a run takes the lock.
+class TTemporaryTables {
 public:
-    TTemporaryTable() = default;
-    TTemporaryTable(const TTemporaryTable&) = delete;
-    TTemporaryTable& operator=(const TTemporaryTable&) = delete;
-    ~TTemporaryTable();  // removes it unless it was placed or kept
+    TTemporaryTables() = default;
+    TTemporaryTables(const TTemporaryTables&) = delete;
+    TTemporaryTables& operator=(const TTemporaryTables&) = delete;
+    ~TTemporaryTables();  // removes those that were not placed or kept
 
-    // Creates it in `folder` (as FolderOf gives it; empty: the current folder).
+    // Creates the next table in `folder` (as FolderOf gives it; empty: the
+    // current folder), the same folder for all of them.
     TIoStatus Create(const std::string& folder);
+    // The table created last.
     TOutputFile& File() { return Output; }
-    // For messages: the path of "Buffer.dump", or of the folder that holds
-    // the unnamed file (IsUnnamed()).
-    std::string Where() const { return !Unnamed ? Named : Folder.empty() ? "." : Folder; }
-    bool IsUnnamed() const { return Unnamed; }
-    // The name a finished table that could not be put in place is kept under.
-    const std::string& KeptPath() const { return Named; }
+    // For messages about the table created last: the path of its temporary
+    // file, or of the folder that holds the unnamed file (IsUnnamed()).
+    std::string Where() const;
+    bool IsUnnamed() const { return !Tables.empty() && Tables.back().Unnamed; }
+    std::size_t Count() const { return Tables.size(); }
 
-    // Puts the finished file, written, synced and closed through File(), in
-    // place of `to` in one step, so that `to` is always the old table or the
-    // whole new one. A table that is replaced passes its permission bits
-    // and, where this process may set them, its owner and group on to the
-    // new one. A `to` that is read-only or not a regular file is refused;
-    // the finished table is then kept under KeptPath() (Kept() is true).
-    TIoStatus PutInPlace(const std::string& to);
+    // Puts the finished tables, each written, synced and closed through
+    // File(), in place of `targets` (one each, in order) in one hold of the
+    // folder's lock, so that each target is always the old file or the whole
+    // new table. Every target is looked at before any is replaced: one that
+    // is read-only or not a regular file, or that `check` (when given)
+    // refuses, or that cannot be read for `check`, stops them all; Refused()
+    // then names it. A single table that is not put in place is kept under
+    // KeptPath() (Kept() is true); the parts of a split table are removed. A
+    // table that is replaced passes its permission bits and, where this
+    // process may set them, its owner and group on to the new one.
+    TIoStatus PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check = {});
+    TIoStatus PutInPlace(const std::string& target, const TReplaceCheck& check = {}) {
+        return PutInPlace(std::vector<std::string>{target}, check);
+    }
+    // The target that PutInPlace could not put its table in place of.
+    std::size_t Refused() const { return RefusedTarget; }
+    // How many tables PutInPlace put in place: the last ones, which go in
+    // first, so that a failure part-way leaves the first ones old.
+    std::size_t Placed() const { return PlacedTables; }
     bool Kept() const { return KeptAside; }
-    // Removes it now (the table is not to be kept).
+    // The name a finished table that could not be put in place is kept under.
+    std::string KeptPath() const { return Folder + TemporaryName(1); }
+
+    // Removes those of `paths` that `check` lets be replaced, in the folder's
+    // lock, after PutInPlace; returns those removed.
+    std::vector<std::string> RemoveReplaceable(const std::vector<std::string>& paths, const TReplaceCheck& check);
+
+    // Removes them now (the tables are not to be kept).
     void Discard();
 
 private:
+    // One table while it is written and until it is placed.
+    struct TPending {
+        bool Unnamed = false;
+        bool Linked = false;                  // it has its temporary name
+        std::intptr_t Keeper = NoFileHandle;  // POSIX, unnamed: a descriptor of the file, open until it is placed
+        std::int64_t Identity[2] = {0, 0};    // the file's device (volume) and inode (file index)
+    };
+    TIoStatus TakeLock();
+    void RemoveStale();
+    void Remove(std::size_t index);
     void Unlock();
 
     TOutputFile Output;
     std::string Folder;
-    std::string Named;
-    bool Unnamed = false;
-    bool Linked = false;     // it has the name "Buffer.dump"
-    bool Done = false;       // placed, kept or discarded
+    std::vector<TPending> Tables;
+    bool AllNamed = false;  // the tables from now on get names from the start
+    bool Done = false;      // placed, kept or discarded
     bool KeptAside = false;
-    std::intptr_t Keeper = NoFileHandle;  // POSIX: a second descriptor of the file, kept open until it is placed
-    std::intptr_t Lock = NoFileHandle;    // the folder's lock while it is held
-    std::int64_t Identity[2] = {0, 0};  // the file's device (volume) and inode (file index)
+    std::size_t RefusedTarget = 0;
+    std::size_t PlacedTables = 0;
+    std::intptr_t Lock = NoFileHandle;  // the folder's lock while it is held
 };
+
+// The path a table written to `path` goes into: `path` itself, or where the
+// symbolic link `path` finally points to, so that the table replaces the
+// file it points to and the link stays.
+std::string TargetOf(const std::string& path);
 
 // For tests: false makes the temporary table "Buffer.dump" even where the
 // file system has unnamed files (the path every other system takes).
@@ -170,6 +224,10 @@ std::string NameKey(const std::string& name);
 // True when no entry has the name `path` (a link counts as an entry), or
 // none that this program can look at.
 bool NamesNothing(const std::string& path);
+
+// True when `path` is a regular file, or a link to one, whether or not it
+// may be read.
+bool IsRegularFile(const std::string& path);
 
 // True when the entry at `entry` itself (not what a link there points to)
 // is the file that `file` opens; false when either is not there.

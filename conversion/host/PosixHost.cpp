@@ -1,6 +1,8 @@
 #include "host/Host.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -176,6 +178,11 @@ bool NamesNothing(const std::string& path) {
     return ::lstat(path.c_str(), &entry) != 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     struct stat opened {}, named {};
     return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&
@@ -202,116 +209,263 @@ bool SameFile(const struct stat& a, std::int64_t device, std::int64_t inode) {
     return static_cast<std::int64_t>(a.st_dev) == device && static_cast<std::int64_t>(a.st_ino) == inode;
 }
 
+bool IsIdentity(const struct stat& a, const std::int64_t (&identity)[2]) {
+    return SameFile(a, identity[0], identity[1]);
+}
+
+std::string ReplacedTemporaryReason(const std::string& name) {
+    std::string reason = "\"";
+    return reason.append(name).append("\" was replaced by another program while the table was written");
+}
+
+// Descriptors of unnamed tables one run holds open at once; the parts of a
+// split table beyond them are written under their names.
+constexpr std::size_t MaxUnnamedTables = 256;
+
+// Whether `check` lets the file `path` be replaced; `file` is left open on it.
+TIoStatus Checked(const std::string& path, const TReplaceCheck& check, TInputFile& file) {
+    if (TIoStatus opened = file.Open(path); !opened.Ok) return TIoStatus::Failure("it cannot be read (" + opened.Reason + ")");
+    if (const std::string refused = check(file); !refused.empty()) return TIoStatus::Failure(refused);
+    return TIoStatus::Success();
+}
+
 }  // namespace
 
-TTemporaryTable::~TTemporaryTable() { Discard(); }
+TTemporaryTables::~TTemporaryTables() { Discard(); }
 
-TIoStatus TTemporaryTable::Create(const std::string& folder) {
-    Folder = folder;
-    Named = folder + "Buffer.dump";
+std::string TTemporaryTables::Where() const {
+    if (IsUnnamed()) return Folder.empty() ? "." : Folder;
+    return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1));
+}
+
+TIoStatus TTemporaryTables::TakeLock() {
+    Lock = LockFolder(Folder);
+    if (Lock < 0) return FromErrno(errno);
+    RemoveStale();
+    return TIoStatus::Success();
+}
+
+// "Buffer.dump" unless it is a folder, and "Buffer-2.dump", "Buffer-3.dump"
+// ... as far as they go: a run that was killed creates them in this order
+// and removes them in the other.
+void TTemporaryTables::RemoveStale() {
+    for (std::uint64_t part = 1;; ++part) {
+        const std::string stale = Folder + TemporaryName(part);
+        struct stat entry {};
+        const bool file = ::lstat(stale.c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode);
+        if (file) ::unlink(stale.c_str());
+        else if (part > 1) break;
+    }
+}
+
+TIoStatus TTemporaryTables::Create(const std::string& folder) {
+    Output.Close();
+    if (Tables.empty()) Folder = folder;
+    Tables.emplace_back();
+    const std::size_t part = Tables.size();
+    const std::string dir = Folder.empty() ? "." : Folder;
     int fd = -1;
-    if (UnnamedFilesAllowed) {
-        fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        // Only a file system without unnamed files goes the named way; a
-        // folder that is missing or may not be written fails here.
-        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return FromErrno(errno);
-    }
-    if (fd >= 0) {
-        Unnamed = true;
-        // A stale "Buffer.dump" of a run that was killed goes, as it would
-        // where the table is written under that name.
-        Lock = LockFolder(folder);
-        struct stat stale {};
-        if (::lstat(Named.c_str(), &stale) == 0 && !S_ISDIR(stale.st_mode)) ::unlink(Named.c_str());
-        Unlock();
-    } else {
-        Lock = LockFolder(folder);
-        if (Lock < 0) return FromErrno(errno);
-        if (TIoStatus created = Output.CreateReplacing(Named); !created.Ok) {
-            Unlock();
-            Done = true;  // nothing of ours is there
-            return created;
-        }
-        fd = Fd(Output.Handle);
-        Linked = true;
-    }
-    struct stat info {};
-    Keeper = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (Keeper < 0 || ::fstat(Fd(Keeper), &info) != 0) {
+    if (UnnamedFilesAllowed && !AllNamed && part <= MaxUnnamedTables) {
+        fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        // Only a file system without unnamed files, or a run out of
+        // descriptors for more of them, goes the named way; a folder that is
+        // missing or may not be written fails here.
         const int code = errno;
-        if (Unnamed) ::close(fd);
-        Discard();
-        return FromErrno(code);
+        if (fd < 0 && code != EOPNOTSUPP && code != EISDIR && code != EINVAL &&
+            !(part > 1 && (code == EMFILE || code == ENFILE)))
+            return FromErrno(code);
     }
-    Identity[0] = static_cast<std::int64_t>(info.st_dev);
-    Identity[1] = static_cast<std::int64_t>(info.st_ino);
-    if (Unnamed) {
+    TPending& table = Tables.back();
+    if (fd >= 0) {
+        if (part == 1) {
+            // Stale temporary files go now, as they would where the tables
+            // are written under those names; a folder "Buffer.dump", which
+            // would stop the table on its way into place, is named now.
+            TakeLock();
+            struct stat entry {};
+            const bool blocked = ::lstat(KeptPath().c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+            Unlock();
+            if (blocked) {
+                ::close(fd);
+                return FromErrno(EISDIR);
+            }
+        }
+        table.Unnamed = true;
+        table.Keeper = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
         Output.Handle = fd;
         Output.Written = Output.WrittenBack = 0;
+        Output.Failed.clear();
+    } else {
+        AllNamed = true;
+        if (Lock < 0)
+            if (TIoStatus locked = TakeLock(); !locked.Ok) return locked;
+        if (TIoStatus created = Output.CreateReplacing(Folder + TemporaryName(part)); !created.Ok) return created;
+        table.Linked = true;
     }
+    struct stat info {};
+    if ((table.Unnamed && table.Keeper < 0) || ::fstat(Fd(Output.Handle), &info) != 0) {
+        const int code = errno;
+        Output.Close();
+        return FromErrno(code);
+    }
+    table.Identity[0] = static_cast<std::int64_t>(info.st_dev);
+    table.Identity[1] = static_cast<std::int64_t>(info.st_ino);
     return TIoStatus::Success();
 }
 
-TIoStatus TTemporaryTable::PutInPlace(const std::string& to) {
-    struct stat old {};
-    const TIoStatus may = MayReplace(to, old);
-    if (Unnamed) {
-        // The unnamed file gets the name "Buffer.dump" and is renamed from
-        // there: no other name ever shows in the folder.
-        Lock = LockFolder(Folder);
-        ::unlink(Named.c_str());
-        const std::string self = "/proc/self/fd/" + std::to_string(Keeper);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, Named.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-            ::linkat(Fd(Keeper), "", AT_FDCWD, Named.c_str(), AT_EMPTY_PATH) != 0) {
-            const TIoStatus status = FromErrno(errno);
-            Discard();
-            return status;
-        }
-        Linked = true;
-    }
-    if (!may.Ok) {
-        Done = KeptAside = true;
-        Unlock();
-        return may;
-    }
-    if (old.st_size >= 0) {
-        // Owner and group first: changing them may clear the set-id bits.
-        // Where the converter may not give the table away, the group alone.
-        if (::fchown(Fd(Keeper), old.st_uid, old.st_gid) != 0 &&
-            ::fchown(Fd(Keeper), static_cast<uid_t>(-1), old.st_gid) != 0) {
-            // Not even that: the table keeps the converter's own owner and group.
-        }
-        ::fchmod(Fd(Keeper), old.st_mode & 07777);
-    }
-    struct stat named {};
-    if (::lstat(Named.c_str(), &named) != 0 || !SameFile(named, Identity[0], Identity[1])) {
-        Done = true;  // what is there now is not ours to rename or remove
-        Unlock();
-        return TIoStatus::Failure("\"Buffer.dump\" was replaced by another program while the table was written");
-    }
-    if (::rename(Named.c_str(), to.c_str()) != 0) {
-        const TIoStatus status = FromErrno(errno);
-        Done = KeptAside = true;
-        Unlock();
-        return status;
-    }
-    Done = true;
-    Unlock();
-    SyncFolderOf(to);
-    return TIoStatus::Success();
-}
-
-void TTemporaryTable::Discard() {
+TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
     Output.Close();
-    if (!Done && Linked) {
-        struct stat named {};
-        if (::lstat(Named.c_str(), &named) == 0 && SameFile(named, Identity[0], Identity[1])) ::unlink(Named.c_str());
+    PlacedTables = RefusedTarget = 0;
+    if (Lock < 0) TakeLock();  // a folder that takes no lock is used without one
+    const bool single = Tables.size() == 1;
+    // Every target as it is now, and whether it may be replaced.
+    std::vector<struct stat> old(targets.size());
+    TIoStatus status = TIoStatus::Success();
+    for (std::size_t n = 0; n < targets.size() && status.Ok; ++n) {
+        status = MayReplace(targets[n], old[n]);
+        TInputFile file;
+        if (status.Ok && old[n].st_size >= 0 && check) status = Checked(targets[n], check, file);
+        if (status.Ok && file.Handle >= 0) ::fstat(Fd(file.Handle), &old[n]);  // the very file checked
+        RefusedTarget = n;
+    }
+    // The last ones first: a run killed on the way leaves "Buffer.dump",
+    // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
+    std::size_t n = Tables.size();
+    bool ours = true;  // the temporary file of table n is still the one this run wrote
+    while (status.Ok && n-- > 0) {
+        TPending& table = Tables[n];
+        const std::string named = Folder + TemporaryName(table.Unnamed ? 1 : n + 1);
+        const std::string& to = targets[n];
+        RefusedTarget = n;
+        if (table.Unnamed) {
+            // The unnamed file gets the name "Buffer.dump" and is renamed
+            // from there: no other name ever shows in the folder.
+            ::unlink(named.c_str());
+            const std::string self = "/proc/self/fd/" + std::to_string(table.Keeper);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+                ::linkat(Fd(table.Keeper), "", AT_FDCWD, named.c_str(), AT_EMPTY_PATH) != 0) {
+                status = FromErrno(errno);
+                break;
+            }
+            table.Linked = true;
+        }
+        const int fd = table.Unnamed ? Fd(table.Keeper) : ::open(named.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat opened {}, entry {};
+        if (::lstat(named.c_str(), &entry) != 0 || !IsIdentity(entry, table.Identity) ||
+            (fd >= 0 && (::fstat(fd, &opened) != 0 || !IsIdentity(opened, table.Identity)))) {
+            if (fd >= 0 && !table.Unnamed) ::close(fd);
+            table.Linked = ours = false;  // what is there now is not ours to rename or remove
+            status = TIoStatus::Failure(ReplacedTemporaryReason(TemporaryName(n + 1)));
+            break;
+        }
+        if (old[n].st_size >= 0 && fd >= 0) {
+            // Owner and group first: changing them may clear the set-id bits.
+            // Where the converter may not give the table away, the group alone.
+            if (::fchown(fd, old[n].st_uid, old[n].st_gid) != 0 &&
+                ::fchown(fd, static_cast<uid_t>(-1), old[n].st_gid) != 0) {
+                // Not even that: the table keeps the converter's own owner and group.
+            }
+            ::fchmod(fd, old[n].st_mode & 07777);
+        }
+        if (fd >= 0 && !table.Unnamed) ::close(fd);
+        // The file checked is the one replaced: nothing else took the name meanwhile.
+        struct stat now {};
+        if (check && ::lstat(to.c_str(), &now) == 0 && (old[n].st_size < 0 || now.st_dev != old[n].st_dev || now.st_ino != old[n].st_ino)) {
+            status = TIoStatus::Failure("another file took its name while the table was put in place");
+            break;
+        }
+        if (::rename(named.c_str(), to.c_str()) != 0) {
+            status = FromErrno(errno);
+            break;
+        }
+        table.Linked = false;
+        CloseHeld(table.Keeper);
+        ++PlacedTables;
+    }
+    if (!status.Ok) {
+        if (single && ours) {
+            // A single table that is not placed is kept under "Buffer.dump".
+            TPending& table = Tables.front();
+            if (table.Unnamed && !table.Linked) {
+                ::unlink(KeptPath().c_str());
+                const std::string self = "/proc/self/fd/" + std::to_string(table.Keeper);
+                table.Linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, KeptPath().c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                               ::linkat(Fd(table.Keeper), "", AT_FDCWD, KeptPath().c_str(), AT_EMPTY_PATH) == 0;
+            }
+            KeptAside = table.Linked;
+        } else {
+            for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+        }
     }
     Done = true;
-    CloseHeld(Keeper);
+    for (TPending& table : Tables) CloseHeld(table.Keeper);
+    Unlock();
+    std::vector<std::string> synced;
+    for (std::size_t k = Tables.size() - PlacedTables; k < targets.size(); ++k) {
+        const std::string folder = FolderOf(targets[k]);
+        if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+        SyncFolderOf(targets[k]);
+        synced.push_back(folder);
+    }
+    return status;
+}
+
+std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<std::string>& paths,
+                                                             const TReplaceCheck& check) {
+    std::vector<std::string> removed;
+    if (paths.empty() || !check) return removed;
+    if (Lock < 0) TakeLock();
+    for (const std::string& path : paths) {
+        struct stat old {}, now {};
+        TInputFile file;
+        if (!MayReplace(path, old).Ok || old.st_size < 0 || !Checked(path, check, file).Ok ||
+            ::fstat(Fd(file.Handle), &old) != 0)
+            continue;
+        if (::lstat(path.c_str(), &now) == 0 && now.st_dev == old.st_dev && now.st_ino == old.st_ino &&
+            ::unlink(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    Unlock();
+    if (!removed.empty()) SyncFolderOf(removed.front());
+    return removed;
+}
+
+void TTemporaryTables::Remove(std::size_t index) {
+    TPending& table = Tables[index];
+    const std::string named = Folder + TemporaryName(table.Unnamed ? 1 : index + 1);
+    struct stat entry {};
+    if (table.Linked && ::lstat(named.c_str(), &entry) == 0 && IsIdentity(entry, table.Identity))
+        ::unlink(named.c_str());
+    table.Linked = false;
+    CloseHeld(table.Keeper);
+}
+
+void TTemporaryTables::Discard() {
+    Output.Close();
+    // The last ones first, as they are put in place.
+    if (!Done)
+        for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+    Done = true;
+    for (TPending& table : Tables) CloseHeld(table.Keeper);
     Unlock();
 }
 
-void TTemporaryTable::Unlock() { CloseHeld(Lock); }
+void TTemporaryTables::Unlock() { CloseHeld(Lock); }
+
+std::string TargetOf(const std::string& path) {
+    std::string target = path;
+    // As the system follows links: 40 at most, else the path is left as it
+    // is and the run says what is wrong with it.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat entry {};
+        if (::lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return target;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t got = ::readlink(target.c_str(), link.data(), link.size());
+        if (got <= 0 || static_cast<std::size_t>(got) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(got));
+        target = link.front() == '/' ? link : FolderOf(target) + link;
+    }
+    return path;
+}
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include "host/WindowsApi.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 
@@ -62,6 +63,9 @@ TIoStatus FromError(DWORD code) {
         return TIoStatus::Failure("No such file or directory");
     case ERROR_ACCESS_DENIED:
         return TIoStatus::Failure("Permission denied");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return TIoStatus::Failure("In use by another program");
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return TIoStatus::Failure("File exists");
@@ -296,6 +300,13 @@ bool NamesNothing(const std::string& path) {
     return !Utf16Of(path, wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsRegularFile(const std::string& path) {
+    std::wstring wide;
+    if (!Utf16Of(path, wide)) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     std::wstring wideFile;
     std::wstring wideEntry;
@@ -309,57 +320,6 @@ bool IsSameFile(const std::string& file, const std::string& entry) {
            opened.nFileIndexHigh == named.nFileIndexHigh && opened.nFileIndexLow == named.nFileIndexLow;
 }
 
-TTemporaryTable::~TTemporaryTable() { Discard(); }
-
-TIoStatus TTemporaryTable::Create(const std::string& folder) {
-    Folder = folder;
-    Named = folder + "Buffer.dump";
-    std::wstring wideFolder;
-    std::wstring wideNamed;
-    if (!Utf16Of(folder.empty() ? std::string(".") : folder, wideFolder) || !Utf16Of(Named, wideNamed)) {
-        Done = true;
-        return NotUtf8();
-    }
-    // The lock is a mutex named after the folder's volume and file index, so
-    // that every run into this folder, under any of its names, waits for
-    // the one before it. It lives as long as a run holds it.
-    BY_HANDLE_FILE_INFORMATION place{};
-    if (!IdentityOf(wideFolder, 0, place)) {
-        Done = true;
-        return LastError();
-    }
-    const std::wstring name = L"his2dbf-Buffer.dump-" + std::to_wstring(place.dwVolumeSerialNumber) + L"-" +
-                              std::to_wstring(FileIndexOf(place));
-    HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (lock == nullptr) {
-        Done = true;
-        return LastError();
-    }
-    Lock = host::AsStored(lock);
-    const DWORD waited = WaitForSingleObject(lock, INFINITE);
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
-        const TIoStatus status = LastError();
-        CloseHeld(Lock);
-        Done = true;
-        return status;
-    }
-    if (TIoStatus created = Output.CreateReplacing(Named); !created.Ok) {
-        Done = true;
-        Unlock();
-        return created;
-    }
-    Linked = true;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(AsHandle(Output.Handle), &info)) {
-        const TIoStatus status = LastError();
-        Discard();
-        return status;
-    }
-    Identity[0] = info.dwVolumeSerialNumber;
-    Identity[1] = FileIndexOf(info);
-    return TIoStatus::Success();
-}
-
 namespace {
 
 bool IsEntry(const std::string& path, const std::int64_t (&identity)[2]) {
@@ -369,43 +329,210 @@ bool IsEntry(const std::string& path, const std::int64_t (&identity)[2]) {
            info.dwVolumeSerialNumber == identity[0] && FileIndexOf(info) == identity[1];
 }
 
+// The volume and file index of the open file `file`.
+bool IdentityOfOpen(std::intptr_t file, std::int64_t (&identity)[2]) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(AsHandle(file), &info)) return false;
+    identity[0] = info.dwVolumeSerialNumber;
+    identity[1] = FileIndexOf(info);
+    return true;
+}
+
+std::string ReplacedTemporaryReason(const std::string& name) {
+    std::string reason = "\"";
+    return reason.append(name).append("\" was replaced by another program while the table was written");
+}
+
 }  // namespace
 
-TIoStatus TTemporaryTable::PutInPlace(const std::string& to) {
-    std::wstring wideNamed;
-    std::wstring wideTo;
-    if (!Utf16Of(Named, wideNamed) || !Utf16Of(to, wideTo)) return NotUtf8();
-    if (TIoStatus may = MayReplace(wideTo); !may.Ok) {
-        Done = KeptAside = true;
-        Unlock();
-        return may;
+TTemporaryTables::~TTemporaryTables() { Discard(); }
+
+std::string TTemporaryTables::Where() const { return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1)); }
+
+TIoStatus TTemporaryTables::TakeLock() {
+    std::wstring wideFolder;
+    if (!Utf16Of(Folder.empty() ? std::string(".") : Folder, wideFolder)) return NotUtf8();
+    // The lock is a mutex named after the folder's volume and file index, so
+    // that every run into this folder, under any of its names, waits for
+    // the one before it. It lives as long as a run holds it.
+    BY_HANDLE_FILE_INFORMATION place{};
+    if (!IdentityOf(wideFolder, 0, place)) return LastError();
+    const std::wstring name = L"his2dbf-Buffer.dump-" + std::to_wstring(place.dwVolumeSerialNumber) + L"-" +
+                              std::to_wstring(FileIndexOf(place));
+    HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (lock == nullptr) return LastError();
+    Lock = host::AsStored(lock);
+    const DWORD waited = WaitForSingleObject(lock, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
+        const TIoStatus status = LastError();
+        CloseHeld(Lock);
+        return status;
     }
-    if (!IsEntry(Named, Identity)) {
-        Done = true;  // what is there now is not ours to rename or remove
-        Unlock();
-        return TIoStatus::Failure("\"Buffer.dump\" was replaced by another program while the table was written");
+    RemoveStale();
+    return TIoStatus::Success();
+}
+
+// "Buffer-2.dump", "Buffer-3.dump" ... as far as they go: a run that was
+// killed creates them in this order and removes them in the other.
+// "Buffer.dump" is replaced as the first table is created.
+void TTemporaryTables::RemoveStale() {
+    for (std::uint64_t part = 2;; ++part) {
+        std::wstring wide;
+        if (!Utf16Of(Folder + TemporaryName(part), wide)) return;
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+        DeleteFileW(wide.c_str());
     }
-    // One rename within the folder, on the disk before the call returns; the
-    // temporary file was flushed before it was closed.
-    const bool moved = MoveFileExW(wideNamed.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    const TIoStatus status = moved ? TIoStatus::Success() : LastError();
+}
+
+TIoStatus TTemporaryTables::Create(const std::string& folder) {
+    Output.Close();
+    if (Tables.empty()) Folder = folder;
+    Tables.emplace_back();
+    if (Lock == NoFileHandle)
+        if (TIoStatus locked = TakeLock(); !locked.Ok) return locked;
+    TPending& table = Tables.back();
+    if (TIoStatus created = Output.CreateReplacing(Folder + TemporaryName(Tables.size())); !created.Ok) return created;
+    table.Linked = true;
+    if (!IdentityOfOpen(Output.Handle, table.Identity)) {
+        const TIoStatus status = LastError();
+        Output.Close();
+        return status;
+    }
+    return TIoStatus::Success();
+}
+
+TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
+    Output.Close();
+    PlacedTables = RefusedTarget = 0;
+    const bool single = Tables.size() == 1;
+    // Every target as it is now, and whether it may be replaced.
+    std::vector<std::wstring> wideTargets(targets.size());
+    std::vector<std::array<std::int64_t, 2>> checked(targets.size(), {0, 0});
+    TIoStatus status = TIoStatus::Success();
+    for (std::size_t n = 0; n < targets.size() && status.Ok; ++n) {
+        RefusedTarget = n;
+        if (!Utf16Of(targets[n], wideTargets[n])) {
+            status = NotUtf8();
+            break;
+        }
+        status = MayReplace(wideTargets[n]);
+        if (!status.Ok || !check || NamesNothing(targets[n])) continue;
+        TInputFile file;
+        if (const TIoStatus opened = file.Open(targets[n]); !opened.Ok) {
+            status = TIoStatus::Failure("it cannot be read (" + opened.Reason + ")");
+        } else if (const std::string refused = check(file); !refused.empty()) {
+            status = TIoStatus::Failure(refused);
+        } else {
+            std::int64_t identity[2] = {0, 0};
+            IdentityOfOpen(file.Handle, identity);
+            checked[n] = {identity[0], identity[1]};
+        }
+    }
+    // The last ones first: a run killed on the way leaves "Buffer.dump",
+    // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
+    bool ours = true;  // the temporary file of table n is still the one this run wrote
+    for (std::size_t n = Tables.size(); status.Ok && n-- > 0;) {
+        RefusedTarget = n;
+        const std::string named = Folder + TemporaryName(n + 1);
+        std::wstring wideNamed;
+        if (!Utf16Of(named, wideNamed)) {
+            status = NotUtf8();
+            break;
+        }
+        if (!IsEntry(named, Tables[n].Identity)) {
+            Tables[n].Linked = ours = false;  // what is there now is not ours to rename or remove
+            status = TIoStatus::Failure(ReplacedTemporaryReason(TemporaryName(n + 1)));
+            break;
+        }
+        // The file checked is the one replaced: nothing else took the name meanwhile.
+        if (check && !NamesNothing(targets[n])) {
+            const std::int64_t identity[2] = {checked[n][0], checked[n][1]};
+            if ((identity[0] == 0 && identity[1] == 0) || !IsEntry(targets[n], identity)) {
+                status = TIoStatus::Failure("another file took its name while the table was put in place");
+                break;
+            }
+        }
+        // One rename within the folder, on the disk before the call returns;
+        // the temporary file was flushed before it was closed.
+        if (!MoveFileExW(wideNamed.c_str(), wideTargets[n].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            status = LastError();
+            break;
+        }
+        Tables[n].Linked = false;
+        ++PlacedTables;
+    }
+    if (!status.Ok) {
+        if (single && ours)
+            KeptAside = Tables.front().Linked;  // a single table that is not placed is kept
+        else
+            for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+    }
     Done = true;
-    KeptAside = !moved;
     Unlock();
     return status;
 }
 
-void TTemporaryTable::Discard() {
+std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<std::string>& paths,
+                                                             const TReplaceCheck& check) {
+    std::vector<std::string> removed;
+    if (paths.empty() || !check) return removed;
+    if (Lock == NoFileHandle) TakeLock();
+    for (const std::string& path : paths) {
+        std::wstring wide;
+        if (!Utf16Of(path, wide) || !MayReplace(wide).Ok) continue;
+        TInputFile file;
+        std::int64_t identity[2] = {0, 0};
+        if (!file.Open(path).Ok || !check(file).empty() || !IdentityOfOpen(file.Handle, identity)) continue;
+        file.Close();
+        if (IsEntry(path, identity) && DeleteFileW(wide.c_str())) removed.push_back(path);
+    }
+    Unlock();
+    return removed;
+}
+
+void TTemporaryTables::Remove(std::size_t index) {
+    TPending& table = Tables[index];
+    const std::string named = Folder + TemporaryName(index + 1);
+    if (table.Linked && IsEntry(named, table.Identity)) RemoveFile(named);
+    table.Linked = false;
+}
+
+void TTemporaryTables::Discard() {
     Output.Close();
-    if (!Done && Linked && IsEntry(Named, Identity)) RemoveFile(Named);
+    // The last ones first, as they are put in place.
+    if (!Done)
+        for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
     Done = true;
     Unlock();
 }
 
-void TTemporaryTable::Unlock() {
+void TTemporaryTables::Unlock() {
     if (Lock == NoFileHandle) return;
     ReleaseMutex(AsHandle(Lock));
     CloseHeld(Lock);
+}
+
+std::string TargetOf(const std::string& path) {
+    std::wstring wide;
+    if (!Utf16Of(path, wide)) return path;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return path;
+    // The file the link finally leads to, as the system names it.
+    HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (length >= final.size()) {
+        final.resize(length + 1);
+        length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= final.size()) return path;
+    return Utf8Of(final.data(), static_cast<int>(length));
 }
 
 }  // namespace host
