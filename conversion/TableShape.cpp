@@ -21,10 +21,12 @@ std::string ChannelFieldName(TFieldNames names, int number) {
 }
 
 std::string TablePartPath(const std::string& tablePath, std::uint64_t part) {
-    const std::size_t nameStart = host::FolderOf(tablePath).size();
-    std::size_t dot = tablePath.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart) dot = tablePath.size();
-    return tablePath.substr(0, dot) + "-" + std::to_string(part) + tablePath.substr(dot);
+    // "T.dbf." is "T.dbf" on Windows: its parts are "T-1.dbf" ..., not "T.dbf-1.".
+    const std::string stored = host::StoredPath(tablePath);
+    const std::size_t nameStart = host::FolderOf(stored).size();
+    std::size_t dot = stored.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = stored.size();
+    return stored.substr(0, dot) + "-" + std::to_string(part) + stored.substr(dot);
 }
 
 }  // namespace conversion

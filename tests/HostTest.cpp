@@ -71,8 +71,10 @@ TEST(Host, FolderOfEndsAtTheLastSeparator) {
 TEST(Host, NamesAreOneEntryAsTheFileSystemComparesThem) {
 #ifdef _WIN32
     constexpr bool IgnoresCase = true;
+    constexpr bool IgnoresEndingDots = true;  // and spaces: "x.dbf." is stored as "x.dbf"
 #else
     constexpr bool IgnoresCase = false;
+    constexpr bool IgnoresEndingDots = false;
 #endif
     struct Row {
         const char* A;
@@ -85,6 +87,10 @@ TEST(Host, NamesAreOneEntryAsTheFileSystemComparesThem) {
         {"out/été.dbf", "out/ÉTÉ.dbf", IgnoresCase},
         {"out/表格.dbf", "out/表格.dbf", true},
         {"out/ss.dbf", "out/ß.dbf", false},  // no letter becomes two
+        {"out/x.dbf.", "out/x.dbf", IgnoresEndingDots},
+        {"out/x.dbf . ", "out/X.DBF", IgnoresEndingDots && IgnoresCase},
+        {"out/x.dbf.", "out/x.dbf.", true},
+        {"..", ".", false},
     };
     for (const Row& row : rows)
         EXPECT_EQ(host::NameKey(row.A) == host::NameKey(row.B), row.OneEntry) << row.A << " and " << row.B;

@@ -184,3 +184,23 @@ TEST(ShapeOptions, AnOutNamedForTheOtherFormatIsAUsageError) {
         }
     }
 }
+
+// The parts are named after the name the table gets on the disk: Windows
+// stores "T.dbf." and "T.dbf " as "T.dbf".
+TEST(ShapeOptions, PartsAreNamedAfterTheNameAsItIsStored) {
+    struct Row {
+        const char* Table;
+        const char* Part;
+    } const rows[] = {
+#ifdef _WIN32
+        {"out/T.dbf.", "out/T-1.dbf"},
+        {"out\\T.dbf. .", "out\\T-1.dbf"},
+        {"T.csv ", "T-1.csv"},
+        {"\\\\?\\Z:\\out\\T.dbf.", "\\\\?\\Z:\\out\\T.dbf-1."},  // the extended form is taken as it is
+#else
+        {"out/T.dbf.", "out/T.dbf-1."},  // a POSIX name keeps its dots
+        {"T.csv ", "T-1.csv "},
+#endif
+    };
+    for (const Row& row : rows) EXPECT_EQ(conversion::TablePartPath(row.Table, 1), row.Part) << row.Table;
+}

@@ -216,9 +216,15 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to);
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& path);
 
+// `path` with its last name as the file system will store it: Windows
+// drops the dots and spaces that end a name (but takes a path in the
+// extended form "\\?\" as it is); POSIX keeps every byte.
+std::string StoredPath(const std::string& path);
+
 // The form in which the file system compares the file name `name`: two
 // names in one folder are one entry when their keys are equal. POSIX file
-// systems compare the bytes; Windows ones ignore case.
+// systems compare the bytes; Windows ones ignore case, and the dots and
+// spaces that end a name (StoredPath).
 std::string NameKey(const std::string& name);
 
 // True when no entry has the name `path` (a link counts as an entry), or

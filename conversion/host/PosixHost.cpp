@@ -171,6 +171,8 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
+std::string StoredPath(const std::string& path) { return path; }
+
 std::string NameKey(const std::string& name) { return name; }
 
 bool NamesNothing(const std::string& path) {

@@ -283,9 +283,17 @@ bool RemoveFile(const std::string& path) {
     return DeleteFileW(wide.c_str()) || IsMissing(GetLastError());
 }
 
+std::string StoredPath(const std::string& path) {
+    if (path.rfind("\\\\?\\", 0) == 0) return path;
+    // A name of dots and spaces alone ("..") is left as it is: it is not a file's.
+    const std::size_t kept = path.find_last_not_of(". ");
+    if (kept == std::string::npos || kept < FolderOf(path).size()) return path;
+    return path.substr(0, kept + 1);
+}
+
 std::string NameKey(const std::string& name) {
     std::wstring wide;
-    if (!Utf16Of(name, wide) || wide.empty() || wide.size() > INT_MAX) return name;
+    if (!Utf16Of(StoredPath(name), wide) || wide.empty() || wide.size() > INT_MAX) return name;
     // NTFS and FAT compare names in upper case, letter by letter.
     const int length = static_cast<int>(wide.size());
     std::wstring upper(wide.size(), L'\0');
