@@ -118,7 +118,7 @@ std::string TablePathFor(const std::string& historyPath, const std::string& fold
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     name += ".dbf";
     if (folder.empty()) return historyFolder + name;
-    return host::FolderOf(folder) == folder ? folder + name : folder + "/" + name;
+    return host::PathInFolder(folder, name);
 }
 
 std::string TableOf(const TArguments& arguments, const std::string& historyPath) {

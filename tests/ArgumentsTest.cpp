@@ -55,7 +55,6 @@ TEST(Arguments, TableIsNamedAfterTheHistoryFile) {
     EXPECT_EQ(cli::TablePathFor("run1.his", ""), "run1.dbf");
     EXPECT_EQ(cli::TablePathFor("noext", ""), "noext.dbf");
     EXPECT_EQ(cli::TablePathFor("a.b/run", ""), "a.b/run.dbf");
-    EXPECT_EQ(cli::TablePathFor("data/run1.HIS", "out"), "out/run1.dbf");
     EXPECT_EQ(cli::TablePathFor("data/run1.HIS", "out/"), "out/run1.dbf");
 }
 
@@ -90,4 +89,26 @@ TEST(Arguments, AnOptionThatTakesAValueIsGivenOnce) {
     TArguments parsed;
     std::string error;
     EXPECT_TRUE(cli::ParseArguments({"-q", "--quiet", "--iso-time", "--iso-time", "a.HIS"}, parsed, error)) << error;
+}
+
+// -o DIR: the folder and the name are joined with the system's separator,
+// the only one a folder in the extended form "\\?\" takes.
+TEST(Arguments, TablesOfAFolderAreJoinedWithTheSystemsSeparator) {
+    struct Row {
+        const char* Folder;
+        const char* Table;
+    } const rows[] = {
+#ifdef _WIN32
+        {"out", "out\\run1.dbf"},
+        {"\\\\?\\Z:\\data\\out", "\\\\?\\Z:\\data\\out\\run1.dbf"},
+        {"\\\\?\\Z:\\data\\out\\", "\\\\?\\Z:\\data\\out\\run1.dbf"},
+        {"D:", "D:run1.dbf"},  // the current folder of drive D
+        {"out/", "out/run1.dbf"},
+#else
+        {"out", "out/run1.dbf"},
+        {"out\\", "out\\/run1.dbf"},  // a backslash is part of a POSIX name
+        {"/", "/run1.dbf"},
+#endif
+    };
+    for (const Row& row : rows) EXPECT_EQ(cli::TablePathFor("data/run1.HIS", row.Folder), row.Table) << row.Folder;
 }

@@ -20,6 +20,11 @@ constexpr std::intptr_t NoFileHandle = -1;
 // empty when it has none. POSIX: "/". Windows: "\", "/" and ":".
 std::string FolderOf(const std::string& path);
 
+// `name` inside `folder`: joined with the host's separator ("/"; Windows
+// "\", the only one the extended form "\\?\" takes) unless `folder` is
+// empty or already ends in one (FolderOf(folder) == folder).
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // Why an operation failed, in words for the user ("Permission denied").
 struct TIoStatus {
     bool Ok = true;

@@ -64,6 +64,10 @@ std::string FolderOf(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    return FolderOf(folder) == folder ? folder + name : folder + "/" + name;
+}
+
 TIoStatus TInputFile::Open(const std::string& path) {
     Close();
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
