@@ -73,7 +73,8 @@ std::string ChartInTheWay(const TChartRequest& request) {
     if (const std::string temporary = host::TemporaryNameOf(host::FolderOf(request.Chart), request.History);
         !temporary.empty())
         return "the history file is the temporary file \"" + temporary + "\" the chart is written through";
-    if (!request.Table.empty() && (request.Chart == request.Table || host::IsSameFile(request.Table, request.Chart)))
+    if (!request.Table.empty() &&
+        (host::NamesOneEntry(request.Table, request.Chart) || host::IsSameFile(request.Table, request.Chart)))
         return "it is the table of the same run";
     if (!MayBeReplacedByChart(request.Chart))
         return "it is there and is not an SVG picture; it is left as it is (name another chart)";

@@ -754,6 +754,12 @@ TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
     tools::WriteHisFile(dir.File("in.HIS"), his);
     tools::WriteHisFile(dir.File("Buffer.dump"), his);
     const std::vector<unsigned char> recording = testkit::ReadBytes(dir.File("in.HIS"));
+    // The table not yet there, named another way: from the current folder,
+    // through a link to its folder, with "." in its path.
+    const std::string relative = std::filesystem::relative(dir.File("t.dbf")).string();
+    const TTempDir elsewhere;
+    const std::string linked = elsewhere.File("link");
+    std::filesystem::create_directory_symlink(dir.Path, linked);
     struct Row {
         std::vector<std::string> Args;
         std::string Says;
@@ -762,6 +768,9 @@ TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
         {{"--chart", dir.File("c.svg"), dir.File("Buffer.dump")}, "the temporary file \"Buffer.dump\""},
         {{"--chart", dir.File("t.dbf"), dir.File("in.HIS"), dir.File("t.dbf")}, "it is the table of the same run"},
         {{"--chart", dir.File("in.dbf"), "-o", dir.File(""), dir.File("in.HIS")}, "it is the table of the same run"},
+        {{"--chart", relative, dir.File("in.HIS"), dir.File("t.dbf")}, "it is the table of the same run"},
+        {{"--chart", dir.File("t.dbf"), dir.File("in.HIS"), relative}, "it is the table of the same run"},
+        {{"--chart", linked + "/t.dbf", dir.File("in.HIS"), dir.File("./t.dbf")}, "it is the table of the same run"},
         {{"--chart", dir.File("Buffer.dump"), dir.File("in.HIS")}, "it is there and is not an SVG picture"},
         {{"--chart", dir.File(""), dir.File("in.HIS")}, "it is there and is not an SVG picture"},
     };

@@ -36,6 +36,18 @@ void MakeReadOnly(const std::string& path) {
 #endif
 }
 
+// Makes `folder` the current folder (on Windows: of its drive) for the scope.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const fs::path& folder) : Before(fs::current_path()) { fs::current_path(folder); }
+    ~TCurrentFolder() { fs::current_path(Before); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    fs::path Before;
+};
+
 }  // namespace
 
 TEST(Host, FolderOfEndsAtTheLastSeparator) {
@@ -94,6 +106,42 @@ TEST(Host, NamesAreOneEntryAsTheFileSystemComparesThem) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(host::NameKey(row.A) == host::NameKey(row.B), row.OneEntry) << row.A << " and " << row.B;
+}
+
+// Names of entries that are not there yet: one folder, reached any way,
+// and one name as the file system compares names.
+TEST(Host, NamesOneEntryInOneFolderHoweverItIsReached) {
+#ifdef _WIN32
+    constexpr bool Windows = true;
+#else
+    constexpr bool Windows = false;
+#endif
+    TTempDir dir;
+    fs::create_directory(testkit::PathOf(dir.File("sub")));
+    const TCurrentFolder above(dir.Path.parent_path());
+    const std::string relative = testkit::Utf8Of(dir.Path.filename() / "t.dbf");
+    struct Row {
+        std::string A, B;
+        bool OneEntry;
+    } const rows[] = {
+        {dir.File("t.dbf"), dir.File("t.dbf"), true},
+        {dir.File("t.dbf"), relative, true},
+        {dir.File("t.dbf"), dir.File("sub/../t.dbf"), true},
+        {dir.File("t.dbf"), dir.File("./t.dbf"), true},
+        {dir.File("t.dbf"), dir.File("sub/t.dbf"), false},
+        {dir.File("t.dbf"), dir.File("u.dbf"), false},
+        {dir.File("t.dbf"), dir.File("T.DBF"), Windows},
+        {dir.File("t.dbf"), dir.File("t.dbf."), Windows},
+        {dir.File("missing/t.dbf"), dir.File("./missing/t.dbf"), false},  // no folder to compare
+        {dir.File("表格.dbf"), relative.substr(0, relative.size() - 5) + "表格.dbf", true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(host::NamesOneEntry(row.A, row.B), row.OneEntry) << row.A << " and " << row.B;
+        EXPECT_EQ(host::NamesOneEntry(row.B, row.A), row.OneEntry) << row.B << " and " << row.A;
+    }
+    if (testkit::MakeSymlink(dir.File("sub"), dir.File("link"))) {
+        EXPECT_TRUE(host::NamesOneEntry(dir.File("link/t.dbf"), dir.File("sub/t.dbf")));
+    }
 }
 
 TEST(Host, ChineseFolderAndFileNamesConvert) {
@@ -219,21 +267,6 @@ TEST(Host, ReadsAtOffsetsPastFourGibibytes) {
 }
 
 #ifdef _WIN32
-namespace {
-
-// Makes `folder` the current folder of its drive for the scope.
-class TCurrentFolder {
-public:
-    explicit TCurrentFolder(const fs::path& folder) : Before(fs::current_path()) { fs::current_path(folder); }
-    ~TCurrentFolder() { fs::current_path(Before); }
-    TCurrentFolder(const TCurrentFolder&) = delete;
-    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
-
-private:
-    fs::path Before;
-};
-
-}  // namespace
 
 // "X:name" is "name" in the current folder of drive X, so the temporary
 // file goes to "X:Buffer.dump", beside the table.

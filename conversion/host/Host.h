@@ -232,6 +232,11 @@ std::string StoredPath(const std::string& path);
 // spaces that end a name (StoredPath).
 std::string NameKey(const std::string& name);
 
+// True when `a` and `b` name one entry, whether it is there yet or not:
+// names that NameKey takes as one, in one folder however each path reaches
+// it (relative or absolute, through a link to it).
+bool NamesOneEntry(const std::string& a, const std::string& b);
+
 // True when no entry has the name `path` (a link counts as an entry), or
 // none that this program can look at.
 bool NamesNothing(const std::string& path);

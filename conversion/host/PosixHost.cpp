@@ -189,6 +189,17 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool NamesOneEntry(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string folderA = FolderOf(a);
+    const std::string folderB = FolderOf(b);
+    if (NameKey(a.substr(folderA.size())) != NameKey(b.substr(folderB.size()))) return false;
+    struct stat one {}, other {};
+    return ::stat(folderA.empty() ? "." : folderA.c_str(), &one) == 0 &&
+           ::stat(folderB.empty() ? "." : folderB.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     struct stat opened {}, named {};
     return ::stat(file.c_str(), &opened) == 0 && ::lstat(entry.c_str(), &named) == 0 &&

@@ -319,6 +319,21 @@ bool IsRegularFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+bool NamesOneEntry(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string folderA = FolderOf(a);
+    const std::string folderB = FolderOf(b);
+    if (NameKey(a.substr(folderA.size())) != NameKey(b.substr(folderB.size()))) return false;
+    std::wstring wideA;
+    std::wstring wideB;
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    return Utf16Of(folderA.empty() ? std::string(".") : folderA, wideA) &&
+           Utf16Of(folderB.empty() ? std::string(".") : folderB, wideB) && IdentityOf(wideA, 0, one) &&
+           IdentityOf(wideB, 0, other) && one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           FileIndexOf(one) == FileIndexOf(other);
+}
+
 bool IsSameFile(const std::string& file, const std::string& entry) {
     std::wstring wideFile;
     std::wstring wideEntry;
