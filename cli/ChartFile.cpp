@@ -73,6 +73,7 @@ std::string ChartInTheWay(const TChartRequest& request) {
     if (const std::string temporary = host::TemporaryNameOf(host::FolderOf(request.Chart), request.History);
         !temporary.empty())
         return "the history file is the temporary file \"" + temporary + "\" the chart is written through";
+    if (const std::string clash = WhyTargetIsTheTemporaryFile(request.Chart); !clash.empty()) return clash;
     if (!request.Table.empty() &&
         (host::NamesOneEntry(request.Table, request.Chart) || host::IsSameFile(request.Table, request.Chart)))
         return "it is the table of the same run";

@@ -9,6 +9,7 @@
 #include "TableOutput.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace conversion {
@@ -49,12 +50,30 @@ std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vec
     return {};
 }
 
+std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath) {
+    const std::string folder = host::FolderOf(targetPath);
+    std::string name = host::StoredPath(targetPath).substr(folder.size());
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // "buffer.dump", or "buffer-N.dump" of a split table's further parts.
+    bool named = name == "buffer.dump";
+    if (!named && name.size() > 12 && name.starts_with("buffer-") && name.ends_with(".dump"))
+        named = name.find_first_not_of("0123456789", 7) == name.size() - 5;
+    // Also a link to it, and on Windows its short name ("BUFFER~1.DUM").
+    if (!named && !host::IsSameFile(targetPath, folder + TemporaryFileName)) return {};
+    return std::string("\"") + TemporaryFileName +
+           "\" is the name of the temporary file that tables and charts are written through, which the next run "
+           "into its folder removes; name another file";
+}
+
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report) {
     // A symbolic link stays: the table takes the place of the file it points to.
     const std::string target = host::TargetOf(tablePath);
     const std::string folder = host::FolderOf(target);
     host::TTemporaryTables temporary;
+    if (const std::string clash = WhyTargetIsTheTemporaryFile(tablePath); !clash.empty())
+        return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath), clash);
     if (const std::string clash = WhyHistoryWouldBeLost(historyPath, {target}, folder); !clash.empty())
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
     if (const host::TIoStatus created = temporary.Create(folder); !created.Ok)

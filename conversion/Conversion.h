@@ -49,7 +49,13 @@ enum class TConversionOutcome {
     Stopped,              // StopRequested ended the run; nothing was changed
 };
 
-constexpr const char* TemporaryFileName = "Buffer.dump";
+using host::TemporaryFileName;
+
+// Why no table or chart may be written to `targetPath`: it names the
+// temporary file of its folder, in any case (not every file system tells
+// case apart) or spelling the system takes for it, and the next run into
+// that folder would remove it as a leftover. Empty when it does not.
+std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath);
 
 // Why a run may not start when the history file is the very entry that a
 // table (of `tablePaths`) replaces, or a temporary file in `temporaryFolder`

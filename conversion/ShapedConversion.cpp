@@ -121,7 +121,11 @@ private:
         if (Part == 0) {
             // Symbolic links stay: the tables take the places of the files
             // they point to, and their temporary files go beside the first.
-            for (std::uint64_t part = 0; part < Count.Tables; ++part) Targets.push_back(host::TargetOf(PathOf(part)));
+            for (std::uint64_t part = 0; part < Count.Tables; ++part) {
+                if (const std::string clash = WhyTargetIsTheTemporaryFile(PathOf(part)); !clash.empty())
+                    return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(part)), clash);
+                Targets.push_back(host::TargetOf(PathOf(part)));
+            }
             Folder = host::FolderOf(Targets.front());
             if (const std::string clash = WhyHistoryWouldBeLost(HistoryPath, Targets, Folder); !clash.empty())
                 return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(HistoryPath, clash));

@@ -745,6 +745,20 @@ TEST(Cli, ChartAloneOrBesideTheTable) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"alone.svg", "in.HIS", "in.dbf", "with.svg"}));
 }
 
+// The next run into the folder would remove it as a leftover.
+TEST(Cli, ATableNamedLikeTheTemporaryFileIsRefused) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 300));
+    for (const std::string name : {"Buffer.dump", "BUFFER.DUMP"}) {
+        const TProgramRun run = RunHis2dbf(dir, {dir.File("in.HIS"), dir.File(name)});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "File <" + dir.File(name) + "> Output Error!! (\"Buffer.dump\" is the name of the temporary file "
+                           "that tables and charts are written through, which the next run into its folder removes; "
+                           "name another file)\n");
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+    }
+}
+
 // A chart named like the history file, the table of the same run, the
 // temporary file it goes through or any other file that is not a chart
 // would lose what is there.
@@ -771,7 +785,9 @@ TEST(Cli, ChartNeverTakesThePlaceOfTheRecordingOrTheTable) {
         {{"--chart", relative, dir.File("in.HIS"), dir.File("t.dbf")}, "it is the table of the same run"},
         {{"--chart", dir.File("t.dbf"), dir.File("in.HIS"), relative}, "it is the table of the same run"},
         {{"--chart", linked + "/t.dbf", dir.File("in.HIS"), dir.File("./t.dbf")}, "it is the table of the same run"},
-        {{"--chart", dir.File("Buffer.dump"), dir.File("in.HIS")}, "it is there and is not an SVG picture"},
+        {{"--chart", dir.File("Buffer.dump"), dir.File("in.HIS")}, "is the name of the temporary file"},
+        {{"--chart", dir.File("buffer.DUMP"), dir.File("in.HIS")}, "is the name of the temporary file"},
+        {{"--chart", dir.File("c.svg"), dir.File("in.HIS"), dir.File("BUFFER.DUMP")}, "is the name of the temporary file"},
         {{"--chart", dir.File(""), dir.File("in.HIS")}, "it is there and is not an SVG picture"},
     };
     for (const Row& row : rows) {

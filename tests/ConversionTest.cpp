@@ -251,6 +251,30 @@ TEST(Conversion, ExistingTemporaryFileIsReplacedAndALinkIsNotFollowed) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out.dbf", "precious"}));
 }
 
+// The temporary file's name, in any case or spelling the file system takes
+// for it: such a table would be taken for a leftover by the next run into
+// its folder and removed.
+TEST(Conversion, ATableNamedLikeTheTemporaryFileIsRefusedBeforeAnythingIsWritten) {
+    std::vector<std::string> names = {"Buffer.dump", "BUFFER.DUMP", "buffer.Dump"};
+#ifdef _WIN32
+    names.insert(names.end(), {"Buffer.dump.", "Buffer.dump . "});
+#endif
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TTempDir dir;
+        tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 5));
+        testkit::WriteBytes(dir.File("Buffer.dump"), {1, 2, 3});  // kept from an earlier run
+        testkit::TRecordedReport report;
+        EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File(name), report.Operations()),
+                  TConversionOutcome::OutputFailed);
+        EXPECT_EQ(report.Messages, std::vector<std::string>{"File <" + dir.File(name) + "> Output Error!!"});
+        ASSERT_EQ(report.Causes.size(), 1u);
+        EXPECT_NE(report.Causes[0].find("\"Buffer.dump\" is the name of the temporary file"), std::string::npos) << report.Causes[0];
+        EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), (std::vector<unsigned char>{1, 2, 3}));
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS"}));
+    }
+}
+
 TEST(Conversion, RunsSideBySideIntoOneFolderEachPutTheirOwnTable) {
     constexpr int Runs = 6;
     for (bool unnamed : {true, false}) {

@@ -494,6 +494,16 @@ TEST(ShapedConversion, CsvQuotesFieldsThatHoldTheSeparator) {
     }
 }
 
+TEST(ShapedConversion, ATableNamedLikeTheTemporaryFileIsRefused) {
+    TTempDir dir;
+    const TShaped run = Shape(dir, MidnightHis(10), {"--format", "csv"}, "BUFFER.dump");
+    EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
+    EXPECT_EQ(run.Report.Messages, std::vector<std::string>{OutputErrorMessage(dir.File("BUFFER.dump"))});
+    ASSERT_EQ(run.Report.Causes.size(), 1u);
+    EXPECT_NE(run.Report.Causes[0].find("\"Buffer.dump\" is the name of the temporary file"), std::string::npos);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+}
+
 TEST(ShapedConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
     TTempDir dir;
     TShaped run = Shape(dir, MidnightHis(10), {"--channels", "2,4"});

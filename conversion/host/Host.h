@@ -112,6 +112,10 @@ private:
 // replaced; empty when it may be.
 using TReplaceCheck = std::function<std::string(const TInputFile& existing)>;
 
+// The name of the temporary file of a run that writes one table, in the
+// folder of its target, where it has a name.
+constexpr const char* TemporaryFileName = "Buffer.dump";
+
 // The name of the temporary file of table `part` (from 1) of a run in its
 // folder: "Buffer.dump", and for the further parts of a split table
 // "Buffer-2.dump", "Buffer-3.dump" ...

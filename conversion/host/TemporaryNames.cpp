@@ -4,7 +4,7 @@
 namespace host {
 
 std::string TemporaryName(std::uint64_t part) {
-    return part <= 1 ? "Buffer.dump" : "Buffer-" + std::to_string(part) + ".dump";
+    return part <= 1 ? TemporaryFileName : "Buffer-" + std::to_string(part) + ".dump";
 }
 
 std::string TemporaryNameOf(const std::string& folder, const std::string& path, std::uint64_t parts) {
