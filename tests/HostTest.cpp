@@ -292,6 +292,43 @@ TEST(Host, DriveRelativeTablePathsConvertInTheDrivesCurrentFolder) {
     EXPECT_EQ(EntriesOf(dir.File("sub")), std::vector<std::string>{"out.dbf"});
 }
 
+// Another program holds the table open, as a spreadsheet does: Windows
+// refuses to replace it with "access denied", which is not the cause.
+TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
+    const DWORD shares[] = {0, FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE};
+    for (const DWORD share : shares) {
+        SCOPED_TRACE(share);
+        TTempDir dir;
+        const std::string table = dir.File("表格.dbf");
+        testkit::WriteBytes(table, {7});
+        testkit::WriteBytes(dir.File("new.dbf"), {1, 2, 3});
+        const HANDLE held = CreateFileW(testkit::PathOf(table).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+        host::TTemporaryTables temporary;
+        ASSERT_TRUE(temporary.Create(dir.File("")).Ok);
+        ASSERT_TRUE(temporary.File().Write("abc", 3).Ok);
+        ASSERT_TRUE(temporary.File().Sync().Ok);
+        ASSERT_TRUE(temporary.File().Close().Ok);
+        const host::TIoStatus placed = temporary.PutInPlace(table);
+        EXPECT_FALSE(placed.Ok);
+        EXPECT_EQ(placed.Reason, "In use by another program");
+        EXPECT_TRUE(temporary.Kept());
+
+        const host::TIoStatus replaced = host::ReplaceFile(dir.File("new.dbf"), table);
+        EXPECT_FALSE(replaced.Ok);
+        EXPECT_EQ(replaced.Reason, "In use by another program");
+        if (share == 0) {
+            host::TInputFile file;
+            EXPECT_EQ(file.Open(table).Reason, "In use by another program");
+        }
+        CloseHandle(held);
+        EXPECT_EQ(testkit::ReadBytes(table), std::vector<unsigned char>{7});
+        EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), (std::vector<unsigned char>{'a', 'b', 'c'}));
+    }
+}
+
 TEST(Host, DevicesAreNotOpenedAsFiles) {
     for (const char* device : {"NUL", "\\\\.\\NUL"}) {
         host::TInputFile file;

@@ -65,7 +65,18 @@ TIoStatus FromError(DWORD code) {
         return TIoStatus::Failure("Permission denied");
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
         return TIoStatus::Failure("In use by another program");
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return TIoStatus::Failure("Not a valid name on Windows");
+    case ERROR_DIRECTORY:
+        return TIoStatus::Failure("Not a directory");
+    case ERROR_NOT_READY:
+        return TIoStatus::Failure("Drive not ready");
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+        return TIoStatus::Failure("Network connection lost");
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return TIoStatus::Failure("File exists");
@@ -92,6 +103,24 @@ TIoStatus FromError(DWORD code) {
 }
 
 TIoStatus LastError() { return FromError(GetLastError()); }
+
+// Why a rename onto `to` failed. A file that another program holds open
+// without letting others delete it cannot be replaced, and Windows says
+// "access denied"; opening it for deletion tells that apart from a lack of
+// rights.
+TIoStatus RenameError(const std::wstring& to) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+        HANDLE probe = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+        } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            return FromError(ERROR_SHARING_VIOLATION);
+        }
+    }
+    return FromError(code);
+}
 
 TIoStatus NotUtf8() { return TIoStatus::Failure("its name is not valid UTF-8"); }
 
@@ -277,7 +306,7 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
     // One rename within the folder, on the disk before the call returns; the
     // temporary file was flushed before it was closed.
     if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return LastError();
+        return RenameError(wideTo);
     return TIoStatus::Success();
 }
 
@@ -483,7 +512,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         // One rename within the folder, on the disk before the call returns;
         // the temporary file was flushed before it was closed.
         if (!MoveFileExW(wideNamed.c_str(), wideTargets[n].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            status = LastError();
+            status = RenameError(wideTargets[n]);
             break;
         }
         Tables[n].Linked = false;
