@@ -15,7 +15,9 @@
 #include <random>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "host/WindowsApi.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -415,6 +417,22 @@ TEST(Conversion, ReplacedTableKeepsItsPermissionsAndOwner) {
     struct stat made {};
     ASSERT_EQ(::stat(dir.File("out.dbf").c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, 0644u);
+}
+#else
+// What the permission bits are elsewhere, the hidden and system attributes
+// are on Windows: a replaced table keeps them.
+TEST(Conversion, ReplacedTableKeepsItsHiddenAndSystemAttributes) {
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}, Kept, DWORD{0}}) {
+        SCOPED_TRACE(attributes);
+        TTempDir dir;
+        testkit::WriteBytes(dir.File("out.dbf"), {7});
+        const std::wstring table = testkit::PathOf(dir.File("out.dbf")).wstring();
+        ASSERT_TRUE(SetFileAttributesW(table.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes));
+        ASSERT_EQ(Convert(dir, testkit::SmallHis(1, 5)).Outcome, TConversionOutcome::Converted);
+        EXPECT_EQ(GetFileAttributesW(table.c_str()) & Kept, attributes);
+        EXPECT_EQ(dir.Entries(), JustTheTable);
+    }
 }
 #endif
 

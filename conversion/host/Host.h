@@ -163,7 +163,8 @@ public:
     // then names it. A single table that is not put in place is kept under
     // KeptPath() (Kept() is true); the parts of a split table are removed. A
     // table that is replaced passes its permission bits and, where this
-    // process may set them, its owner and group on to the new one.
+    // process may set them, its owner and group on to the new one (Windows:
+    // its hidden, system and not-indexed attributes).
     TIoStatus PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check = {});
     TIoStatus PutInPlace(const std::string& target, const TReplaceCheck& check = {}) {
         return PutInPlace(std::vector<std::string>{target}, check);

@@ -141,10 +141,16 @@ std::int64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return static_cast<std::int64_t>(std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow);
 }
 
+// The attributes a replaced table passes on to the new one, as the
+// permission bits are passed on elsewhere.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // A `to` that may be replaced: missing, or a file that is not read-only.
 // What the target is, following a link as the replacement will not: a
 // link to a folder or to a read-only table is refused like those.
-TIoStatus MayReplace(const std::wstring& wideTo) {
+// `attributes` gets those of an existing target that are kept.
+TIoStatus MayReplace(const std::wstring& wideTo, DWORD& attributes) {
+    attributes = 0;
     HANDLE target = CreateFileW(wideTo.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -156,6 +162,7 @@ TIoStatus MayReplace(const std::wstring& wideTo) {
         if (!known) return FromError(code);
         if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure("it is not a regular file");
         if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure("it is read-only");
+        attributes = info.dwFileAttributes & KeptAttributes;
     } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
         return FromError(code);
     }
@@ -302,7 +309,8 @@ TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
     std::wstring wideFrom;
     std::wstring wideTo;
     if (!Utf16Of(from, wideFrom) || !Utf16Of(to, wideTo)) return NotUtf8();
-    if (TIoStatus may = MayReplace(wideTo); !may.Ok) return may;
+    DWORD attributes = 0;  // passed on only by TTemporaryTables, as the POSIX permissions
+    if (TIoStatus may = MayReplace(wideTo, attributes); !may.Ok) return may;
     // One rename within the folder, on the disk before the call returns; the
     // temporary file was flushed before it was closed.
     if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -465,6 +473,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
     // Every target as it is now, and whether it may be replaced.
     std::vector<std::wstring> wideTargets(targets.size());
     std::vector<std::array<std::int64_t, 2>> checked(targets.size(), {0, 0});
+    std::vector<DWORD> kept(targets.size(), 0);  // the attributes each new table takes on
     TIoStatus status = TIoStatus::Success();
     for (std::size_t n = 0; n < targets.size() && status.Ok; ++n) {
         RefusedTarget = n;
@@ -472,7 +481,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
             status = NotUtf8();
             break;
         }
-        status = MayReplace(wideTargets[n]);
+        status = MayReplace(wideTargets[n], kept[n]);
         if (!status.Ok || !check || NamesNothing(targets[n])) continue;
         TInputFile file;
         if (const TIoStatus opened = file.Open(targets[n]); !opened.Ok) {
@@ -511,8 +520,14 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         }
         // One rename within the folder, on the disk before the call returns;
         // the temporary file was flushed before it was closed.
+        // A replaced table that is hidden or a system file: so is the new one
+        // from the moment it has the name. One kept aside is not.
+        const DWORD own = GetFileAttributesW(wideNamed.c_str());
+        const bool marked =
+            kept[n] != 0 && own != INVALID_FILE_ATTRIBUTES && SetFileAttributesW(wideNamed.c_str(), own | kept[n]);
         if (!MoveFileExW(wideNamed.c_str(), wideTargets[n].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             status = RenameError(wideTargets[n]);
+            if (marked) SetFileAttributesW(wideNamed.c_str(), own);
             break;
         }
         Tables[n].Linked = false;
@@ -536,7 +551,8 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
     if (Lock == NoFileHandle) TakeLock();
     for (const std::string& path : paths) {
         std::wstring wide;
-        if (!Utf16Of(path, wide) || !MayReplace(wide).Ok) continue;
+        DWORD attributes = 0;
+        if (!Utf16Of(path, wide) || !MayReplace(wide, attributes).Ok) continue;
         TInputFile file;
         std::int64_t identity[2] = {0, 0};
         if (!file.Open(path).Ok || !check(file).empty() || !IdentityOfOpen(file.Handle, identity)) continue;
