@@ -43,38 +43,38 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     if (const std::string why = split ? std::string() : WhyNotReplacedByTable(table);
         !why.empty() && !host::IsSameFile(history, table)) {
         const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + NotReplacedMessage(table, why);
-        std::fprintf(err, "%s\n", line.c_str());
+        Print(err, "%s\n", line.c_str());
         return TFileResult::Failed;
     }
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
     conversion::TConversionReport report = terminal.Operations();
     report.StopRequested = [] { return host::StopSignal() != 0; };
     report.WhyNotReplaced = WhyNotATable;
-    report.ShowNote = [err](const std::string& note) { std::fprintf(err, "his2dbf: note: %s\n", note.c_str()); };
+    report.ShowNote = [err](const std::string& note) { Print(err, "his2dbf: note: %s\n", note.c_str()); };
     conversion::TConversionOutcome outcome;
     try {
         outcome = run(history, table, report);
     } catch (const std::exception& error) {
         // An impossible start date or time, and anything else the run raises
         // (memory running out): this file fails, the batch goes on.
-        std::fprintf(err, "%s\n", conversion::HistoryFileMessage(history, error.what()).c_str());
+        Print(err, "%s\n", conversion::HistoryFileMessage(history, error.what()).c_str());
         return TFileResult::Failed;
     }
     if (outcome == conversion::TConversionOutcome::Converted) {
-        if (!quiet) std::fprintf(out, "%s\n", terminal.Message().c_str());
+        if (!quiet) Print(out, "%s\n", terminal.Message().c_str());
         CheckPrinted(out);
         return TFileResult::Converted;
     }
     if (outcome == conversion::TConversionOutcome::Stopped) {
         // A split table is put in place all at once, or not at all.
         if (split)
-            std::fprintf(err, "his2dbf: stopped; the parts <%s>, <%s>, ... are left as they were\n",
+            Print(err, "his2dbf: stopped; the parts <%s>, <%s>, ... are left as they were\n",
                          conversion::TablePartPath(table, 1).c_str(), conversion::TablePartPath(table, 2).c_str());
         else
-            std::fprintf(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
+            Print(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
         return TFileResult::Stopped;
     }
-    std::fprintf(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
+    Print(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
     return TFileResult::Failed;
 }
 
@@ -107,8 +107,8 @@ int ConvertAll(const TArguments& arguments) {
     const auto convert = [&](std::size_t i) {
         if (host::StopSignal() != 0) return TFileResult::Stopped;
         if (first[i] != i) {
-            std::fprintf(stderr, "<%s>: not converted: <%s> has the same table <%s>; convert it into another folder\n",
-                         inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
+            Print(stderr, "<%s>: not converted: <%s> has the same table <%s>; convert it into another folder\n",
+                  inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
             return TFileResult::Failed;
         }
         return ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run, split);
@@ -118,14 +118,14 @@ int ConvertAll(const TArguments& arguments) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const TFileResult result = convert(i);
         if (result == TFileResult::Stopped) {
-            std::fprintf(stderr, "his2dbf: stopped: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
+            Print(stderr, "his2dbf: stopped: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
             return ExitFailed;
         }
         ++(result == TFileResult::Converted ? converted : failed);
     }
     std::FILE* summary = failed > 0 ? stderr : stdout;
     if (failed > 0 || !arguments.Quiet)
-        std::fprintf(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
+        Print(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
     return failed > 0 ? ExitFailed : ExitConverted;
 }
 

@@ -1,6 +1,7 @@
 #include "ChartFile.h"
 
 #include "Chart.h"
+#include "Console.h"
 #include "Conversion.h"
 #include "HisFile.h"
 #include "Messages.h"
@@ -16,7 +17,7 @@ using namespace conversion;
 namespace {
 
 TChartResult Refuse(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    Print(stderr, "%s\n", message.c_str());
     return TChartResult::Failed;
 }
 
@@ -119,11 +120,11 @@ TChartResult DrawChartFile(const TChartRequest& request) {
         return Refuse(HistoryFileMessage(request.History, fault->Detail));
     const std::string failed = PutChartInPlace(request.Chart, std::get<std::string>(drawn));
     if (failed == Stopped) {
-        std::fprintf(stderr, "his2dbf: stopped; <%s> is left as it was\n", request.Chart.c_str());
+        Print(stderr, "his2dbf: stopped; <%s> is left as it was\n", request.Chart.c_str());
         return TChartResult::Stopped;
     }
     if (!failed.empty()) return Refuse(ChartErrorMessage(request.Chart, failed));
-    if (!request.Quiet) std::printf("%s\n", ChartWrittenMessage(request.Chart).c_str());
+    if (!request.Quiet) Print(stdout, "%s\n", ChartWrittenMessage(request.Chart).c_str());
     std::fflush(stdout);
     return TChartResult::Drawn;
 }

@@ -1,5 +1,6 @@
 #include "Info.h"
 
+#include "Console.h"
 #include "Conversion.h"
 #include "DateTime.h"
 #include "DbfTable.h"
@@ -39,7 +40,7 @@ TTimes TimesOf(const THisHeader& header) {
 bool Refuse(const std::string& path, const std::string& cause, bool json, std::FILE* out, std::FILE* err) {
     if (json) PrintHistoryJsonRefusal(path, cause, out);
     std::fflush(out);
-    std::fprintf(err, "%s\n", HistoryFileMessage(path, cause).c_str());
+    Print(err, "%s\n", HistoryFileMessage(path, cause).c_str());
     return false;
 }
 
@@ -61,18 +62,18 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
         PrintHistoryJson(path, data, *times.Start, facts, out);
         return true;
     }
-    std::fprintf(out, "History file <%s>\n", path.c_str());
-    std::fprintf(out, "  channels:   %d\n", data.ChannelCount());
+    Print(out, "History file <%s>\n", path.c_str());
+    Print(out, "  channels:   %d\n", data.ChannelCount());
     const std::string start = times.Start ? *times.Start : "impossible (" + times.Refusal + ")";
-    std::fprintf(out, "  start:      %s\n", start.c_str());
-    std::fprintf(out, "  interval:   %s s (%u/256 s)\n", SecondsText(header.SampleInterval).c_str(), header.SampleInterval);
-    std::fprintf(out, "  samples:    %u per channel\n", header.SampleCount);
+    Print(out, "  start:      %s\n", start.c_str());
+    Print(out, "  interval:   %s s (%u/256 s)\n", SecondsText(header.SampleInterval).c_str(), header.SampleInterval);
+    Print(out, "  samples:    %u per channel\n", header.SampleCount);
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
-        std::fprintf(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
+        Print(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
     }
-    std::fprintf(out, "  table size: %llu bytes\n",
-                 static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
+    Print(out, "  table size: %llu bytes\n",
+          static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
     PrintRecordingFacts(facts, out);
     return times.Refusal.empty() || Refuse(path, times.Refusal, false, out, err);
 }

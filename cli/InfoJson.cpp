@@ -1,5 +1,6 @@
 #include "InfoJson.h"
 
+#include "Console.h"
 #include "DbfTable.h"
 #include "Utf8Text.h"
 
@@ -104,11 +105,11 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const std::
             .Add("duration_seconds", facts.HasTimes ? SecondsText(facts.DurationTicks) : "null")
             .Add("channels", channels + "]")
             .Close();
-    std::fprintf(out, "%s\n", object.c_str());
+    Print(out, "%s\n", object.c_str());
 }
 
 void PrintHistoryJsonRefusal(const std::string& path, const std::string& cause, std::FILE* out) {
-    std::fprintf(out, "%s\n", TJsonObject().Add("file", JsonString(path)).Add("error", JsonString(cause)).Close().c_str());
+    Print(out, "%s\n", TJsonObject().Add("file", JsonString(path)).Add("error", JsonString(cause)).Close().c_str());
 }
 
 }  // namespace cli

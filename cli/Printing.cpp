@@ -1,5 +1,7 @@
 #include "Printing.h"
 
+#include "Console.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -34,8 +36,8 @@ int StatusAfterPrinting(int status) {
     CheckPrinted(stderr);
     if (FirstFailure.Stream == nullptr) return status;
     if (FirstFailure.Stream != stderr) {
-        std::fprintf(stderr, "his2dbf: %s could not be written: %s\n", StreamName(FirstFailure.Stream).c_str(),
-                     std::strerror(FirstFailure.Reason));
+        Print(stderr, "his2dbf: %s could not be written: %s\n", StreamName(FirstFailure.Stream).c_str(),
+              std::strerror(FirstFailure.Reason));
         std::fflush(stderr);
     }
     return status == 0 ? 1 : status;

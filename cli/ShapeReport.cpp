@@ -1,5 +1,6 @@
 #include "ShapeReport.h"
 
+#include "Console.h"
 #include "DateTime.h"
 #include "HisFile.h"
 #include "Messages.h"
@@ -48,7 +49,7 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
     const bool split = shape.SplitRows > 0;
     const std::string first = split ? TablePartPath(table, 1) : table;
     if (count.Rows == 0 && !shape.IsPlain())
-        std::fprintf(notes, "his2dbf: note: no records of <%s> are chosen; <%s> gets none\n", history.c_str(),
+        Print(notes, "his2dbf: note: no records of <%s> are chosen; <%s> gets none\n", history.c_str(),
                      first.c_str());
     if (count.LargestTable <= SpreadsheetRows) return;
     // Every part but the last has SplitRows records.
@@ -59,7 +60,7 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
                        : "the tables <" + first + "> to <" + TablePartPath(table, longParts) + "> get " +
                              (longParts < count.Tables || last == shape.SplitRows ? "" : "up to ") +
                              Records(count.LargestTable) + (longParts < count.Tables ? " each" : "");
-    std::fprintf(notes,
+    Print(notes,
                  "his2dbf: warning: %s; spreadsheets show only the first %s rows "
                  "(--every or --split-rows make smaller tables)\n",
                  tables.c_str(), Grouped(SpreadsheetRows).c_str());
@@ -100,13 +101,13 @@ TRunner ShapedRunner(const TTableShape& shape) {
 bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {
     const auto counted = CountOf(path, shape);
     if (const auto* fault = std::get_if<THisFault>(&counted)) {
-        std::fprintf(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
+        Print(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
         return false;
     }
     const TShapedCount& count = std::get<TShapedCount>(counted);
-    std::fprintf(out, "  writes:     %s", Records(count.Rows).c_str());
-    if (count.Tables > 1) std::fprintf(out, " in %s tables of at most %s", Grouped(count.Tables).c_str(), Grouped(shape.SplitRows).c_str());
-    std::fprintf(out, " with these options\n");
+    Print(out, "  writes:     %s", Records(count.Rows).c_str());
+    if (count.Tables > 1) Print(out, " in %s tables of at most %s", Grouped(count.Tables).c_str(), Grouped(shape.SplitRows).c_str());
+    Print(out, " with these options\n");
     return true;
 }
 

@@ -104,14 +104,14 @@ conversion::TConversionReport TTerminalReport::Operations() {
 
 void TTerminalReport::Draw(int percent) {
     // The width is asked each time: the terminal may have been resized.
-    std::fprintf(stderr, "\r%s\033[K", ProgressLine(percent, Label, TerminalColumns(stderr)).c_str());
+    Print(stderr, "\r%s\033[K", ProgressLine(percent, Label, TerminalColumns(stderr)).c_str());
     std::fflush(stderr);
     Drawn = true;
 }
 
 void TTerminalReport::Clear() {
     if (!Drawn) return;
-    std::fprintf(stderr, "\r\033[K");
+    Print(stderr, "\r\033[K");
     std::fflush(stderr);
     Drawn = false;
 }

@@ -26,16 +26,16 @@ int Run(const std::vector<std::string>& args) {
     cli::TArguments parsed;
     std::string error;
     if (!cli::ParseArguments(args, parsed, error)) {
-        std::fprintf(stderr, "his2dbf: %s\n%s%s", error.c_str(), cli::UsageText, cli::ShapeUsageText);
+        cli::Print(stderr, "his2dbf: %s\n%s%s", error.c_str(), cli::UsageText, cli::ShapeUsageText);
         return ExitUsage;
     }
     const conversion::TTableShape& shape = parsed.Shaping.Shape;
     switch (parsed.Mode) {
     case cli::TArguments::TMode::Help:
-        std::printf("%s%s", cli::UsageText, cli::ShapeUsageText);
+        cli::Print(stdout, "%s%s", cli::UsageText, cli::ShapeUsageText);
         return ExitConverted;
     case cli::TArguments::TMode::Version:
-        std::printf("his2dbf %s\n", HIS2DBF_VERSION);
+        cli::Print(stdout, "his2dbf %s\n", HIS2DBF_VERSION);
         return ExitConverted;
     case cli::TArguments::TMode::Info: {
         bool allRead = true;

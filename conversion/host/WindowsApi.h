@@ -13,11 +13,16 @@
 #undef ReplaceFile
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
 // The UTF-8 form of the system's UTF-16 text: `length` characters, or up
 // to the terminating zero when it is -1.
 std::string Utf8Of(const wchar_t* text, int length = -1);
+
+// The UTF-16 form of UTF-8 text; a byte that is not part of valid UTF-8
+// becomes U+FFFD.
+std::wstring WideOf(std::string_view text);
 
 }  // namespace host

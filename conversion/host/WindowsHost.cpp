@@ -180,6 +180,16 @@ std::string Utf8Of(const wchar_t* text, int length) {
     return out;
 }
 
+std::wstring WideOf(std::string_view text) {
+    if (text.empty() || text.size() > INT_MAX) return {};
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (size <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+
 // Windows has no unnamed files: the table is always "Buffer.dump".
 void AllowUnnamedFiles(bool) {}
 
