@@ -1,5 +1,6 @@
 #include "host/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
@@ -12,7 +13,17 @@
 namespace host {
 namespace {
 
-volatile std::sig_atomic_t Caught = 0;
+// Set by a signal handler, or on Windows on the thread the system starts for
+// a console event, and read on the run's thread. Lock-free: that is what a
+// signal handler may touch, and what carries the value between threads.
+std::atomic<int> Caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The first stop request is the one that counts.
+void Note(int number) {
+    int none = 0;
+    Caught.compare_exchange_strong(none, number);
+}
 
 #ifdef _WIN32
 constexpr int SignalHangUp = 1;
@@ -22,15 +33,15 @@ HANDLE Handled = nullptr;
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
-        if (Caught == 0) Caught = SIGINT;
+        Note(SIGINT);
         return TRUE;
     case CTRL_BREAK_EVENT:
-        if (Caught == 0) Caught = SignalBreak;
+        Note(SignalBreak);
         return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        if (Caught == 0) Caught = SignalHangUp;
+        Note(SignalHangUp);
         // The system ends the program when this returns (or after about
         // five seconds): give the run the time to clean up.
         if (Handled != nullptr) WaitForSingleObject(Handled, 4500);
@@ -40,9 +51,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     }
 }
 #else
-void OnSignal(int number) {
-    if (Caught == 0) Caught = number;
-}
+void OnSignal(int number) { Note(number); }
 #endif
 
 }  // namespace
@@ -66,7 +75,7 @@ void CatchStopSignals() {
 #endif
 }
 
-int StopSignal() { return Caught; }
+int StopSignal() { return Caught.load(); }
 
 void StopHandled() {
 #ifdef _WIN32
