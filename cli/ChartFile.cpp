@@ -5,6 +5,7 @@
 #include "Conversion.h"
 #include "HisFile.h"
 #include "Messages.h"
+#include "TableOutput.h"
 #include "host/Host.h"
 #include "host/StopSignals.h"
 
@@ -40,8 +41,14 @@ constexpr const char* Stopped = "stopped";
 // done; otherwise why not, or Stopped when a stop signal came first.
 std::string PutChartInPlace(const std::string& chartPath, const std::string& svg) {
     host::TTemporaryTables temporary;
-    if (const host::TIoStatus created = temporary.Create(host::FolderOf(chartPath)); !created.Ok)
-        return TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason);
+    TConversionReport waiting;
+    waiting.StopRequested = [] { return host::StopSignal() != 0; };
+    waiting.ShowWaiting = [](const std::string& text) {
+        if (!text.empty()) Print(stderr, "%s\n", text.c_str());
+    };
+    if (const host::TIoStatus created = CreateTemporaryTable(temporary, host::FolderOf(chartPath), waiting); !created.Ok)
+        return temporary.GaveUp() ? Stopped
+                                  : TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason);
     host::TOutputFile& file = temporary.File();
     host::TIoStatus written = file.Write(svg.data(), svg.size());
     if (written.Ok) written = file.Sync();

@@ -97,6 +97,14 @@ conversion::TConversionReport TTerminalReport::Operations() {
     report.SetPercent = [this](int percent) {
         if (ShowProgress && Drawn) Draw(percent);
     };
+    report.ShowWaiting = [this](const std::string& text) {
+        if (text.empty()) return;
+        const bool drawn = Drawn;
+        Clear();
+        Print(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        if (drawn) Draw(Percent);
+    };
     report.ShowMessage = [this](const std::string& text) { LastMessage = text; };
     report.ShowCause = [this](const std::string& cause) { LastCause = cause; };
     return report;
@@ -107,6 +115,7 @@ void TTerminalReport::Draw(int percent) {
     Print(stderr, "\r%s\033[K", ProgressLine(percent, Label, TerminalColumns(stderr)).c_str());
     std::fflush(stderr);
     Drawn = true;
+    Percent = percent;
 }
 
 void TTerminalReport::Clear() {

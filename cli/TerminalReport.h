@@ -1,6 +1,7 @@
 // The conversion's reporting operations bound to the terminal: a progress
-// bar on standard error (only when it is a terminal) and the run's message
-// kept to be printed once the outcome is known.
+// bar on standard error (only when it is a terminal), a line there when the
+// run has to wait for another, and the run's message kept to be printed
+// once the outcome is known.
 #pragma once
 
 #include "Conversion.h"
@@ -34,6 +35,7 @@ private:
     std::string Label;
     bool ShowProgress;
     bool Drawn = false;
+    int Percent = 0;  // the last drawn
     std::string LastMessage;
     std::string LastCause;
 };

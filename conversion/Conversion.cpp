@@ -76,9 +76,11 @@ TConversionOutcome RunConversion(const std::string& historyPath, const std::stri
         return Fail(report, temporary, TConversionOutcome::OutputFailed, OutputErrorMessage(tablePath), clash);
     if (const std::string clash = WhyHistoryWouldBeLost(historyPath, {target}, folder); !clash.empty())
         return Fail(report, temporary, TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, clash));
-    if (const host::TIoStatus created = temporary.Create(folder); !created.Ok)
+    if (const host::TIoStatus created = CreateTemporaryTable(temporary, folder, report); !created.Ok) {
+        if (temporary.GaveUp()) return TConversionOutcome::Stopped;  // while waiting for another run
         return Fail(report, temporary, TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
                     TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason));
+    }
 
     auto read = ReadHisFile(historyPath);
     if (auto* fault = std::get_if<THisFault>(&read))

@@ -39,6 +39,11 @@ struct TConversionReport {
     // A note on what the run did beside writing its tables (older parts of a
     // split table it removed). May be left empty.
     std::function<void(const std::string& text)> ShowNote;
+    // While another conversion writes into the table's folder the run waits
+    // for it: this shows what it waits for (WaitingMessage), and is called
+    // again with an empty text once the wait is over. StopRequested is
+    // asked while it waits and may end the run then too. May be left empty.
+    std::function<void(const std::string& text)> ShowWaiting;
 };
 
 enum class TConversionOutcome {

@@ -4,6 +4,10 @@ namespace conversion {
 
 std::string ReadOnlyMessage() { return "檔案是唯讀的!!"; }
 
+std::string WaitingMessage(const std::string& folder) {
+    return "Waiting for another conversion into <" + (folder.empty() ? std::string(".") : folder) + "> to finish";
+}
+
 std::string ConvertedMessage(const std::string& tablePath) { return "檔案 <" + tablePath + "> 輸出完畢!!"; }
 
 std::string OutputErrorMessage(const std::string& tablePath) { return "File <" + tablePath + "> Output Error!!"; }

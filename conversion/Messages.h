@@ -10,6 +10,9 @@ namespace conversion {
 
 // "Buffer.dump" cannot be created in the target's folder.
 std::string ReadOnlyMessage();
+// The run waits for another conversion into `folder` (as FolderOf gives
+// it; empty: the current folder) to finish.
+std::string WaitingMessage(const std::string& folder);
 // The table is in place.
 std::string ConvertedMessage(const std::string& tablePath);
 // The table could not be written or put in place.

@@ -130,10 +130,12 @@ private:
             if (const std::string clash = WhyHistoryWouldBeLost(HistoryPath, Targets, Folder); !clash.empty())
                 return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(HistoryPath, clash));
         }
-        if (const host::TIoStatus created = Temporaries.Create(Folder); !created.Ok)
+        if (const host::TIoStatus created = CreateTemporaryTable(Temporaries, Folder, Report); !created.Ok) {
+            if (Temporaries.GaveUp()) return Fail(TConversionOutcome::Stopped, {});  // while waiting for another run
             return Fail(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
                         TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Reason) +
                             (Part > 0 ? "; " + PartsLeftCause() : ""));
+        }
         Output = std::make_unique<TTableOutput>(Temporaries.File());
         const std::vector<unsigned char> head = Table.Head(static_cast<std::uint32_t>(RowsOf(Part)));
         if (!Output->Write(head.data(), head.size())) return WriteFailed();

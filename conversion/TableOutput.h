@@ -1,6 +1,7 @@
 // Checked writing of the table into its temporary file, front to back.
 #pragma once
 
+#include "Conversion.h"
 #include "host/Host.h"
 
 #include <cstddef>
@@ -25,5 +26,12 @@ private:
     host::TOutputFile& File;
     host::TIoStatus Status;
 };
+
+// Creates `temporary` in `folder` for a run that reports through `report`.
+// While another run writes into that folder this one waits, and says so
+// through report.ShowWaiting; report.StopRequested may end the wait, and
+// temporary.GaveUp() is then true.
+host::TIoStatus CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
+                                     const TConversionReport& report);
 
 }  // namespace conversion

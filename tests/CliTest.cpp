@@ -9,9 +9,12 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -501,6 +504,98 @@ TEST(Cli, RunsSideBySideIntoOneFolderAllSucceed) {
         EXPECT_TRUE(testkit::ReadBytes(dir.File(std::to_string(i) + ".dbf")) == expected[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(dir.Entries().size(), 2u * Runs);
+}
+
+namespace {
+
+// Starts his2dbf with `args` in a session of its own, its standard error
+// going to the file `errors`.
+pid_t StartWithErrorsTo(const std::vector<std::string>& args, const std::string& errors) {
+    std::vector<char*> argv{const_cast<char*>(HIS2DBF_PROGRAM)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setsid();
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen(errors.c_str(), "w", stderr);
+    ::execv(HIS2DBF_PROGRAM, argv.data());
+    ::_exit(127);
+}
+
+std::string TextOf(const std::string& path) {
+    const std::vector<unsigned char> bytes = testkit::ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Waits, for a minute at the most, until `done` is true; false if it never was.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace
+
+// A run into a folder that another run is writing into waits for it, and
+// says so once; a stop signal ends the wait like any other stop. The other
+// run holds the folder the way it does on a file system without unnamed
+// files; the run under test takes the same lock on any file system (with
+// unnamed files, to clear a stale "Buffer.dump" before it writes).
+TEST(Cli, ASignalWhileWaitingForAnotherRunEndsTheRunCleanly) {
+    TTempDir dir, errors;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 50));
+    const std::vector<unsigned char> oldTable = Expected(testkit::SmallHis(1, 1));
+    const std::vector<unsigned char> oldChart{'<', 's', 'v', 'g', '/', '>'};
+    testkit::WriteBytes(dir.File("out.dbf"), oldTable);
+    testkit::WriteBytes(dir.File("c.svg"), oldChart);
+    struct Row {
+        std::vector<std::string> Args;
+        std::string Target;
+        int Signal;
+        int Status;
+    } const rows[] = {
+        {{"-q", dir.File("in.HIS"), dir.File("out.dbf")}, dir.File("out.dbf"), SIGINT, 130},
+        {{dir.File("in.HIS"), dir.File("out.dbf")}, dir.File("out.dbf"), SIGTERM, 143},
+        {{"--every", "10s", dir.File("in.HIS"), dir.File("out.dbf")}, dir.File("out.dbf"), SIGHUP, 129},
+        {{"--chart", dir.File("c.svg"), dir.File("in.HIS")}, dir.File("c.svg"), SIGINT, 130},
+    };
+    const std::string waiting = "Waiting for another conversion into <" + dir.File("") + "> to finish\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Args[0] + " " + row.Args[1] + ", " + strsignal(row.Signal));
+        std::optional<testkit::TFolderHeld> other;
+        {
+            testkit::TNoUnnamedFiles named;
+            other.emplace(dir.File(""));
+        }
+        ASSERT_TRUE(other->Held());
+        const std::string err = errors.File("err");
+        const pid_t pid = StartWithErrorsTo(row.Args, err);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool ended = false;
+        const auto end = [&] { return ended = ended || ::waitpid(pid, &status, WNOHANG) == pid; };
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(err) == waiting || end(); })) << "no word that it waits";
+        if (!end()) ::kill(pid, row.Signal);
+        if (!WaitUntil(end)) {
+            ADD_FAILURE() << "the signal did not end the wait";
+            other->Release();
+            ::waitpid(pid, &status, 0);
+        }
+        EXPECT_FALSE(other->RanOut()) << "the run went on only once the other was gone";
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), row.Status);
+        EXPECT_EQ(TextOf(err), waiting + "his2dbf: stopped; <" + row.Target + "> is left as it was\n");
+        EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), oldTable);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("c.svg")), oldChart);
+        // The other run's "Buffer.dump" is its own still.
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "c.svg", "in.HIS", "out.dbf"}));
+        other.reset();
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"c.svg", "in.HIS", "out.dbf"}));
+    }
 }
 
 TEST(Cli, InfoDescribesTheFileAndWritesNothing) {

@@ -1,5 +1,7 @@
 #include "Conversion.h"
+#include "Messages.h"
 #include "ReferenceConversion.h"
+#include "ShapedConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
 #include "host/LongPath.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #ifdef _WIN32
 #include "host/WindowsApi.h"
@@ -248,6 +252,101 @@ TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {
         EXPECT_EQ(testkit::ReadBytes(from), (std::vector<unsigned char>{1, 2, 3}));
         if (!row.Folder) {
             EXPECT_EQ(testkit::ReadBytes(to), std::vector<unsigned char>{7});
+        }
+    }
+}
+
+namespace {
+
+// A plain and a shaped conversion (CSV), each into the table that `Table` names.
+struct TRunKind {
+    const char* Name;
+    const char* Table;
+    std::function<TConversionOutcome(const std::string&, const std::string&, const TConversionReport&)> Run;
+};
+
+std::vector<TRunKind> RunKinds() {
+    TTableShape csv;
+    csv.Format = TTableFormat::Csv;
+    return {{"plain", "out.dbf", RunConversion},
+            {"shaped", "out.csv", [csv](const std::string& history, const std::string& table,
+                                        const TConversionReport& report) {
+                 return RunShapedConversion(history, table, csv, report);
+             }}};
+}
+
+std::vector<std::string> Waits(const std::vector<std::string>& events) {
+    std::vector<std::string> waits;
+    for (const std::string& event : events)
+        if (event.rfind("wait", 0) == 0) waits.push_back(event);
+    return waits;
+}
+
+}  // namespace
+
+// Where the file system has no unnamed files (and always on Windows),
+// another run writing into the same folder holds it until its table is in
+// place; a run that waits for it says so, and a stop ends the wait.
+TEST(Host, AStopWhileWaitingForAnotherRunIntoTheFolderEndsTheRun) {
+    for (const TRunKind& kind : RunKinds()) {
+        for (const bool unnamed : {false, true}) {
+            SCOPED_TRACE(std::string(kind.Name) + (unnamed ? ", unnamed files where the system has them" : ""));
+            TTempDir dir;
+            tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 50));
+            testkit::WriteBytes(dir.File(kind.Table), {'o', 'l', 'd'});
+            std::optional<testkit::TNoUnnamedFiles> named(std::in_place);
+            testkit::TFolderHeld other(host::FolderOf(dir.File(kind.Table)));
+            ASSERT_TRUE(other.Held());
+            if (unnamed) named.reset();  // the run takes the lock too, to clear a stale "Buffer.dump"
+
+            testkit::TRecordedReport recorded;
+            TConversionReport report = recorded.Operations();
+            bool told = false;
+            report.ShowWaiting = [&, show = report.ShowWaiting](const std::string& text) {
+                told = told || !text.empty();
+                show(text);
+            };
+            report.StopRequested = [&] { return told; };
+            EXPECT_EQ(kind.Run(dir.File("in.HIS"), dir.File(kind.Table), report), TConversionOutcome::Stopped);
+            EXPECT_FALSE(other.RanOut()) << "the run went on only once the other was gone";
+            EXPECT_EQ(Waits(recorded.Events),
+                      (std::vector<std::string>{"waiting: " + WaitingMessage(host::FolderOf(dir.File(kind.Table))),
+                                                "waited"}));
+            EXPECT_TRUE(recorded.Messages.empty());
+            // The other run's "Buffer.dump" is its own still.
+            EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Buffer.dump", "in.HIS", kind.Table}));
+            EXPECT_EQ(testkit::ReadBytes(dir.File(kind.Table)), (std::vector<unsigned char>{'o', 'l', 'd'}));
+            other.Release();
+        }
+    }
+}
+
+TEST(Host, ARunThatWaitedForAnotherGoesOnOnceItIsDone) {
+    for (const TRunKind& kind : RunKinds()) {
+        SCOPED_TRACE(kind.Name);
+        TTempDir dir;
+        const tools::TGeneratedHis his = testkit::SmallHis(2, 50);
+        tools::WriteHisFile(dir.File("in.HIS"), his);
+        testkit::TNoUnnamedFiles named;
+        testkit::TFolderHeld other(host::FolderOf(dir.File(kind.Table)));
+        ASSERT_TRUE(other.Held());
+
+        testkit::TRecordedReport recorded;
+        TConversionReport report = recorded.Operations();
+        report.StopRequested = [&] {
+            // Asked while it waits: the other run finishes.
+            if (Waits(recorded.Events).size() == 1) other.Release();
+            return false;
+        };
+        EXPECT_EQ(kind.Run(dir.File("in.HIS"), dir.File(kind.Table), report), TConversionOutcome::Converted);
+        EXPECT_FALSE(other.RanOut()) << "the run was not told that it waited";
+        // Told once, however long it waited; the gauge as always.
+        EXPECT_EQ(Waits(recorded.Events),
+                  (std::vector<std::string>{"waiting: " + WaitingMessage(host::FolderOf(dir.File(kind.Table))), "waited"}));
+        EXPECT_EQ(recorded.Messages, std::vector<std::string>{ConvertedMessage(dir.File(kind.Table))});
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", kind.Table}));
+        if (kind.Table == std::string("out.dbf")) {
+            EXPECT_EQ(testkit::ReadBytes(dir.File(kind.Table)), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "TestKit.h"
 
+#include "host/Host.h"
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -80,7 +82,42 @@ conversion::TConversionReport TRecordedReport::Operations() {
         Events.push_back("message: " + text);
         Messages.push_back(text);
     };
+    report.ShowWaiting = [this](const std::string& text) { Events.push_back(text.empty() ? "waited" : "waiting: " + text); };
     return report;
+}
+
+TNoUnnamedFiles::TNoUnnamedFiles() { host::AllowUnnamedFiles(false); }
+TNoUnnamedFiles::~TNoUnnamedFiles() { host::AllowUnnamedFiles(true); }
+
+TFolderHeld::TFolderHeld(const std::string& folder, std::chrono::seconds longest) {
+    Holder = std::thread([this, folder, longest] {
+        host::TTemporaryTables table;
+        std::unique_lock<std::mutex> lock(Guard);
+        IsHeld = table.Create(folder).Ok && !table.IsUnnamed();
+        Started = true;
+        Changed.notify_all();
+        TimedOut = !Changed.wait_for(lock, longest, [this] { return Released; });
+        // On this thread: on Windows the lock belongs to the thread that took it.
+        table.Discard();
+    });
+    std::unique_lock<std::mutex> lock(Guard);
+    Changed.wait(lock, [this] { return Started; });
+}
+
+TFolderHeld::~TFolderHeld() {
+    Release();
+    Holder.join();
+}
+
+void TFolderHeld::Release() {
+    std::lock_guard<std::mutex> lock(Guard);
+    Released = true;
+    Changed.notify_all();
+}
+
+bool TFolderHeld::RanOut() {
+    std::lock_guard<std::mutex> lock(Guard);
+    return TimedOut;
 }
 
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed) {

@@ -5,9 +5,13 @@
 #include "Conversion.h"
 #include "HisGenerator.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -45,13 +49,52 @@ bool MakeSymlink(const std::string& target, const std::string& link);
 std::vector<unsigned char> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
-// Records the reporting operations as "show", "hide", a percentage, or
-// "message: " and the text; the causes apart.
+// Records the reporting operations as "show", "hide", a percentage,
+// "message: " and the text, or "waiting: " and the text and "waited"; the
+// causes apart.
 struct TRecordedReport {
     std::vector<std::string> Events;
     std::vector<std::string> Messages;
     std::vector<std::string> Causes;
     conversion::TConversionReport Operations();
+};
+
+// While it lives, temporary tables are "Buffer.dump" as on a file system
+// without unnamed files.
+class TNoUnnamedFiles {
+public:
+    TNoUnnamedFiles();
+    ~TNoUnnamedFiles();
+    TNoUnnamedFiles(const TNoUnnamedFiles&) = delete;
+    TNoUnnamedFiles& operator=(const TNoUnnamedFiles&) = delete;
+};
+
+// Another run writing into `folder` (as FolderOf gives it), on a thread of
+// its own: its "Buffer.dump", made the named way (TNoUnnamedFiles must be
+// in force), holds the folder until Release() or, at the latest, until
+// `longest` has passed, so that a test whose run does not give up waiting
+// fails instead of hanging.
+class TFolderHeld {
+public:
+    explicit TFolderHeld(const std::string& folder, std::chrono::seconds longest = std::chrono::seconds(60));
+    ~TFolderHeld();  // releases it
+    TFolderHeld(const TFolderHeld&) = delete;
+    TFolderHeld& operator=(const TFolderHeld&) = delete;
+
+    bool Held() const { return IsHeld; }
+    // Lets the other run end: its "Buffer.dump" goes and the folder is free.
+    void Release();
+    // True once `longest` passed without a Release().
+    bool RanOut();
+
+private:
+    std::mutex Guard;
+    std::condition_variable Changed;
+    bool Started = false;
+    bool IsHeld = false;
+    bool Released = false;
+    bool TimedOut = false;
+    std::thread Holder;
 };
 
 // A generated history file with `channels` channels of `samples` readings.

@@ -5,15 +5,18 @@
 #include "FileDialog.h"
 #include "FormDesign.h"
 #include "MessageBoxes.h"
+#include "Messages.h"
 #include "ReferenceConversion.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
 #include "TestKit.h"
 #include "Unit_main.h"
 #include "Win32UserDialogs.h"
+#include "host/Host.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using testkit::TAnsweringDialogs;
@@ -289,6 +292,70 @@ TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
     DestroyWindow(messenger);
+}
+
+std::string CaptionOf(HWND window) {
+    wchar_t caption[512];
+    const int length = GetWindowTextW(window, caption, 512);
+    return host::Utf8Of(caption, length);
+}
+
+// A run into a folder that another run is writing into waits for it: the
+// caption says so while it waits, and a close then ends the run cleanly and
+// closes the window.
+TEST_F(Win32Form, WaitForAnotherRunShowsInTheCaption) {
+    const std::string caption = "無紙紀錄儀HIS轉DBF轉檔程式";
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed while it waits" : "the other run finishes");
+        TearDown();
+        SetUp();
+        testkit::TTempDir dir;
+        const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
+        const std::string table = dir.File("out.dbf");
+        testkit::WriteBytes(table, {'o', 'l', 'd'});
+        testkit::TNoUnnamedFiles named;  // as Windows has none
+        testkit::TFolderHeld other(host::FolderOf(table));
+        ASSERT_TRUE(other.Held());
+        Form->Steps().EventInterval = std::chrono::milliseconds(0);
+
+        const std::string waiting = conversion::WaitingMessage(host::FolderOf(table)) + " - " + caption;
+        Log captions;
+        // The user, or the other run, as the window handles its messages.
+        const HWND messenger = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        const HWND form = Form->Handle();
+        StartWatching(messenger, [&](UINT message, WPARAM) {
+            if (message != WM_TIMER || !IsWindow(form)) return;
+            const std::string now = CaptionOf(form);
+            if (captions.empty() || captions.back() != now) captions.push_back(now);
+            if (now != waiting) return;
+            if (closed)
+                PostMessageW(form, WM_CLOSE, 0, 0);
+            else
+                other.Release();
+        });
+        SetTimer(messenger, 1, 10, nullptr);
+        Answer({dir.File("in.HIS"), table});
+        Click();
+        KillTimer(messenger, 1);
+        DestroyWindow(messenger);
+
+        EXPECT_FALSE(other.RanOut()) << "the run went on only once the other was gone";
+        EXPECT_NE(std::find(captions.begin(), captions.end(), waiting), captions.end()) << "no word that it waits";
+        EXPECT_TRUE(Dialogs->Errors.empty());
+        if (closed) {
+            EXPECT_FALSE(IsWindow(form));
+            EXPECT_TRUE(Dialogs->Messages.empty());
+            EXPECT_EQ(testkit::ReadBytes(table), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+            // The other run's "Buffer.dump" is its own still.
+            EXPECT_EQ(dir.Entries(), Log({"Buffer.dump", "in.HIS", "out.dbf"}));
+        } else {
+            EXPECT_EQ(CaptionOf(form), caption);
+            EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案 <" + table + "> 輸出完畢!!"}));
+            EXPECT_EQ(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+            EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
+        }
+    }
 }
 
 // A history file given from outside (the command line, a drop) goes on with

@@ -2,6 +2,7 @@
 // and message boxes answered by TAnsweringDialogs instead of a person.
 #include "AnsweringDialogs.h"
 #include "FileDialog.h"
+#include "Messages.h"
 #include "QtApplication.h"
 #include "ReferenceConversion.h"
 #include "TCGauge.h"
@@ -9,6 +10,7 @@
 #include "TestKit.h"
 #include "Unit_main.h"
 #include "UserDialogs.h"
+#include "host/Host.h"
 
 #include <QtTest>
 
@@ -326,6 +328,61 @@ private slots:
         QVERIFY(!Form->isVisible());
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
         QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+    }
+
+    // Where the file system has no unnamed files, a run into a folder that
+    // another run is writing into waits for it: the caption says so while it
+    // waits, and a close then ends the run cleanly and closes the window.
+    void waitForAnotherRunShowsInTheCaption_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed while it waits") << true;
+        QTest::newRow("the other run finishes") << false;
+    }
+    void waitForAnotherRunShowsInTheCaption() {
+        QFETCH(bool, closed);
+        testkit::TTempDir dir;
+        const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
+        const std::string table = dir.File("out.dbf");
+        testkit::WriteBytes(table, {'o', 'l', 'd'});
+        testkit::TNoUnnamedFiles named;
+        testkit::TFolderHeld other(host::FolderOf(table));
+        QVERIFY(other.Held());
+        Form->Steps().EventInterval = std::chrono::milliseconds(0);
+
+        const QString caption = QStringLiteral("無紙紀錄儀HIS轉DBF轉檔程式");
+        const QString waiting = Q(conversion::WaitingMessage(host::FolderOf(table))) + " - " + caption;
+        QStringList captions;
+        connect(Form.get(), &QWidget::windowTitleChanged, Form.get(), [&](const QString& title) { captions << title; });
+        // The user, or the other run, as the window handles its events.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, Form.get(), [&] {
+            if (Form->windowTitle() != waiting) return;
+            if (closed)
+                Form->close();
+            else
+                other.Release();
+        });
+        watch.start(10);
+        Answer({Q(dir.File("in.HIS")), Q(table)});
+        Click();
+        watch.stop();
+
+        QVERIFY2(!other.RanOut(), "the run went on only once the other was gone");
+        QCOMPARE(captions, QStringList({waiting, caption}));
+        QVERIFY(Dialogs->Errors.empty());
+        if (closed) {
+            QVERIFY(!Form->isVisible());
+            QVERIFY(Dialogs->Messages.empty());
+            QCOMPARE(testkit::ReadBytes(table), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+            // The other run's "Buffer.dump" is its own still.
+            QCOMPARE(dir.Entries(), std::vector<std::string>({"Buffer.dump", "in.HIS", "out.dbf"}));
+        } else {
+            QVERIFY(Form->isVisible());
+            QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + Q(table) + "> 輸出完畢!!"}));
+            QCOMPARE(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+            QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
+        }
     }
 
     // A history file given from outside (the command line, a drop) goes on

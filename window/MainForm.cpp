@@ -42,6 +42,10 @@ void TMainFormSteps::Convert() {
         KeepAlive();
     };
     report.ShowMessage = [this](const std::string& text) { ShowMessage(text); };
+    // What the run waits for goes in front of the caption while it waits.
+    report.ShowWaiting = [this](const std::string& text) {
+        Face.SetCaption(text.empty() ? std::string(design::Caption) : text + " - " + design::Caption);
+    };
     report.StopRequested = [this] {
         KeepAlive();
         return StopWasRequested || (StopSignalled && StopSignalled());

@@ -26,6 +26,8 @@ public:
     // Sets the gauge, which repaints itself at once when its whole
     // percentage changes.
     virtual void SetGaugeProgress(int percent) = 0;
+    // Sets the window's caption.
+    virtual void SetCaption(const std::string& caption) = 0;
     // Handles what is waiting for the window: painting and the system's
     // messages (a close, the end of the session, the desktop asking whether
     // the program is alive). Clicks and keys on the form are dropped.

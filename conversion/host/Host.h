@@ -74,6 +74,11 @@ private:
 
 class TTemporaryTables;
 
+// Asked while a run waits for the lock on the folder of its tables, which
+// another run holds: first when it finds the folder taken, then every few
+// hundredths of a second until it is free. False gives the wait up.
+using TLockWait = std::function<bool()>;
+
 // A new file for writing, created exclusively.
 class TOutputFile {
 public:
@@ -144,8 +149,12 @@ public:
     ~TTemporaryTables();  // removes those that were not placed or kept
 
     // Creates the next table in `folder` (as FolderOf gives it; empty: the
-    // current folder), the same folder for all of them.
-    TIoStatus Create(const std::string& folder);
+    // current folder), the same folder for all of them. While another run
+    // holds the folder, `waiting` is asked (left empty, the wait goes on
+    // until the folder is free); when it gives the wait up, Create fails and
+    // GaveUp() is true.
+    TIoStatus Create(const std::string& folder, const TLockWait& waiting = {});
+    bool GaveUp() const { return GaveUpWaiting; }
     // The table created last.
     TOutputFile& File() { return Output; }
     // For messages about the table created last: the path of its temporary
@@ -193,10 +202,15 @@ private:
         std::intptr_t Keeper = NoFileHandle;  // POSIX, unnamed: a descriptor of the file, open until it is placed
         std::int64_t Identity[2] = {0, 0};    // the file's device (volume) and inode (file index)
     };
-    TIoStatus TakeLock();
+    TIoStatus TakeLock(const TLockWait& waiting = {});
     void RemoveStale();
     void Remove(std::size_t index);
     void Unlock();
+    // TakeLock's end when the wait for the folder was given up.
+    TIoStatus GiveUp() {
+        GaveUpWaiting = true;
+        return TIoStatus::Failure("it gave up waiting for another run into the folder");
+    }
 
     TOutputFile Output;
     std::string Folder;
@@ -204,6 +218,7 @@ private:
     bool AllNamed = false;  // the tables from now on get names from the start
     bool Done = false;      // placed, kept or discarded
     bool KeptAside = false;
+    bool GaveUpWaiting = false;
     std::size_t RefusedTarget = 0;
     std::size_t PlacedTables = 0;
     std::intptr_t Lock = NoFileHandle;  // the folder's lock while it is held

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <climits>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -211,13 +213,29 @@ bool IsSameFile(const std::string& file, const std::string& entry) {
 namespace host {
 namespace {
 
-// Waits for the folder's lock; the lock is a convenience where the system
-// has none (some network file systems), so a folder that takes no lock is
-// used without one.
-int LockFolder(const std::string& folder) {
+// How often a run that waits for the folder's lock tries again.
+constexpr auto LockRetry = std::chrono::milliseconds(50);
+
+// What LockFolder gives when `waiting` gave the wait up.
+constexpr int WaitGivenUp = -2;
+
+// Waits for the folder's lock; -1 when the folder cannot be opened. The
+// stop signals do not interrupt a blocking flock (their handler restarts
+// calls), so a wait that `waiting` may end tries again and again instead.
+// The lock is a convenience where the system has none (some network file
+// systems), so a folder that takes no lock is used without one.
+int LockFolder(const std::string& folder, const TLockWait& waiting) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    const int how = waiting ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (::flock(fd, how) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) break;
+        if (!waiting()) {
+            ::close(fd);
+            return WaitGivenUp;
+        }
+        std::this_thread::sleep_for(LockRetry);
     }
     return fd;
 }
@@ -255,8 +273,10 @@ std::string TTemporaryTables::Where() const {
     return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1));
 }
 
-TIoStatus TTemporaryTables::TakeLock() {
-    Lock = LockFolder(Folder);
+TIoStatus TTemporaryTables::TakeLock(const TLockWait& waiting) {
+    const int lock = LockFolder(Folder, waiting);
+    if (lock == WaitGivenUp) return GiveUp();
+    Lock = lock;
     if (Lock < 0) return FromErrno(errno);
     RemoveStale();
     return TIoStatus::Success();
@@ -275,7 +295,7 @@ void TTemporaryTables::RemoveStale() {
     }
 }
 
-TIoStatus TTemporaryTables::Create(const std::string& folder) {
+TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
     Output.Close();
     if (Tables.empty()) Folder = folder;
     Tables.emplace_back();
@@ -298,7 +318,10 @@ TIoStatus TTemporaryTables::Create(const std::string& folder) {
             // Stale temporary files go now, as they would where the tables
             // are written under those names; a folder "Buffer.dump", which
             // would stop the table on its way into place, is named now.
-            TakeLock();
+            if (const TIoStatus locked = TakeLock(waiting); GaveUpWaiting) {
+                ::close(fd);
+                return locked;
+            }
             struct stat entry {};
             const bool blocked = ::lstat(KeptPath().c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
             Unlock();
@@ -315,7 +338,7 @@ TIoStatus TTemporaryTables::Create(const std::string& folder) {
     } else {
         AllNamed = true;
         if (Lock < 0)
-            if (TIoStatus locked = TakeLock(); !locked.Ok) return locked;
+            if (TIoStatus locked = TakeLock(waiting); !locked.Ok) return locked;
         if (TIoStatus created = Output.CreateReplacing(Folder + TemporaryName(part)); !created.Ok) return created;
         table.Linked = true;
     }

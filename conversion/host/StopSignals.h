@@ -2,8 +2,9 @@
 // (POSIX: SIGINT, SIGTERM, SIGHUP; Windows: the console's Ctrl-C,
 // Ctrl-Break and close events) only notes that the user asked to stop; a
 // run whose StopRequested asks StopSignal() sees it between pieces of
-// records and before it puts its table in place, removes its temporary file
-// and leaves the target as it was.
+// records, before it puts its table in place and while it waits for
+// another run into the same folder, removes its temporary file and leaves
+// the target as it was.
 #pragma once
 
 namespace host {

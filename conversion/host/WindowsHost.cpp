@@ -18,6 +18,10 @@ namespace {
 // The most one ReadFile or WriteFile call is given.
 constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
+// How often, in milliseconds, a run that waits for the folder's lock asks
+// whether it is to go on waiting.
+constexpr DWORD LockRetry = 50;
+
 // Host.h keeps a HANDLE as the integer it is stored as, without <windows.h>.
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -423,7 +427,7 @@ TTemporaryTables::~TTemporaryTables() { Discard(); }
 
 std::string TTemporaryTables::Where() const { return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1)); }
 
-TIoStatus TTemporaryTables::TakeLock() {
+TIoStatus TTemporaryTables::TakeLock(const TLockWait& waiting) {
     std::wstring wideFolder;
     if (!Utf16Of(Folder.empty() ? std::string(".") : Folder, wideFolder)) return NotUtf8();
     // The lock is a mutex named after the folder's volume and file index, so
@@ -436,7 +440,14 @@ TIoStatus TTemporaryTables::TakeLock() {
     HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
     if (lock == nullptr) return LastError();
     Lock = host::AsStored(lock);
-    const DWORD waited = WaitForSingleObject(lock, INFINITE);
+    DWORD waited = WaitForSingleObject(lock, waiting ? 0 : INFINITE);
+    while (waited == WAIT_TIMEOUT) {
+        if (!waiting()) {
+            CloseHeld(Lock);
+            return GiveUp();
+        }
+        waited = WaitForSingleObject(lock, LockRetry);
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
         const TIoStatus status = LastError();
         CloseHeld(Lock);
@@ -459,12 +470,12 @@ void TTemporaryTables::RemoveStale() {
     }
 }
 
-TIoStatus TTemporaryTables::Create(const std::string& folder) {
+TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
     Output.Close();
     if (Tables.empty()) Folder = folder;
     Tables.emplace_back();
     if (Lock == NoFileHandle)
-        if (TIoStatus locked = TakeLock(); !locked.Ok) return locked;
+        if (TIoStatus locked = TakeLock(waiting); !locked.Ok) return locked;
     TPending& table = Tables.back();
     if (TIoStatus created = Output.CreateReplacing(Folder + TemporaryName(Tables.size())); !created.Ok) return created;
     table.Linked = true;

@@ -169,6 +169,8 @@ void TForm_Main::ShowGauge(bool visible) { CGauge_Progress->setVisible(visible);
 
 void TForm_Main::SetGaugeProgress(int percent) { CGauge_Progress->SetProgress(percent); }
 
+void TForm_Main::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
 void TForm_Main::ProcessPaintAndSystemEvents() {
     TInputDropper dropper;
     qApp->installEventFilter(&dropper);

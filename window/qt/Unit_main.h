@@ -43,6 +43,7 @@ private:
     void PaintNow() override;
     void ShowGauge(bool visible) override;
     void SetGaugeProgress(int percent) override;
+    void SetCaption(const std::string& caption) override;
     void ProcessPaintAndSystemEvents() override;
     void CloseNow() override;
     void CentreOnScreen();

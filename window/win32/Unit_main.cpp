@@ -181,6 +181,8 @@ void TForm_Main::ShowGauge(bool visible) { Gauge->SetVisible(visible); }
 
 void TForm_Main::SetGaugeProgress(int percent) { Gauge->SetProgress(percent); }
 
+void TForm_Main::SetCaption(const std::string& caption) { SetWindowTextW(Window, Wide(caption).c_str()); }
+
 void TForm_Main::ProcessPaintAndSystemEvents() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
