@@ -1,6 +1,6 @@
 // his2dbf_bench: how fast the conversion runs next to what the disk allows.
 //
-//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped|view]...
+//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped|view|workbook]...
 //
 // Generates history files with the project's generator in DIR (default: a
 // fresh folder under the current one, removed afterwards) and prints, from
@@ -26,7 +26,12 @@
 //     plain table of the same recording: it must stream the recording as
 //     fast as the disk takes the whole table;
 //   - his2dbf --info and --chart of the 12 x 2,000,000 file next to its
-//     conversion, and their peak resident memory in a child process.
+//     conversion, and their peak resident memory in a child process;
+//   - the plain table of 12 x 1,048,575 random readings as a workbook,
+//     composed and deflated into a sink that keeps nothing, on all cores
+//     and on two composing threads, next to a reference writer's 28.4 s on
+//     this kind of machine and to the CSV text of the same records in
+//     memory; and its peak resident memory in a child process.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
 #include "ChartFile.h"
@@ -36,6 +41,9 @@
 #include "DbfTable.h"
 #include "HisGenerator.h"
 #include "Info.h"
+#include "RecordTimes.h"
+#include "Workbook.h"
+#include "WorkbookRecords.h"
 #include "host/Host.h"
 
 #include <algorithm>
@@ -48,9 +56,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -276,7 +286,8 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 // Peak resident memory in KiB of a run of this program in a fresh process.
 // `how`: "--convert", or "--convert-csv" / "--convert-every" for a shaped table,
-// "--info" or "--chart" (into `table`) for those of his2dbf.
+// "--info" or "--chart" (into `table`) for those of his2dbf, "--workbook"
+// (with the composing threads in `table`) for a workbook into no file.
 long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table,
                           const std::string& how = "--convert") {
     const pid_t child = ::fork();
@@ -389,6 +400,94 @@ bool ShapedFigures(const std::string& self, const std::string& folder, const std
     return all;
 }
 
+class TNullSink final : public conversion::TByteSink {
+public:
+    bool Write(const void*, std::size_t count) override {
+        Bytes += count;
+        return true;
+    }
+    std::uint64_t Bytes = 0;
+};
+
+// The plain table of `history` as a workbook into a sink that keeps
+// nothing, composed by `threads` threads; its bytes.
+std::uint64_t WorkbookToNothing(const std::string& history, unsigned threads) {
+    auto read = conversion::ReadHisFile(history);
+    Require(std::holds_alternative<conversion::THisData>(read), "cannot read " + history);
+    const conversion::THisData& data = std::get<conversion::THisData>(read);
+    conversion::TWorkbookInfo info;
+    info.Application = "his2dbf";
+    info.Version = "1.0.0";
+    info.Recording = "bench";
+    const conversion::TWorkbook book(info, conversion::RecordColumns(data), data.SampleCount());
+    const conversion::TRecordSheets sheets(data, conversion::StartTime(data.Header),
+                                           conversion::SampleStep(data.Header));
+    TNullSink sink;
+    Require(conversion::WriteWorkbook(sink, book, sheets.Sources(), threads) == conversion::TCrewOutcome::Written,
+            "the workbook of " + history + " failed");
+    return sink.Bytes;
+}
+
+// The workbook of 12 x 1,048,575 random readings on all cores and on two
+// composing threads, next to the reference writer and to the CSV text of
+// the same records; then its peak memory. True when the targets are met.
+bool WorkbookFigures(const std::string& self, const std::string& folder, const std::string& memoryFolder,
+                     const std::string& history, int runs) {
+    constexpr std::uint32_t Records = 1'048'575;
+    constexpr double ReferenceSeconds = 28.4;
+    Require(tools::WriteHisFile(history, BenchHis(Records, true)), "cannot write " + history);
+    const std::string csv = (memoryFolder.empty() ? folder : memoryFolder) + "workbook.csv";
+    TimedShaped(history, csv, "csv");  // brings the history file into the page cache
+    TTimes csvTimes;
+    for (int r = 0; r < runs; ++r) csvTimes.Seconds.push_back(TimedShaped(history, csv, "csv"));
+    const double csvMB = static_cast<double>(fs::file_size(csv)) / 1e6;
+    fs::remove(csv);
+
+    // The processors this process may run on (scripts/bench --cores N).
+    cpu_set_t allowed;
+    const unsigned cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                               : std::thread::hardware_concurrency();
+    // Deflating keeps a thread busy, writing hardly: a thread composes on
+    // every processor, the writer's too.
+    const unsigned allCores = std::max(1u, cores);
+    bool all = true;
+    std::printf("\n%-40s %9s %17s %12s %8s  %s\n", "workbook, 12 x 1,048,575 random readings", "xlsx MB", "s",
+                "reference", "CSV", "target");
+    std::vector<unsigned> crews{allCores};
+    if (allCores != 2) crews.push_back(2);
+    for (const unsigned threads : crews) {
+        TTimes times;
+        std::uint64_t bytes = 0;
+        for (int r = 0; r < runs; ++r) {
+            const double begin = Now();
+            bytes = WorkbookToNothing(history, threads);
+            times.Seconds.push_back(Now() - begin);
+        }
+        const double faster = ReferenceSeconds / times.Median();
+        const double ofCsv = times.Median() / csvTimes.Median();
+        const std::string what = "  " + std::to_string(threads) + " composing threads" +
+                                 (threads == allCores ? ", all cores" : "");
+        std::printf("%-40s %9.1f %7.3f (%6.3f) %8.1f x %6.2f x", what.c_str(), static_cast<double>(bytes) / 1e6,
+                    times.Median(), times.Best(), faster, ofCsv);
+        // The targets are for a machine of 15 cores or more, as the
+        // reference's figure is; on fewer the figures are only shown.
+        if (threads == allCores && cores >= 15) {
+            const bool met = times.Median() <= ReferenceSeconds / 10 && ofCsv <= 3;
+            all = all && met;
+            std::printf("  <= %.2f s, <= 3 x CSV: %s", ReferenceSeconds / 10, Pass(met).c_str());
+        }
+        std::printf("\n");
+    }
+    std::printf("%-40s %9.1f %7.3f (%6.3f)   (the reference writer: %.1f s)\n", "  CSV text of the same records",
+                csvMB, csvTimes.Median(), csvTimes.Best(), ReferenceSeconds);
+    const double peakMiB =
+        static_cast<double>(ChildPeakResidentKiB(self, history, std::to_string(allCores), "--workbook")) / 1024.0;
+    all = all && peakMiB <= 64;
+    std::printf("  peak resident memory, all cores: %.1f MiB (target <= 64: %s)\n", peakMiB, Pass(peakMiB <= 64).c_str());
+    return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -398,6 +497,8 @@ int main(int argc, char** argv) {
         return ConvertShaped(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--info") return Info(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--chart") return Chart(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--workbook")
+        return WorkbookToNothing(argv[2], static_cast<unsigned>(std::atoi(argv[3]))) > 0 ? 0 : 1;
 
     int runs = 5;
     std::string folderArgument;
@@ -412,7 +513,7 @@ int main(int argc, char** argv) {
             only.push_back(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: his2dbf_bench [--runs N] [--folder DIR] "
-                                 "[--only ratio|plain|speed|memory|scaling|shaped|view]...\n");
+                                 "[--only ratio|plain|speed|memory|scaling|shaped|view|workbook]...\n");
             return 2;
         }
     }
@@ -605,6 +706,9 @@ int main(int argc, char** argv) {
         fs::remove(info);
         fs::remove(chart);
     }
+
+    // 9: the workbook.
+    if (wanted("workbook")) all = WorkbookFigures(self, folder, memoryFolder, history, runs) && all;
 
     fs::remove(history);
     if (ownFolder) fs::remove_all(folderPath);
