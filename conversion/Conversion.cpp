@@ -8,6 +8,7 @@
 #include "RecordTimes.h"
 #include "TableOutput.h"
 #include "host/Host.h"
+#include "host/Translation.h"
 
 #include <algorithm>
 #include <vector>
@@ -43,10 +44,10 @@ TConversionOutcome Fail(const TConversionReport& report, host::TTemporaryTables&
 std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vector<std::string>& tablePaths,
                                   const std::string& temporaryFolder) {
     for (const std::string& table : tablePaths)
-        if (host::IsSameFile(historyPath, table)) return "it is the table itself, which would be written over it";
+        if (host::IsSameFile(historyPath, table)) return Tr("it is the table itself, which would be written over it");
     if (const std::string temporary = host::TemporaryNameOf(temporaryFolder, historyPath, tablePaths.size());
         !temporary.empty())
-        return "it is the temporary file \"" + temporary + "\" the table is written through";
+        return Tr("it is the temporary file \"%s\" the table is written through", temporary);
     return {};
 }
 
@@ -61,9 +62,9 @@ std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath) {
         named = name.find_first_not_of("0123456789", 7) == name.size() - 5;
     // Also a link to it, and on Windows its short name ("BUFFER~1.DUM").
     if (!named && !host::IsSameFile(targetPath, folder + TemporaryFileName)) return {};
-    return std::string("\"") + TemporaryFileName +
-           "\" is the name of the temporary file that tables and charts are written through, which the next run "
-           "into its folder removes; name another file";
+    return Tr("\"%s\" is the name of the temporary file that tables and charts are written through, which the "
+              "next run into its folder removes; name another file",
+              TemporaryFileName);
 }
 
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,

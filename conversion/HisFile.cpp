@@ -1,6 +1,6 @@
 #include "HisFile.h"
 
-#include "Messages.h"
+#include "host/Translation.h"
 
 #include <bit>
 #include <cstring>
@@ -17,7 +17,7 @@ std::uint32_t Le32(const unsigned char* p) {
 
 float LeFloat(const unsigned char* p) { return std::bit_cast<float>(Le32(p)); }
 
-std::string Bytes(std::uint64_t count) { return Counted(count, "byte"); }
+std::string Bytes(std::uint64_t count) { return TrN("%d byte", "%d bytes", count, count); }
 
 }  // namespace
 
@@ -62,23 +62,25 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
     THisData data;
     if (host::TIoStatus opened = data.File.Open(path); !opened.Ok) return THisFault{opened.Reason};
     data.Opened = data.File.Stamp();
-    if (data.Opened.Size < 0) return THisFault{"its size cannot be read"};
+    if (data.Opened.Size < 0) return THisFault{Tr("its size cannot be read")};
     const auto fileSize = static_cast<std::uint64_t>(data.Opened.Size);
 
     unsigned char header[HisHeaderSize];
     if (data.File.ReadAt(0, header, sizeof header) != HisHeaderSize)
-        return THisFault{"it is shorter than its 32-byte header (" + Bytes(fileSize) + ")"};
+        return THisFault{Tr("it is shorter than its 32-byte header (%s)", Bytes(fileSize))};
     data.Header = ParseHisHeader(header);
 
     const int channels = data.Header.ChannelCount;
     if (channels > MaxChannels)
-        return THisFault{"it declares " + std::to_string(channels) + " channels; at most 12 are supported"};
+        return THisFault{TrN("it declares %d channel; at most 12 are supported",
+                             "it declares %d channels; at most 12 are supported", channels, channels)};
 
     unsigned char table[HisChannelSize * MaxChannels];
     const std::size_t tableBytes = std::size_t{HisChannelSize} * static_cast<std::size_t>(channels);
     if (data.File.ReadAt(HisHeaderSize, table, tableBytes) != static_cast<std::int64_t>(tableBytes))
-        return THisFault{"its channel table is cut short (" + Counted(channels, "channel") + (channels == 1 ? " needs " : " need ") +
-                         Bytes(HisHeaderSize + tableBytes) + ", the file has " + Bytes(fileSize) + ")"};
+        return THisFault{TrN("its channel table is cut short (%d channel needs %s, the file has %s)",
+                             "its channel table is cut short (%d channels need %s, the file has %s)", channels, channels,
+                             Bytes(HisHeaderSize + tableBytes), Bytes(fileSize))};
     for (int i = 0; i < channels; ++i) data.Channels[static_cast<std::size_t>(i)] = ParseHisChannel(table + HisChannelSize * i);
 
     const std::uint32_t samples = data.Header.SampleCount;
@@ -87,9 +89,10 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
                                              2 * BlockLength(samples) * static_cast<std::uint64_t>(channels - 1) +
                                              2 * std::uint64_t{samples};
         if (lastReadingEnd > fileSize)
-            return THisFault{"its readings are cut short (" + Counted(channels, "channel") + " of " +
-                             Counted(samples, "sample") + (channels == 1 ? " needs " : " need ") + Bytes(lastReadingEnd) +
-                             ", the file has " + Bytes(fileSize) + ")"};
+            return THisFault{TrN("its readings are cut short (%d channel of %s needs %s, the file has %s)",
+                                 "its readings are cut short (%d channels of %s need %s, the file has %s)", channels,
+                                 channels, TrN("%d sample", "%d samples", samples, samples), Bytes(lastReadingEnd),
+                                 Bytes(fileSize))};
     }
     return data;
 }

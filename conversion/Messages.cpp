@@ -1,11 +1,14 @@
 #include "Messages.h"
 
+#include "host/Translation.h"
+
 namespace conversion {
 
+// The recorder's own texts, the same in every language.
 std::string ReadOnlyMessage() { return "檔案是唯讀的!!"; }
 
 std::string WaitingMessage(const std::string& folder) {
-    return "Waiting for another conversion into <" + (folder.empty() ? std::string(".") : folder) + "> to finish";
+    return Tr("Waiting for another conversion into <%s> to finish", folder.empty() ? std::string(".") : folder);
 }
 
 std::string ConvertedMessage(const std::string& tablePath) { return "檔案 <" + tablePath + "> 輸出完畢!!"; }
@@ -13,52 +16,73 @@ std::string ConvertedMessage(const std::string& tablePath) { return "檔案 <" +
 std::string OutputErrorMessage(const std::string& tablePath) { return "File <" + tablePath + "> Output Error!!"; }
 
 std::string HistoryFileMessage(const std::string& historyPath, const std::string& cause) {
-    return "History file <" + historyPath + "> cannot be converted: " + cause + ".";
+    // TRANSLATORS: the history file, then why it cannot be converted: one of
+    // the causes below that begin with "it" or "its" (the history file), or
+    // the system's reason ("No such file or directory").
+    return Tr("History file <%s> cannot be converted: %s.", historyPath, cause);
 }
 
 std::string TemporaryCause(const std::string& step, const std::string& path, bool unnamed, const std::string& reason) {
+    // The steps of TTemporaryTable::Create and TOutputFile::FailedStep. An
+    // unnamed temporary file is named by its folder.
+    if (step == "creating")
+        return unnamed ? Tr("creating the temporary file in <%s>: %s", path, reason)
+                       : Tr("creating the temporary file <%s>: %s", path, reason);
+    if (step == "writing")
+        return unnamed ? Tr("writing the temporary file in <%s>: %s", path, reason)
+                       : Tr("writing the temporary file <%s>: %s", path, reason);
+    if (step == "forcing to disk")
+        return unnamed ? Tr("forcing to disk the temporary file in <%s>: %s", path, reason)
+                       : Tr("forcing to disk the temporary file <%s>: %s", path, reason);
+    if (step == "closing")
+        return unnamed ? Tr("closing the temporary file in <%s>: %s", path, reason)
+                       : Tr("closing the temporary file <%s>: %s", path, reason);
     return step + " the temporary file " + (unnamed ? "in <" : "<") + path + ">: " + reason;
 }
 
 std::string PlacementCause(const std::string& tablePath, const std::string& reason, const std::string& keptPath) {
-    std::string cause = "putting the table in place of <" + tablePath + ">: " + reason;
-    if (!keptPath.empty()) cause += "; the finished table is kept in <" + keptPath + ">";
+    std::string cause = Tr("putting the table in place of <%s>: %s", tablePath, reason);
+    if (!keptPath.empty()) cause += Tr("; the finished table is kept in <%s>", keptPath);
     return cause;
 }
 
-std::string PartsLeftCause() { return "no part was put in place; the parts there are as they were"; }
+std::string PartsLeftCause() { return Tr("no part was put in place; the parts there are as they were"); }
 
 std::string PartsMixedCause(const std::string& firstNew, const std::string& lastNew) {
-    const std::string parts = firstNew == lastNew ? "<" + firstNew + "> is" : "<" + firstNew + "> to <" + lastNew + "> are";
-    return "the new " + parts + " in place; the parts before are as they were";
+    if (firstNew == lastNew) return Tr("the new <%s> is in place; the parts before are as they were", firstNew);
+    return Tr("the new <%s> to <%s> are in place; the parts before are as they were", firstNew, lastNew);
 }
 
 std::string OlderPartsRemovedNote(const std::vector<std::string>& paths) {
-    std::string note = paths.size() == 1 ? "the older part " : "the older parts ";
-    for (std::size_t i = 0; i < paths.size(); ++i) note += (i > 0 ? ", <" : "<") + paths[i] + ">";
-    return note + (paths.size() == 1 ? " is removed" : " are removed");
+    std::string list;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // TRANSLATORS: between two paths of a list.
+        if (i > 0) list += Tr(", ");
+        list += "<" + paths[i] + ">";
+    }
+    return TrN("the older part %s is removed", "the older parts %s are removed", paths.size(), list);
 }
 
 std::string HistoryCutShortCause() {
-    return "it could not be read to the end (it changed or shrank while it was being converted)";
+    return Tr("it could not be read to the end (it changed or shrank while it was being converted)");
 }
 
-std::string HistoryChangedCause() { return "it changed while it was being converted"; }
+std::string HistoryChangedCause() { return Tr("it changed while it was being converted"); }
 
 std::string Counted(std::uint64_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string ChartWrittenMessage(const std::string& chartPath) { return "Chart <" + chartPath + "> written."; }
+std::string ChartWrittenMessage(const std::string& chartPath) { return Tr("Chart <%s> written.", chartPath); }
 
 std::string ChartPlacementCause(const std::string& reason, const std::string& keptPath) {
-    std::string cause = "putting it in place: " + reason;
-    if (!keptPath.empty()) cause += "; the finished chart is kept in <" + keptPath + ">";
+    std::string cause = Tr("putting it in place: %s", reason);
+    if (!keptPath.empty()) cause += Tr("; the finished chart is kept in <%s>", keptPath);
     return cause;
 }
 
 std::string ChartErrorMessage(const std::string& chartPath, const std::string& cause) {
-    return "Chart <" + chartPath + "> could not be written: " + cause + ".";
+    return Tr("Chart <%s> could not be written: %s.", chartPath, cause);
 }
 
 }  // namespace conversion

@@ -1,5 +1,6 @@
 // Every text the conversion shows the user, in one place, so the window and
-// the command line say the same thing.
+// the command line say the same thing: the recorder's fixed texts as they
+// always were, the others in the user's language (host/Translation.h).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ std::string HistoryCutShortCause();
 std::string HistoryChangedCause();
 
 // `count` and `noun`, in the plural unless the count is 1: "1 channel",
-// "12 channels".
+// "12 channels". English only.
 std::string Counted(std::uint64_t count, const std::string& noun);
 
 // Causes, shown after the two fixed texts above: the step that failed, the

@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "DateTime.h"
+#include "host/Translation.h"
 
 #include <utility>
 
@@ -17,7 +18,7 @@ std::string RecordTimesFault(const THisHeader& header, double start) {
     if (header.SampleCount == 0 ||
         BeforeYear10000(RecordTime(start, SampleStep(header), header.SampleCount - 1)))
         return {};
-    return "its record times run past 9999/12/31 23:59:59";
+    return Tr("its record times run past 9999/12/31 23:59:59");
 }
 
 std::int64_t TRecordClock::RecordMs(std::uint32_t record) const {

@@ -8,6 +8,7 @@
 #include "ShapedTable.h"
 #include "TableOutput.h"
 #include "host/Host.h"
+#include "host/Translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,9 @@ std::string ChannelFault(const THisData& data, const TTableShape& shape, std::ve
     }
     for (const int n : shape.Channels) {
         if (n <= channels) continue;
-        std::string fault = "it has no channel " + std::to_string(n);
-        if (channels == 0) return fault + " (it has no channels)";
-        fault += channels == 1 ? " (its only channel is 1" : " (its channels are 1-" + std::to_string(channels);
-        return fault + ")";
+        if (channels == 0) return Tr("it has no channel %d (it has no channels)", n);
+        if (channels == 1) return Tr("it has no channel %d (its only channel is 1)", n);
+        return Tr("it has no channel %d (its channels are 1-%d)", n, channels);
     }
     numbers = shape.Channels;
     return {};

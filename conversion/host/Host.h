@@ -3,6 +3,8 @@
 // One implementation per host (PosixHost.cpp, WindowsHost.cpp).
 #pragma once
 
+#include "host/Translation.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -209,7 +211,7 @@ private:
     // TakeLock's end when the wait for the folder was given up.
     TIoStatus GiveUp() {
         GaveUpWaiting = true;
-        return TIoStatus::Failure("it gave up waiting for another run into the folder");
+        return TIoStatus::Failure(Tr("it gave up waiting for another run into the folder"));
     }
 
     TOutputFile Output;

@@ -1,5 +1,8 @@
 #include "host/Host.h"
 
+#include "host/Reasons.h"
+#include "host/Translation.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -16,7 +19,7 @@
 namespace host {
 namespace {
 
-TIoStatus FromErrno(int code) { return TIoStatus::Failure(std::strerror(code)); }
+TIoStatus FromErrno(int code) { return TIoStatus::Failure(ReasonOfErrno(code)); }
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -46,11 +49,11 @@ std::atomic<bool> UnnamedFilesAllowed{true};
 TIoStatus MayReplace(const std::string& to, struct stat& old) {
     old.st_size = -1;
     if (::stat(to.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) return TIoStatus::Failure("it is not a regular file");
+        if (!S_ISREG(old.st_mode)) return TIoStatus::Failure(Tr("it is not a regular file"));
         // The write bits, not only access(): the superuser may write anywhere,
         // but a table marked read-only is still not to be replaced.
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(to.c_str(), W_OK) != 0)
-            return TIoStatus::Failure("it is read-only");
+            return TIoStatus::Failure(Tr("it is read-only"));
         return TIoStatus::Success();
     }
     old.st_size = -1;
@@ -83,7 +86,7 @@ TIoStatus TInputFile::Open(const std::string& path) {
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return S_ISDIR(info.st_mode) ? FromErrno(EISDIR) : TIoStatus::Failure("it is not a regular file");
+        return S_ISDIR(info.st_mode) ? FromErrno(EISDIR) : TIoStatus::Failure(Tr("it is not a regular file"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Handle = fd;
@@ -249,8 +252,7 @@ bool IsIdentity(const struct stat& a, const std::int64_t (&identity)[2]) {
 }
 
 std::string ReplacedTemporaryReason(const std::string& name) {
-    std::string reason = "\"";
-    return reason.append(name).append("\" was replaced by another program while the table was written");
+    return Tr("\"%s\" was replaced by another program while the table was written", name);
 }
 
 // Descriptors of unnamed tables one run holds open at once; the parts of a
@@ -259,7 +261,7 @@ constexpr std::size_t MaxUnnamedTables = 256;
 
 // Whether `check` lets the file `path` be replaced; `file` is left open on it.
 TIoStatus Checked(const std::string& path, const TReplaceCheck& check, TInputFile& file) {
-    if (TIoStatus opened = file.Open(path); !opened.Ok) return TIoStatus::Failure("it cannot be read (" + opened.Reason + ")");
+    if (TIoStatus opened = file.Open(path); !opened.Ok) return TIoStatus::Failure(Tr("it cannot be read (%s)", opened.Reason));
     if (const std::string refused = check(file); !refused.empty()) return TIoStatus::Failure(refused);
     return TIoStatus::Success();
 }
@@ -411,7 +413,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         // The file checked is the one replaced: nothing else took the name meanwhile.
         struct stat now {};
         if (check && ::lstat(to.c_str(), &now) == 0 && (old[n].st_size < 0 || now.st_dev != old[n].st_dev || now.st_ino != old[n].st_ino)) {
-            status = TIoStatus::Failure("another file took its name while the table was put in place");
+            status = TIoStatus::Failure(Tr("another file took its name while the table was put in place"));
             break;
         }
         if (::rename(named.c_str(), to.c_str()) != 0) {

@@ -5,9 +5,12 @@
 #include "host/Host.h"
 
 #include "host/LongPath.h"
+#include "host/Reasons.h"
+#include "host/Translation.h"
 #include "host/WindowsApi.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <climits>
 #include <utility>
@@ -64,33 +67,33 @@ TIoStatus FromError(DWORD code) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-        return TIoStatus::Failure("No such file or directory");
+        return TIoStatus::Failure(ReasonOfErrno(ENOENT));
     case ERROR_ACCESS_DENIED:
-        return TIoStatus::Failure("Permission denied");
+        return TIoStatus::Failure(ReasonOfErrno(EACCES));
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
-        return TIoStatus::Failure("In use by another program");
+        return TIoStatus::Failure(Tr("In use by another program"));
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-        return TIoStatus::Failure("Not a valid name on Windows");
+        return TIoStatus::Failure(Tr("Not a valid name on Windows"));
     case ERROR_DIRECTORY:
-        return TIoStatus::Failure("Not a directory");
+        return TIoStatus::Failure(ReasonOfErrno(ENOTDIR));
     case ERROR_NOT_READY:
-        return TIoStatus::Failure("Drive not ready");
+        return TIoStatus::Failure(Tr("Drive not ready"));
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR:
-        return TIoStatus::Failure("Network connection lost");
+        return TIoStatus::Failure(Tr("Network connection lost"));
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-        return TIoStatus::Failure("File exists");
+        return TIoStatus::Failure(ReasonOfErrno(EEXIST));
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return TIoStatus::Failure("No space left on device");
+        return TIoStatus::Failure(ReasonOfErrno(ENOSPC));
     case ERROR_WRITE_PROTECT:
-        return TIoStatus::Failure("Read-only file system");
+        return TIoStatus::Failure(ReasonOfErrno(EROFS));
     case ERROR_FILENAME_EXCED_RANGE:
-        return TIoStatus::Failure("File name too long");
+        return TIoStatus::Failure(ReasonOfErrno(ENAMETOOLONG));
     default:
         break;
     }
@@ -102,7 +105,7 @@ TIoStatus FromError(DWORD code) {
     while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ' ||
                           text[length - 1] == L'.'))
         --length;
-    if (length == 0) return TIoStatus::Failure("Windows error " + std::to_string(code));
+    if (length == 0) return TIoStatus::Failure(Tr("Windows error %d", code));
     return TIoStatus::Failure(Utf8Of(text, length));
 }
 
@@ -126,7 +129,7 @@ TIoStatus RenameError(const std::wstring& to) {
     return FromError(code);
 }
 
-TIoStatus NotUtf8() { return TIoStatus::Failure("its name is not valid UTF-8"); }
+TIoStatus NotUtf8() { return TIoStatus::Failure(Tr("its name is not valid UTF-8")); }
 
 bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
@@ -164,8 +167,8 @@ TIoStatus MayReplace(const std::wstring& wideTo, DWORD& attributes) {
         const DWORD code = GetLastError();
         CloseHandle(target);
         if (!known) return FromError(code);
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure("it is not a regular file");
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure("it is read-only");
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure(Tr("it is not a regular file"));
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure(Tr("it is read-only"));
         attributes = info.dwFileAttributes & KeptAttributes;
     } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
         return FromError(code);
@@ -219,7 +222,7 @@ TIoStatus TInputFile::Open(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) return LastError();
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        return TIoStatus::Failure("it is not a regular file");
+        return TIoStatus::Failure(Tr("it is not a regular file"));
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info)) {
@@ -229,7 +232,7 @@ TIoStatus TInputFile::Open(const std::string& path) {
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         CloseHandle(file);
-        return TIoStatus::Failure("Is a directory");
+        return TIoStatus::Failure(ReasonOfErrno(EISDIR));
     }
     Handle = AsStored(file);
     return TIoStatus::Success();
@@ -277,7 +280,7 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
         // A symbolic link or junction is removed itself; what it points to
         // stays as it is. A real folder is not ours to remove.
         const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TIoStatus::Failure("Is a directory");
+        if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TIoStatus::Failure(ReasonOfErrno(EISDIR));
         if (!(folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) && !IsMissing(GetLastError()))
             return LastError();
     }
@@ -417,8 +420,7 @@ bool IdentityOfOpen(std::intptr_t file, std::int64_t (&identity)[2]) {
 }
 
 std::string ReplacedTemporaryReason(const std::string& name) {
-    std::string reason = "\"";
-    return reason.append(name).append("\" was replaced by another program while the table was written");
+    return Tr("\"%s\" was replaced by another program while the table was written", name);
 }
 
 }  // namespace
@@ -506,7 +508,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         if (!status.Ok || !check || NamesNothing(targets[n])) continue;
         TInputFile file;
         if (const TIoStatus opened = file.Open(targets[n]); !opened.Ok) {
-            status = TIoStatus::Failure("it cannot be read (" + opened.Reason + ")");
+            status = TIoStatus::Failure(Tr("it cannot be read (%s)", opened.Reason));
         } else if (const std::string refused = check(file); !refused.empty()) {
             status = TIoStatus::Failure(refused);
         } else {
@@ -535,7 +537,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         if (check && !NamesNothing(targets[n])) {
             const std::int64_t identity[2] = {checked[n][0], checked[n][1]};
             if ((identity[0] == 0 && identity[1] == 0) || !IsEntry(targets[n], identity)) {
-                status = TIoStatus::Failure("another file took its name while the table was put in place");
+                status = TIoStatus::Failure(Tr("another file took its name while the table was put in place"));
                 break;
             }
         }
