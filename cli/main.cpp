@@ -6,6 +6,7 @@
 #include "Info.h"
 #include "Printing.h"
 #include "ShapeReport.h"
+#include "host/Language.h"
 #include "host/StopSignals.h"
 
 #include <cstdio>
@@ -77,5 +78,6 @@ int wmain(int argc, wchar_t** argv) {  // the arguments in UTF-16
 int main(int argc, char** argv) {
 #endif
     const cli::TConsole console;
+    host::StartTranslation();
     return cli::StatusAfterPrinting(Run(cli::ArgumentsOf(argc, argv)));
 }

@@ -13,6 +13,7 @@
 #include "Unit_main.h"
 #include "Win32UserDialogs.h"
 #include "host/Host.h"
+#include "host/Language.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,33 @@ TEST_F(Win32Form, MissingTargetFolderIsReported) {
     EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案是唯讀的!!"}));
     EXPECT_TRUE(Form->CGauge_Progress().Visible());
     EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
+}
+
+// What the window adds to the recorder's texts speaks the user's language,
+// from the catalogue compiled into the program; the recorder's texts stay.
+TEST_F(Win32Form, MessagesInTheUsersLanguage) {
+    struct TEnglishAfterwards {
+        ~TEnglishAfterwards() { host::UseLanguage(""); }
+    } english;
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+    const std::string missing = dir.File("missing.HIS");
+    const struct {
+        const char* Language;
+        std::string Cause;
+    } rows[] = {
+        {"", "History file <" + missing + "> cannot be converted: No such file or directory."},
+        {"zh_TW", "歷史檔 <" + missing + "> 無法轉換：找不到檔案或資料夾。"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(host::UseLanguage(row.Language));
+        Dialogs->Messages.clear();
+        Answer({missing, dir.File("out.dbf"), dir.File("in.HIS"), dir.File("out.dbf")});
+        Click();
+        Click();
+        EXPECT_EQ(Dialogs->Messages,
+                  Log({Title + " | " + row.Cause, Title + " | 檔案 <" + dir.File("out.dbf") + "> 輸出完畢!!"}));
+    }
 }
 
 // During a long run the window handles its messages: what was covered is

@@ -1,8 +1,12 @@
-// The application's title, from the program file, and the error display's
-// full stop.
+// The application's title, from the program file, the error display's
+// full stop, and Qt's own texts in the program's language.
 #include "Application.h"
 #include "QtApplication.h"
 
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 class tst_Application : public QObject {
@@ -52,6 +56,28 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(window::Q(window::WithFullStop(window::S(text))), shown);
+    }
+
+    // The buttons of the standard dialogs in Chinese where Debian's
+    // qt6-translations-l10n is installed; English without a language.
+    void qtTextsInTheProgramsLanguage() {
+        QTranslator english;
+        QVERIFY(!window::InstallQtTranslations(english, ""));
+        QTranslator unknown;
+        QVERIFY(!window::InstallQtTranslations(unknown, "xx_XX"));
+        QMessageBox box(QMessageBox::NoIcon, "Histodbf", "text", QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_TW.qm"))
+            QSKIP("Qt's Chinese texts are not installed (Debian: qt6-translations-l10n)");
+        QTranslator chinese;
+        QVERIFY(window::InstallQtTranslations(chinese, "zh_TW"));
+        QMessageBox translated(QMessageBox::NoIcon, "Histodbf", "text", QMessageBox::Ok | QMessageBox::Cancel);
+        const QString ok = translated.button(QMessageBox::Ok)->text();
+        const QString cancel = translated.button(QMessageBox::Cancel)->text();
+        QCoreApplication::removeTranslator(&chinese);
+        QCOMPARE(ok, QStringLiteral("確定"));
+        QCOMPARE(cancel, QStringLiteral("取消"));
     }
 };
 

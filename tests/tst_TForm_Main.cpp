@@ -11,9 +11,11 @@
 #include "Unit_main.h"
 #include "UserDialogs.h"
 #include "host/Host.h"
+#include "host/Language.h"
 
 #include <QtTest>
 
+#include <clocale>
 #include <filesystem>
 
 using window::TCGauge;
@@ -400,6 +402,32 @@ private slots:
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
         Click();
         QCOMPARE(Q(Dialogs->Asked[1].Offered), Q(dir.File("in.HIS")));
+    }
+
+    // What the window adds to the recorder's texts speaks the user's
+    // language; the recorder's texts stay as they are.
+    void messagesInTheUsersLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("English") << "" << "History file <%1> cannot be converted: No such file or directory.";
+        QTest::newRow("Chinese") << "zh_TW" << "歷史檔 <%1> 無法轉換：找不到檔案或資料夾。";
+    }
+    void messagesInTheUsersLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, cause);
+        struct TEnglishAfterwards {
+            ~TEnglishAfterwards() { host::UseLanguage(""); }
+        } english;
+        if (!language.isEmpty() && !std::setlocale(LC_MESSAGES, "zh_TW.UTF-8"))
+            QSKIP("no zh_TW.UTF-8 locale (scripts/install-deps makes it)");
+        QVERIFY(host::UseLanguage(S(language)));
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        Answer({Q(dir.File("missing.HIS")), Q(dir.File("out.dbf")), Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
+        Click();
+        Click();
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | " + cause.arg(Q(dir.File("missing.HIS"))),
+                                                        Title + " | 檔案 <" + Q(dir.File("out.dbf")) + "> 輸出完畢!!"}));
     }
 
     void unwritableTargetFolder_data() {

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace window {
 
@@ -13,5 +16,14 @@ QString ApplicationTitleOf(const QString& programFile) {
 }
 
 QString ApplicationTitle() { return ApplicationTitleOf(QCoreApplication::applicationFilePath()); }
+
+bool InstallQtTranslations(QTranslator& translator, const std::string& language) {
+    if (language.empty()) return false;
+    // This very file: QTranslator would otherwise fall back from qtbase_zh_TW
+    // to another language's qtbase_zh.
+    const QString file =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + Q(language) + QStringLiteral(".qm");
+    return QFileInfo::exists(file) && translator.load(file) && QCoreApplication::installTranslator(&translator);
+}
 
 }  // namespace window

@@ -1,20 +1,25 @@
-// Start-up: the application, its one window, the event loop. A history file
-// named on the command line goes straight on to the save dialog. The program
-// ends with exit code 0; an error that escapes start-up is shown by the
-// application's error display first. Ended by SIGINT, SIGTERM or SIGHUP
-// (logging out), it first stops a run in progress cleanly, then exits with
-// 128 + the signal's number.
+// Start-up: the application in the user's language, its one window, the event
+// loop. A history file named on the command line goes straight on to the save
+// dialog. The program ends with exit code 0; an error that escapes start-up is
+// shown by the application's error display first. Ended by SIGINT, SIGTERM or
+// SIGHUP (logging out), it first stops a run in progress cleanly, then exits
+// with 128 + the signal's number.
 #include "Application.h"
 #include "QtApplication.h"
 #include "QtUserDialogs.h"
 #include "Unit_main.h"
+#include "host/Language.h"
 #include "host/StopSignals.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    host::StartTranslation();
+    QTranslator qtTexts;
+    window::InstallQtTranslations(qtTexts, host::SpokenLanguage());
     window::TQtUserDialogs dialogs;
     host::CatchStopSignals();
     // A run sees the signal itself; between runs (the event loop runs only

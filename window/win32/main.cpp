@@ -1,17 +1,19 @@
-// Start-up: the application, its one window, the message loop. A history
-// file named on the command line ("Open with", a file dropped on the
-// program's icon) goes straight on to the save dialog. The program always
-// ends with exit code 0; an error that escapes start-up is shown by the
-// application's error display first.
+// Start-up: the application in the user's language, its one window, the
+// message loop. A history file named on the command line ("Open with", a file
+// dropped on the program's icon) goes straight on to the save dialog. The
+// program always ends with exit code 0; an error that escapes start-up is
+// shown by the application's error display first.
 #include "Application.h"
 #include "Unit_main.h"
 #include "Win32Text.h"
 #include "Win32UserDialogs.h"
+#include "host/Language.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    host::StartTranslation();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     window::TWin32UserDialogs dialogs;
