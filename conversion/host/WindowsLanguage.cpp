@@ -13,19 +13,25 @@ extern const TEmbeddedCatalogue EmbeddedCatalogues[];
 
 namespace {
 
-const std::vector<TMessageCatalogue>& Catalogues() {
-    static const std::vector<TMessageCatalogue> catalogues = [] {
-        std::vector<TMessageCatalogue> read;
+// A catalogue under the name of its po/<language>.po.
+struct TLanguage {
+    std::string Name;
+    TMessageCatalogue Catalogue;
+};
+
+const std::vector<TLanguage>& Languages() {
+    static const std::vector<TLanguage> languages = [] {
+        std::vector<TLanguage> read;
         for (const TEmbeddedCatalogue* embedded = EmbeddedCatalogues; embedded->Language; ++embedded)
             if (auto catalogue = TMessageCatalogue::Read(embedded->Bytes, embedded->Size))
-                read.push_back(std::move(*catalogue));
+                read.push_back({embedded->Language, std::move(*catalogue)});
         return read;
     }();
-    return catalogues;
+    return languages;
 }
 
 // Nothing until a program asks for the user's language: English.
-std::atomic<const TMessageCatalogue*> Speaking{nullptr};
+std::atomic<const TLanguage*> Speaking{nullptr};
 
 }  // namespace
 
@@ -34,36 +40,36 @@ void StartTranslation() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
     if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0)
         name[0] = L'\0';
-    std::vector<std::string> languages;
-    for (const TMessageCatalogue& catalogue : Catalogues()) languages.push_back(catalogue.Language());
-    UseLanguage(CatalogueForLocale(Utf8Of(name), languages));
+    std::vector<std::string> names;
+    for (const TLanguage& language : Languages()) names.push_back(language.Name);
+    UseLanguage(CatalogueForLocale(Utf8Of(name), names));
 }
 
 bool UseLanguage(const std::string& language) {
     Speaking = nullptr;
     if (language.empty()) return true;
-    for (const TMessageCatalogue& catalogue : Catalogues()) {
-        if (catalogue.Language() != language) continue;
-        Speaking = &catalogue;
+    for (const TLanguage& candidate : Languages()) {
+        if (candidate.Name != language) continue;
+        Speaking = &candidate;
         return true;
     }
     return false;
 }
 
 std::string SpokenLanguage() {
-    const TMessageCatalogue* catalogue = Speaking;
-    return catalogue ? catalogue->Language() : std::string();
+    const TLanguage* language = Speaking;
+    return language ? language->Name : std::string();
 }
 
 const char* Translated(const char* text) {
-    const TMessageCatalogue* catalogue = Speaking;
-    const char* translation = catalogue ? catalogue->Find(text) : nullptr;
+    const TLanguage* language = Speaking;
+    const char* translation = language ? language->Catalogue.Find(text) : nullptr;
     return translation ? translation : text;
 }
 
 const char* TranslatedPlural(const char* singular, const char* plural, std::uint64_t count) {
-    const TMessageCatalogue* catalogue = Speaking;
-    const char* translation = catalogue ? catalogue->FindPlural(singular, count) : nullptr;
+    const TLanguage* language = Speaking;
+    const char* translation = language ? language->Catalogue.FindPlural(singular, count) : nullptr;
     return translation ? translation : count == 1 ? singular : plural;
 }
 
