@@ -65,7 +65,10 @@ const std::string Title = "Win32formtest";
 class Win32Form : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dialogs = std::make_unique<TAnsweringDialogs>([this](const char* box) { Events.push_back(box); });
+        Dialogs = std::make_unique<TAnsweringDialogs>([this](const char* box) {
+            Events.push_back(box);
+            if (BoxShown) BoxShown();
+        });
         Form = std::make_unique<TForm_Main>(*Dialogs);
         Form->Steps().EventInterval = std::chrono::hours(1);  // short runs pump nothing
         Form->Show();
@@ -94,7 +97,18 @@ protected:
     }
     void Answer(std::initializer_list<std::optional<std::string>> answers) { Dialogs->Answers = answers; }
 
+    // Points on the screen: the middle of the button, and a place away from
+    // the window.
+    POINT OnButton() const {
+        POINT middle{110, 75};
+        ClientToScreen(Form->SpeedButton1().Handle(), &middle);
+        return middle;
+    }
+    static constexpr POINT AwayFromWindow{2, 2};
+
     Log Events;
+    // Called as each message box comes up.
+    std::function<void()> BoxShown;
     std::unique_ptr<TAnsweringDialogs> Dialogs;
     std::unique_ptr<TForm_Main> Form;
 };
@@ -403,6 +417,45 @@ TEST_F(Win32Form, HistoryFileFromOutsideGoesToTheSaveDialog) {
     Click();
     ASSERT_EQ(Dialogs->Asked.size(), 2u);
     EXPECT_EQ(Dialogs->Asked[1].Offered, dir.File("in.HIS"));
+}
+
+// The hover edge is drawn while the pointer is over the button, wherever the
+// mouse messages said it was: a move queued while a long run handled no
+// messages (the table being forced to disk) reaches the button only when the
+// run's last message box handles it, after the pointer has gone. Taken for
+// the pointer coming in, it left the edge drawn until the program ended, the
+// system watching for no leave of a window the pointer was not over.
+TEST_F(Win32Form, HoverEdgeFollowsThePointer) {
+    const HWND button = Form->SpeedButton1().Handle();
+    const LPARAM inside = MAKELPARAM(20, 20);
+    auto move = [&](POINT pointer) {
+        SetCursorPos(pointer.x, pointer.y);
+        SendMessageW(button, WM_MOUSEMOVE, 0, inside);
+    };
+    move(OnButton());
+    EXPECT_TRUE(Form->SpeedButton1().MouseInControl());
+    TRACKMOUSEEVENT tracked{sizeof tracked, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&tracked);
+    EXPECT_EQ(tracked.hwndTrack, button) << "the leave is watched";
+    EXPECT_TRUE(tracked.dwFlags & TME_LEAVE);
+    move(AwayFromWindow);
+    EXPECT_FALSE(Form->SpeedButton1().MouseInControl());
+
+    // A click whose run ends with the pointer elsewhere, a late move
+    // handled by the message box.
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 50)));
+    Form->Steps().EventInterval = std::chrono::milliseconds(0);
+    move(OnButton());
+    BoxShown = [&] { move(AwayFromWindow); };
+    Answer({dir.File("in.HIS"), dir.File("out.dbf")});
+    Click();
+    BoxShown = nullptr;
+    ASSERT_EQ(Events.back(), "message");
+    EXPECT_FALSE(Form->SpeedButton1().MouseInControl());
+    // And the edge comes back with the pointer.
+    move(OnButton());
+    EXPECT_TRUE(Form->SpeedButton1().MouseInControl());
 }
 
 // What a message box looked like while it was up, noted from inside its own

@@ -3,8 +3,6 @@
 #include "FormDesign.h"
 #include "OwnWindows.h"
 
-#include <windowsx.h>
-
 namespace window {
 
 namespace {
@@ -36,6 +34,17 @@ LRESULT CALLBACK TSpeedButton::Procedure(HWND window, UINT message, WPARAM wPara
     return button->Handle(message, wParam, lParam);
 }
 
+bool TSpeedButton::PointerOver() const {
+    POINT at;
+    if (!GetCursorPos(&at) || WindowFromPoint(at) != Window) return false;
+    // Asked again on every move: the system posts WM_MOUSELEAVE only to a
+    // window it watches, and it starts watching only while the pointer is
+    // over that window.
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Window, 0};
+    TrackMouseEvent(&track);
+    return true;
+}
+
 void TSpeedButton::SetState(bool hot, bool pressed) {
     if (hot == Hot && pressed == Pressed) return;
     Hot = hot;
@@ -60,14 +69,10 @@ LRESULT TSpeedButton::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE: {
-        if (!Hot) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, Window, 0};
-            TrackMouseEvent(&track);
-        }
-        RECT area;
-        GetClientRect(Window, &area);
-        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const bool inside = PtInRect(&area, at) != FALSE;
+        // Where the pointer is now, not where the message says it was: moves
+        // that waited while a long run handled no messages (the table being
+        // forced to disk) arrive once the pointer has gone elsewhere.
+        const bool inside = PointerOver();
         SetState(inside, GetCapture() == Window && inside);
         return 0;
     }
@@ -84,9 +89,12 @@ LRESULT TSpeedButton::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetCapture() == Window) ReleaseCapture();
         SetState(Hot, false);
         UpdateWindow(Window);
-        if (click)
-            SendMessageW(GetParent(Window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Window), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(Window));
+        if (!click) return 0;
+        SendMessageW(GetParent(Window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Window), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(Window));
+        // The click's conversion and its dialogs may have lasted long, and the
+        // pointer may be anywhere now (the window may even be closed).
+        if (IsWindow(Window)) SetState(PointerOver(), false);
         return 0;
     }
     case WM_CAPTURECHANGED:

@@ -25,6 +25,7 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint(HDC dc) const;
     void SetState(bool hot, bool pressed);
+    bool PointerOver() const;
 
     HWND Window = nullptr;
     HBITMAP Picture;
