@@ -531,3 +531,46 @@ TEST(Win32Face, DialogFilterSeparatedByNul) {
     EXPECT_EQ(window::DialogFilter("History File (*.HIS)|*.HIS;*.his"),
               std::wstring(L"History File (*.HIS)\0*.HIS;*.his\0\0", 34));
 }
+
+// The hover and pressed edges grow with the screen's scale, as the window
+// and the picture do.
+TEST(Win32Face, EdgeWidthPerScreenScale) {
+    const std::pair<int, int> rows[] = {{96, 1}, {120, 1}, {144, 2}, {168, 2}, {192, 2}, {240, 3}, {288, 3}};
+    for (const auto& [dpi, width] : rows) EXPECT_EQ(window::EdgeWidthFor(dpi), width) << dpi;
+}
+
+TEST(Win32Face, EdgeIsPaintedAsWideAsAsked) {
+    const int w = 24, h = 16;
+    const COLORREF ground = RGB(61, 56, 48), light = RGB(255, 255, 255), dark = RGB(128, 128, 128);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (const int dpi : {96, 144, 192, 288})
+        for (const bool pressed : {false, true}) {
+            SCOPED_TRACE(std::to_string(dpi) + (pressed ? " dpi, pressed" : " dpi, raised"));
+            const int width = window::EdgeWidthFor(dpi);
+            const RECT area{0, 0, w, h};
+            HBRUSH brush = CreateSolidBrush(ground);
+            FillRect(dc, &area, brush);
+            DeleteObject(brush);
+            window::PaintEdge(dc, area, pressed, width);
+            // Ring d, d pixels in from the outside: its bottom and right
+            // sides, corners included, in the one colour, the rest in the
+            // other; inside the rings the ground is left alone.
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+                    const bool lowerRight = y == h - 1 - d || x == w - 1 - d;
+                    const COLORREF expected = d >= width ? ground : (lowerRight != pressed) ? dark : light;
+                    if (GetPixel(dc, x, y) != expected && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << GetPixel(dc, x, y);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}

@@ -3,6 +3,8 @@
 #include "FormDesign.h"
 #include "OwnWindows.h"
 
+#include <algorithm>
+
 namespace window {
 
 namespace {
@@ -20,7 +22,24 @@ void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-TSpeedButton::TSpeedButton(HWND parent, int id, const RECT& place, HBITMAP picture) : Picture(picture) {
+int EdgeWidthFor(int dpi) { return std::max(1, MulDiv(1, dpi, 96)); }
+
+void PaintEdge(HDC dc, const RECT& area, bool pressed, int width) {
+    const COLORREF light = ColorRefOf(design::EdgeHighlight), dark = ColorRefOf(design::EdgeShadow);
+    const COLORREF topLeft = pressed ? dark : light, bottomRight = pressed ? light : dark;
+    // One ring of one pixel after the other, from the outside in; the bottom
+    // and right sides last, so they hold the corners they share.
+    for (int i = 0; i < width; ++i) {
+        const int left = area.left + i, top = area.top + i, right = area.right - i, bottom = area.bottom - i;
+        Line(dc, topLeft, left, top, right, top);
+        Line(dc, topLeft, left, top, left, bottom);
+        Line(dc, bottomRight, left, bottom - 1, right, bottom - 1);
+        Line(dc, bottomRight, right - 1, top, right - 1, bottom);
+    }
+}
+
+TSpeedButton::TSpeedButton(HWND parent, int id, const RECT& place, HBITMAP picture, int edgeWidth)
+    : Picture(picture), EdgeWidth(edgeWidth) {
     // The parent paints the background the button leaves alone.
     Window = CreateOwnWindow(ButtonClass, 0, WS_CHILD | WS_VISIBLE, L"", place, parent, id, this, &Procedure);
 }
@@ -116,18 +135,12 @@ void TSpeedButton::Paint(HDC dc) const {
         HGDIOBJ old = SelectObject(source, Picture);
         const COLORREF ground = GetPixel(source, 0, info.bmHeight - 1);
         int x = (width - info.bmWidth) / 2, y = (height - info.bmHeight) / 2;
-        if (Pressed) ++x, ++y;
+        if (Pressed) x += EdgeWidth, y += EdgeWidth;
         GdiTransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, ground);
         SelectObject(source, old);
         DeleteDC(source);
     }
-    if (!Pressed && !Hot) return;
-    const COLORREF light = ColorRefOf(design::EdgeHighlight), dark = ColorRefOf(design::EdgeShadow);
-    const COLORREF topLeft = Pressed ? dark : light, bottomRight = Pressed ? light : dark;
-    Line(dc, topLeft, 0, 0, width, 0);
-    Line(dc, topLeft, 0, 0, 0, height);
-    Line(dc, bottomRight, 0, height - 1, width, height - 1);
-    Line(dc, bottomRight, width - 1, 0, width - 1, height);
+    if (Pressed || Hot) PaintEdge(dc, area, Pressed, EdgeWidth);
 }
 
 }  // namespace window

@@ -93,7 +93,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, Applic
     const design::TRect& b = design::ButtonRect;
     Button = std::make_unique<TSpeedButton>(
         Window, SpeedButton1Id, RECT{Scaled(b.Left), Scaled(b.Top), Scaled(b.Left + b.Width), Scaled(b.Top + b.Height)},
-        picture);
+        picture, EdgeWidthFor(Dpi));
     // Docked to the bottom edge across the whole width.
     RECT client;
     GetClientRect(Window, &client);
