@@ -11,10 +11,12 @@
 #include "TSpeedButton.h"
 #include "TestKit.h"
 #include "Unit_main.h"
+#include "Win32Text.h"
 #include "Win32UserDialogs.h"
 #include "host/Host.h"
 #include "host/Language.h"
 
+#include <commdlg.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -417,6 +419,96 @@ TEST_F(Win32Form, HistoryFileFromOutsideGoesToTheSaveDialog) {
     Click();
     ASSERT_EQ(Dialogs->Asked.size(), 2u);
     EXPECT_EQ(Dialogs->Asked[1].Offered, dir.File("in.HIS"));
+}
+
+// Where a file dialog starts for the name it remembers: whole where its
+// folder exists, else in the nearest folder that does with the rest of the
+// name to be typed in; in the documents folder with no name to go by.
+TEST(Win32Face, DialogStartsNearTheRememberedName) {
+    testkit::TTempDir dir;
+    const std::wstring folder = window::Wide(testkit::Utf8Of(dir.Path));
+    const std::wstring documents = L"C:\\Documents of the user";
+    // A drive letter no system here has.
+    std::wstring goneDrive;
+    for (wchar_t drive = L'B'; drive <= L'Y' && goneDrive.empty(); ++drive)
+        if (GetDriveTypeW((std::wstring(1, drive) + L":\\").c_str()) == DRIVE_NO_ROOT_DIR) goneDrive = std::wstring(1, drive) + L":";
+    ASSERT_FALSE(goneDrive.empty());
+    using Start = window::TDialogStart;
+    const std::pair<std::wstring, Start> rows[] = {
+        {L"", {documents, L"", L""}},
+        {folder + L"\\out.dbf", {L"", folder + L"\\out.dbf", L""}},
+        {folder + L"\\gone\\out.dbf", {folder, L"out.dbf", L"gone\\out.dbf"}},
+        {folder + L"\\gone\\deeper\\out.dbf", {folder, L"out.dbf", L"gone\\deeper\\out.dbf"}},
+        {folder + L"/gone/out.dbf", {folder, L"out.dbf", L"gone\\out.dbf"}},
+        {L"C:\\gone-" + std::to_wstring(GetCurrentProcessId()) + L"\\out.dbf",
+         {L"C:\\", L"out.dbf", L"gone-" + std::to_wstring(GetCurrentProcessId()) + L"\\out.dbf"}},
+        {goneDrive + L"\\gone\\out.dbf", {documents, L"out.dbf", goneDrive + L"\\gone\\out.dbf"}},
+    };
+    for (const auto& [remembered, start] : rows) {
+        SCOPED_TRACE(host::Utf8Of(remembered.c_str()));
+        const Start got = window::DialogStart(remembered, documents);
+        EXPECT_EQ(host::Utf8Of(got.Folder.c_str()), host::Utf8Of(start.Folder.c_str()));
+        EXPECT_EQ(host::Utf8Of(got.File.c_str()), host::Utf8Of(start.File.c_str()));
+        EXPECT_EQ(host::Utf8Of(got.Typed.c_str()), host::Utf8Of(start.Typed.c_str()));
+    }
+}
+
+// The system's file dialog as it came up, noted from inside its own message
+// loop, then accepted as it stood (cancelled with an empty name).
+struct TFileDialogSeen {
+    bool Found = false;
+    std::wstring Folder, Name;
+} FileDialogSeen;
+const wchar_t* const FileDialogTitle = L"Choose a name";
+
+void CALLBACK LookAtFileDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = FindWindowW(L"#32770", FileDialogTitle);
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    FileDialogSeen.Found = true;
+    std::vector<wchar_t> text(32768, L'\0');
+    SendMessageW(dialog, CDM_GETFOLDERPATH, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    FileDialogSeen.Folder = text.data();
+    text[0] = L'\0';
+    SendMessageW(dialog, CDM_GETSPEC, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    FileDialogSeen.Name = text.data();
+    PostMessageW(dialog, WM_COMMAND, FileDialogSeen.Name.empty() ? IDCANCEL : IDOK, 0);
+}
+
+// A remembered name whose folder is gone came back as its file name alone in
+// the program's current folder, where the table was then written; with no
+// name the dialogs began in the current folder, the install folder when
+// started from the Start menu.
+TEST(Win32Face, FileDialogsStartWhereTheNameIs) {
+    testkit::TTempDir dir;
+    const std::string folder = testkit::Utf8Of(dir.Path);
+    const std::string documents = host::Utf8Of(window::DocumentsFolder().c_str());
+    ASSERT_FALSE(documents.empty());
+    struct Row {
+        std::string Remembered, Folder, Name;
+        std::optional<std::string> Chosen;
+    } const rows[] = {
+        {"", documents, "", std::nullopt},
+        {dir.File("out.dbf"), folder, "out.dbf", dir.File("out.dbf")},
+        {dir.File("gone\\out.dbf"), folder, "gone\\out.dbf", dir.File("gone\\out.dbf")},
+        {dir.File("gone\\deeper\\out.dbf"), folder, "gone\\deeper\\out.dbf", dir.File("gone\\deeper\\out.dbf")},
+    };
+    for (const auto kind : {TFileDialog::TKind::Open, TFileDialog::TKind::Save})
+        for (const Row& row : rows) {
+            SCOPED_TRACE((kind == TFileDialog::TKind::Open ? "open " : "save ") + row.Remembered);
+            window::TWin32UserDialogs dialogs;
+            TFileDialog dialog(kind, dialogs);
+            dialog.Title = host::Utf8Of(FileDialogTitle);
+            dialog.Filter = window::design::SaveFilter;
+            dialog.FileName = row.Remembered;
+            FileDialogSeen = {};
+            SetTimer(nullptr, 0, 50, &LookAtFileDialog);
+            const std::optional<std::string> chosen = dialogs.AskFileName(dialog);
+            ASSERT_TRUE(FileDialogSeen.Found);
+            EXPECT_EQ(host::Utf8Of(FileDialogSeen.Folder.c_str()), row.Folder);
+            EXPECT_EQ(host::Utf8Of(FileDialogSeen.Name.c_str()), row.Name);
+            EXPECT_EQ(chosen, row.Chosen);
+        }
 }
 
 // The hover edge is drawn while the pointer is over the button, wherever the

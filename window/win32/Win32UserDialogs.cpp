@@ -6,8 +6,11 @@
 
 #include <cderr.h>
 #include <commdlg.h>
+#include <dlgs.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -19,6 +22,88 @@ std::wstring DialogFilter(const std::string& filter) {
     return parts + std::wstring(2, L'\0');
 }
 
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring FullPathOf(const std::wstring& name) {
+    std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = full.empty() ? 0 : GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return name;
+    full.resize(length);
+    return full;
+}
+
+// The nearest folder above `path` that exists, its own first; a drive's
+// root with its backslash ("C:" alone is the drive's current folder).
+// Empty when none is left.
+std::wstring NearestFolder(const std::wstring& path) {
+    for (std::wstring part = path;;) {
+        const std::size_t cut = part.find_last_of(L"\\/");
+        if (cut == std::wstring::npos) return {};
+        part.resize(cut);
+        const std::wstring folder = part.size() == 2 && part[1] == L':' ? part + L'\\' : part;
+        if (IsFolder(folder)) return folder;
+    }
+}
+
+// The text for the name box of the file dialog about to come up, typed in
+// as the dialog is activated, once it has filled in its own controls.
+thread_local HHOOK TypingHook = nullptr;
+thread_local const std::wstring* ToType = nullptr;
+
+LRESULT CALLBACK TypeIntoNameBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && ToType) {
+        auto* dialog = reinterpret_cast<HWND>(wParam);
+        const auto text = reinterpret_cast<LPARAM>(ToType->c_str());
+        // The name box is a combo box, or an edit box in older dialogs. A
+        // dialog that takes neither starts in the nearest folder with the
+        // file name alone.
+        if (!SendMessageW(dialog, CDM_SETCONTROLTEXT, cmb13, text)) SendMessageW(dialog, CDM_SETCONTROLTEXT, edt1, text);
+        ToType = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The system's dialog, started as `start` says; the chosen name in `name`.
+BOOL RunDialog(OPENFILENAMEW& box, bool save, const TDialogStart& start, std::vector<wchar_t>& name) {
+    std::fill(name.begin(), name.end(), L'\0');
+    start.File.copy(name.data(), std::min(start.File.size(), name.size() - 1));
+    box.lpstrInitialDir = start.Folder.empty() ? nullptr : start.Folder.c_str();
+    ToType = start.Typed.empty() ? nullptr : &start.Typed;
+    if (ToType) TypingHook = SetWindowsHookExW(WH_CBT, &TypeIntoNameBox, nullptr, GetCurrentThreadId());
+    const BOOL chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    if (TypingHook) UnhookWindowsHookEx(std::exchange(TypingHook, nullptr));
+    ToType = nullptr;
+    return chosen;
+}
+
+}  // namespace
+
+TDialogStart DialogStart(const std::wstring& remembered, const std::wstring& documents) {
+    if (remembered.empty()) return {documents, {}, {}};
+    const std::wstring whole = FullPathOf(remembered);
+    const std::wstring name = whole.substr(whole.find_last_of(L"\\/") + 1);
+    const std::wstring folder = NearestFolder(whole);
+    if (folder.empty()) return {documents, name, whole};
+    const std::wstring rest = whole.substr(folder.size() + (IsSeparator(folder.back()) ? 0 : 1));
+    if (rest == name) return {{}, whole, {}};
+    return {folder, name, rest};
+}
+
+std::wstring DocumentsFolder() {
+    wchar_t* path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path))) folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
 std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dialog) {
     const bool save = dialog.Kind == TFileDialog::TKind::Save;
     const std::wstring title = Wide(dialog.Title);
@@ -26,8 +111,6 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
     const std::wstring extension = Wide(dialog.DefaultExt);
     // Room for the longest name Windows can give.
     std::vector<wchar_t> name(32768, L'\0');
-    const std::wstring last = Wide(dialog.FileName);
-    if (last.size() < name.size()) last.copy(name.data(), last.size());
 
     OPENFILENAMEW box{};
     box.lStructSize = sizeof box;
@@ -41,16 +124,17 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
     // The dialogs' plain options: a typed name is taken as it stands, and
     // an existing table is replaced without a question.
     box.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    BOOL chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+    const std::wstring documents = DocumentsFolder();
+    const TDialogStart start = DialogStart(Wide(dialog.FileName), documents);
+    BOOL chosen = RunDialog(box, save, start, name);
     if (!chosen && CommDlgExtendedError() == FNERR_INVALIDFILENAME) {
-        // The system would not offer the last name (its folder is gone, say):
-        // offer its file name alone. The dialog keeps the whole name until
-        // another is chosen.
-        std::fill(name.begin(), name.end(), L'\0');
-        const std::size_t cut = last.find_last_of(L"\\/:");
-        const std::wstring file = cut == std::wstring::npos ? last : last.substr(cut + 1);
-        file.copy(name.data(), std::min(file.size(), name.size() - 1));
-        chosen = save ? GetSaveFileNameW(&box) : GetOpenFileNameW(&box);
+        // The system would not start with that name: the file name alone, in
+        // the folder it was to start in. The dialog keeps the whole name
+        // until another is chosen.
+        TDialogStart plain{start.Folder, start.File.substr(start.File.find_last_of(L"\\/") + 1), {}};
+        if (plain.Folder.empty()) plain.Folder = NearestFolder(start.File);
+        if (plain.Folder.empty()) plain.Folder = documents;
+        chosen = RunDialog(box, save, plain, name);
     }
     if (!chosen) return std::nullopt;
     return host::Utf8Of(name.data());

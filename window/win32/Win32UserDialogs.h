@@ -24,4 +24,22 @@ private:
 // separated by NUL characters, ended by two.
 std::wstring DialogFilter(const std::string& filter);
 
+// How a file dialog starts for the name it remembers, `remembered` (made
+// absolute first). A name in a folder that exists is offered whole. With a
+// folder that is gone the system would start elsewhere (its current folder)
+// or not at all, so the dialog starts in the nearest folder above it that
+// exists, with the rest of the name typed into its name box once it is up:
+// accepting it gives the remembered name back. With no name, and where no
+// folder of it is left, the user's documents folder.
+struct TDialogStart {
+    std::wstring Folder;  // the folder to start in; empty: the one of File
+    std::wstring File;    // the name the dialog starts with
+    std::wstring Typed;   // typed into the name box once the dialog is up; empty: nothing
+    friend bool operator==(const TDialogStart&, const TDialogStart&) = default;
+};
+TDialogStart DialogStart(const std::wstring& remembered, const std::wstring& documents);
+
+// The user's documents folder; empty when the system has none.
+std::wstring DocumentsFolder();
+
 }  // namespace window
