@@ -9,7 +9,7 @@
 #include "TableShape.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
-#include "host/StopSignals.h"
+#include "StopSignals.h"
 
 #include <exception>
 #include <unordered_map>

@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "TableOutput.h"
 #include "host/Host.h"
-#include "host/StopSignals.h"
+#include "StopSignals.h"
 
 #include <cstdio>
 

@@ -37,7 +37,7 @@ bool ChartMayBeWritten(const TChartRequest& request);
 enum class TChartResult { Drawn, Failed, Stopped };
 
 // Draws the chart and prints the outcome: the success on stdout (unless
-// Quiet), a failure on stderr. A stop signal (host/StopSignals.h) that came
+// Quiet), a failure on stderr. A stop signal (faces/StopSignals.h) that came
 // before the chart is put in place leaves the one there as it was.
 TChartResult DrawChartFile(const TChartRequest& request);
 

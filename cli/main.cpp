@@ -6,8 +6,8 @@
 #include "Info.h"
 #include "Printing.h"
 #include "ShapeReport.h"
+#include "StopSignals.h"
 #include "host/Language.h"
-#include "host/StopSignals.h"
 
 #include <cstdio>
 #include <string>

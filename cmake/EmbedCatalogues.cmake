@@ -15,7 +15,7 @@ foreach(language IN LISTS LANGUAGES)
 endforeach()
 file(WRITE ${OUTPUT} "\
 // Made by cmake/EmbedCatalogues.cmake from po/*.po; not to be edited.
-#include \"host/MessageCatalogue.h\"
+#include \"MessageCatalogue.h\"
 
 namespace host {
 namespace {

@@ -4,7 +4,7 @@
 #include "ShapedConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
-#include "host/LongPath.h"
+#include "LongPath.h"
 
 #include <gtest/gtest.h>
 

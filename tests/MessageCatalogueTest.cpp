@@ -1,5 +1,5 @@
 #include "TestKit.h"
-#include "host/MessageCatalogue.h"
+#include "MessageCatalogue.h"
 
 #include <gtest/gtest.h>
 

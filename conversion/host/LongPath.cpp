@@ -1,4 +1,4 @@
-#include "host/LongPath.h"
+#include "LongPath.h"
 
 #include <algorithm>
 

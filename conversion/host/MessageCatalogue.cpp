@@ -1,4 +1,4 @@
-#include "host/MessageCatalogue.h"
+#include "MessageCatalogue.h"
 
 #include <algorithm>
 #include <cstdlib>

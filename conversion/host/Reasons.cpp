@@ -1,4 +1,4 @@
-#include "host/Reasons.h"
+#include "Reasons.h"
 
 #include "host/Translation.h"
 

@@ -4,8 +4,8 @@
 // as on POSIX systems.
 #include "host/Host.h"
 
-#include "host/LongPath.h"
-#include "host/Reasons.h"
+#include "LongPath.h"
+#include "Reasons.h"
 #include "host/Translation.h"
 #include "host/WindowsApi.h"
 

@@ -1,6 +1,6 @@
 #include "host/Language.h"
 
-#include "host/MessageCatalogue.h"
+#include "MessageCatalogue.h"
 #include "host/WindowsApi.h"
 
 #include <atomic>

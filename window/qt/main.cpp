@@ -8,8 +8,8 @@
 #include "QtApplication.h"
 #include "QtUserDialogs.h"
 #include "Unit_main.h"
+#include "StopSignals.h"
 #include "host/Language.h"
-#include "host/StopSignals.h"
 
 #include <QApplication>
 #include <QTimer>

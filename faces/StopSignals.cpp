@@ -1,4 +1,4 @@
-#include "host/StopSignals.h"
+#include "StopSignals.h"
 
 #include <atomic>
 #include <csignal>
