@@ -1,6 +1,5 @@
 #include "DateTime.h"
 
-#include "Conversion.h"
 #include "Digits.h"
 
 #include <chrono>

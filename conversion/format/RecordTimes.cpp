@@ -1,6 +1,5 @@
 #include "RecordTimes.h"
 
-#include "Conversion.h"
 #include "DateTime.h"
 #include "host/Translation.h"
 

@@ -5,9 +5,17 @@
 #include "Rounding.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace conversion {
+
+// An impossible date or time, such as a history file's start date or time;
+// what() is the text the user is shown.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 constexpr std::int64_t MsPerDay = 86'400'000;
 // Day number of 10000-01-01: the first day the four-digit year cannot show.

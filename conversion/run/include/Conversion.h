@@ -2,21 +2,14 @@
 // "Buffer.dump" in the table's folder and put in place only when complete.
 #pragma once
 
+#include "DateTime.h"  // EConvertError
 #include "host/Host.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace conversion {
-
-// An impossible start date or time in a history file; what() is the text
-// the user is shown.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // How the run reaches its user. All are called on the caller's thread; the
 // last two may be left empty.
