@@ -22,22 +22,6 @@ namespace {
 // crew is stopped and joined as the exception leaves RunCrew.
 struct TStopped {};
 
-std::string ChannelFault(const THisData& data, const TTableShape& shape, std::vector<int>& numbers) {
-    const int channels = data.ChannelCount();
-    if (shape.Channels.empty()) {
-        for (int n = 1; n <= channels; ++n) numbers.push_back(n);
-        return {};
-    }
-    for (const int n : shape.Channels) {
-        if (n <= channels) continue;
-        if (channels == 0) return Tr("it has no channel %d (it has no channels)", n);
-        if (channels == 1) return Tr("it has no channel %d (its only channel is 1)", n);
-        return Tr("it has no channel %d (its channels are 1-%d)", n, channels);
-    }
-    numbers = shape.Channels;
-    return {};
-}
-
 // Writes the tables one after the other, each into a temporary table of
 // its own, and puts them in place together once all are written: a split
 // table is one result, which a stop or a failure before that leaves as it
@@ -210,7 +194,7 @@ void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& c
 
 TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape) {
     TShapedCount count;
-    count.Fault = ChannelFault(data, shape, count.Channels);
+    count.Fault = ChannelFault(data.ChannelCount(), shape, count.Channels);
     if (!count.Fault.empty()) return count;
     const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
     CountTables(TRowPlan(times, shape), shape, count);
@@ -226,7 +210,7 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     }
     THisData& data = std::get<THisData>(read);
     TShapedCount count;
-    if (const std::string fault = ChannelFault(data, shape, count.Channels); !fault.empty()) {
+    if (const std::string fault = ChannelFault(data.ChannelCount(), shape, count.Channels); !fault.empty()) {
         report.ShowMessage(HistoryFileMessage(historyPath, fault));
         return TConversionOutcome::HistoryUnreadable;
     }

@@ -1,10 +1,12 @@
 #include "RecordSelection.h"
 
-#include "Conversion.h"
+#include "DateTime.h"
 #include "Messages.h"
 #include "RecordTimes.h"
-#include "ShapedConversion.h"
 #include "ShapedRows.h"
+
+#include <string>
+#include <utility>
 
 namespace conversion {
 
@@ -17,12 +19,13 @@ TRecordSelection WholeRecording(const THisData& data) {
 
 std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, const TTableShape& shape) {
     try {
-        const TShapedCount count = CountShapedRows(data, shape);
-        if (!count.Fault.empty()) return THisFault{count.Fault};
+        std::vector<int> numbers;
+        if (std::string fault = ChannelFault(data.ChannelCount(), shape, numbers); !fault.empty())
+            return THisFault{std::move(fault)};
         const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
         const TRowPlan plan(times, shape);
         TRecordSelection selection{plan.FirstRecord(), plan.EndRecord() - plan.FirstRecord(), {}};
-        for (const int number : count.Channels) selection.Channels.push_back(number - 1);
+        for (const int number : numbers) selection.Channels.push_back(number - 1);
         return selection;
     } catch (const EConvertError& error) {
         return THisFault{error.what()};

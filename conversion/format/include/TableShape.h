@@ -38,6 +38,12 @@ struct TTableShape {
     bool IsPlain() const;
 };
 
+// The recording numbers of the channels that a table of this shape keeps
+// from a recording of `channels` channels, added to `numbers`; or why there
+// is no such table (a channel the recording does not have). Empty when
+// there is.
+std::string ChannelFault(int channels, const TTableShape& shape, std::vector<int>& numbers);
+
 constexpr std::int64_t SecondsPerDay = 86'400;
 // A bucket never crosses midnight, so its length is at most a day.
 constexpr std::int64_t MaxBucketSeconds = SecondsPerDay;
