@@ -28,7 +28,7 @@ struct TTimes {
 TTimes TimesOf(const THisHeader& header) {
     try {
         const double start = StartTime(header);
-        return {FormatRecTime(DateTimeToMs(start)), RecordTimesFault(header, start)};
+        return {FormatRecTime(TRecordClock{start, SampleStep(header)}.RecordMs(0)), RecordTimesFault(header, start)};
     } catch (const EConvertError& error) {
         return {std::nullopt, error.what()};
     }

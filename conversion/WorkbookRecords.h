@@ -3,9 +3,9 @@
 // piece at a time from the file like the table's own.
 #pragma once
 
+#include "ChannelText.h"
 #include "HisFile.h"
 #include "Workbook.h"
-#include "ValueText.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "ChartEnvelope.h"
 #include "ChartTimeAxis.h"
 #include "DateTime.h"
+#include "TimeText.h"
 
 #include "TestKit.h"
 

@@ -1,5 +1,5 @@
-#include "Conversion.h"
 #include "DateTime.h"
+#include "TimeText.h"
 
 #include <gtest/gtest.h>
 

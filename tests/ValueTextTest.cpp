@@ -1,3 +1,4 @@
+#include "ChannelText.h"
 #include "ReferenceConversion.h"
 #include "ValueText.h"
 

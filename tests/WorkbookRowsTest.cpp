@@ -1,6 +1,7 @@
 // A sheet's rows as SpreadsheetML: the cells of a row, the serial dates
 // they carry, and the most bytes a row takes.
 #include "DateTime.h"
+#include "TimeText.h"
 #include "ValueText.h"
 #include "WorkbookRows.h"
 

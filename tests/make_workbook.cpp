@@ -9,6 +9,7 @@
 #include "DateTime.h"
 #include "RecordTimes.h"
 #include "TableShape.h"
+#include "TimeText.h"
 #include "Workbook.h"
 #include "WorkbookRecords.h"
 

@@ -1,6 +1,7 @@
 #include "DateTime.h"
 
 #include "Digits.h"
+#include "TimeText.h"
 
 #include <chrono>
 

@@ -1,6 +1,7 @@
 #include "RecordTimes.h"
 
 #include "DateTime.h"
+#include "TimeText.h"
 #include "host/Translation.h"
 
 #include <utility>

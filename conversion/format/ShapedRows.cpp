@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "RecordTimes.h"
+#include "TimeText.h"
 
 #include <algorithm>
 #include <cmath>

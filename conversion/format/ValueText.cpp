@@ -1,5 +1,7 @@
 #include "ValueText.h"
 
+#include "ChannelText.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DbfTable.h"
 #include "RecordTimes.h"
+#include "TimeText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 // RunCrew (ComposingCrew.h).
 #pragma once
 
+#include "ChannelText.h"
 #include "ComposingCrew.h"
 #include "HisFile.h"
-#include "ValueText.h"
 
 #include <cstdint>
 #include <memory>

@@ -13,11 +13,11 @@
 //   like every value.
 #pragma once
 
+#include "ChannelText.h"
 #include "ComposingCrew.h"
 #include "HisFile.h"
 #include "ShapedRows.h"
 #include "ShapedTable.h"
-#include "ValueText.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "TableShape.h"
+#include "TimeText.h"
 #include "ValueText.h"
 
 #include <cstddef>

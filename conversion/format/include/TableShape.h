@@ -5,8 +5,6 @@
 // plain table.
 #pragma once
 
-#include "DateTime.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,24 +57,6 @@ std::int64_t BucketStart(std::int64_t second, std::int64_t every);
 // number n.
 std::string TimeFieldName(TFieldNames names);
 std::string ChannelFieldName(TFieldNames names, int number);
-
-// The time text of records or buckets: "yyyy/mm/dd hh:nn:ss", or with
-// IsoTime "yyyy-mm-ddThh:nn:ss". Like TRecTimeText it writes into the same
-// 19 bytes each time.
-class TShapedTimeText {
-public:
-    explicit TShapedTimeText(bool isoTime) : IsoTime(isoTime) {}
-    void Write(std::int64_t second, char* out) {
-        Text.Write(second * 1000, out);
-        if (!IsoTime) return;
-        out[4] = out[7] = '-';
-        out[10] = 'T';
-    }
-
-private:
-    TRecTimeText Text;
-    bool IsoTime;
-};
 
 // Part `part` (from 1) of a split table: "-" and the number put before the
 // name's extension ("run.dbf" gives "run-1.dbf"), or at its end.
