@@ -5,7 +5,6 @@
 #include "Conversion.h"
 #include "HisFile.h"
 #include "Messages.h"
-#include "TableOutput.h"
 #include "host/Host.h"
 #include "StopSignals.h"
 

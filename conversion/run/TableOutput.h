@@ -27,11 +27,4 @@ private:
     host::TIoStatus Status;
 };
 
-// Creates `temporary` in `folder` for a run that reports through `report`.
-// While another run writes into that folder this one waits, and says so
-// through report.ShowWaiting; report.StopRequested may end the wait, and
-// temporary.GaveUp() is then true.
-host::TIoStatus CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
-                                     const TConversionReport& report);
-
 }  // namespace conversion

@@ -55,6 +55,13 @@ using host::TemporaryFileName;
 // that folder would remove it as a leftover. Empty when it does not.
 std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath);
 
+// Creates `temporary` in `folder` for a run (or a chart) that reports
+// through `report`. While another run writes into that folder this one
+// waits, and says so through report.ShowWaiting; report.StopRequested may
+// end the wait, and temporary.GaveUp() is then true.
+host::TIoStatus CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
+                                     const TConversionReport& report);
+
 // Why a run may not start when the history file is the very entry that a
 // table (of `tablePaths`) replaces, or a temporary file in `temporaryFolder`
 // that the run writes or removes first: the recording would be lost. Empty
