@@ -53,4 +53,10 @@ constexpr TColour Ground{255, 255, 0};
 // The application icon, 256 × 256, on a transparent ground.
 TDrawing ApplicationIcon();
 
+// The sizes in pixels the application icon is painted at: the Windows icon
+// file and the window's own icon hold them all; the desktop's icon theme
+// gets each one that IsThemeIconSize, as hicolor/<N>x<N>/apps/histodbf.png.
+inline constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr bool IsThemeIconSize(int pixels) { return pixels != 24; }
+
 }  // namespace window::artwork

@@ -25,9 +25,10 @@ int main(int argc, char** argv) {
                                                window::DrawArtwork(percent / 100.0, matte));
 
     QList<QImage> sizes;
-    for (int pixels : {16, 24, 32, 48, 64, 128, 256}) sizes << window::DrawIcon(pixels);
+    for (int pixels : window::artwork::IconSizes) sizes << window::DrawIcon(pixels);
     ok = ok && artwork_tool::WriteIcon(icons + QStringLiteral("/histodbf.ico"), sizes);
-    for (int pixels : {16, 32, 48, 64, 128, 256}) {
+    for (int pixels : window::artwork::IconSizes) {
+        if (!window::artwork::IsThemeIconSize(pixels)) continue;
         const QString folder = icons + QStringLiteral("/hicolor/%1x%1/apps").arg(pixels);
         ok = ok && QDir().mkpath(folder) && window::DrawIcon(pixels).save(folder + QStringLiteral("/histodbf.png"));
     }

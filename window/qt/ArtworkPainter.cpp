@@ -99,7 +99,7 @@ QImage DrawIcon(int pixels) {
 
 QIcon ApplicationIcon() {
     QIcon icon;
-    for (int pixels : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(DrawIcon(pixels)));
+    for (int pixels : artwork::IconSizes) icon.addPixmap(QPixmap::fromImage(DrawIcon(pixels)));
     return icon;
 }
 
