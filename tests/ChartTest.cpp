@@ -1,4 +1,5 @@
 #include "ChartEnvelope.h"
+#include "ChartSvg.h"
 #include "ChartTimeAxis.h"
 #include "DateTime.h"
 #include "TimeText.h"
@@ -103,4 +104,36 @@ TEST(ChartTimeAxis, LabelsMatchTheSpan) {
     }
     // 23:10 lies a twelfth of the way along the two hours from 23:00.
     EXPECT_DOUBLE_EQ(TimeTicks(MsAt(2004, 10, 20, 23, 0, 0), 7'200'000.0, 1104)[1].Position, 1.0 / 12);
+}
+
+// A title comes from a file name, which may hold any bytes; the chart must
+// stay well-formed XML in UTF-8 whatever they are. Found by fuzzing: overlong
+// forms, surrogates, values past U+10FFFF and U+FFFE went into the picture
+// as they were, and XML readers refused it.
+TEST(ChartSvg, TitleBytesThatXmlCannotHoldAreReplaced) {
+    struct Row {
+        const char* Title;
+        const char* Shown;
+    } const rows[] = {
+        {"run.HIS", "run.HIS"},
+        {"<a&b>\"'", "&lt;a&amp;b&gt;&quot;&apos;"},
+        {"\xE8\xA8\x98\xF0\x9F\x98\x80", "\xE8\xA8\x98\xF0\x9F\x98\x80"},  // 記 and an emoji
+        {"a\x01\tb", "a?\tb"},
+        {"\xFF", "?"},
+        {"\xC0\xAF", "??"},              // an overlong "/"
+        {"\xE0\x80\xAF", "???"},        // the same in three bytes
+        {"\xED\xA0\x80", "???"},        // a surrogate
+        {"\xF4\x90\x80\x80", "????"},  // past U+10FFFF
+        {"\xF5\x80\x80\x80", "????"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", "??????"},  // U+FFFE and U+FFFF, not XML characters
+        {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},        // U+FFFD is one
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Title);
+        TChart chart;
+        chart.Title = row.Title;
+        const std::string svg = ChartSvg(chart);
+        EXPECT_NE(svg.find(std::string("<tspan font-weight=\"bold\">") + row.Shown + "</tspan>"), std::string::npos)
+            << svg.substr(0, 400);
+    }
 }

@@ -39,12 +39,20 @@ std::string LimitText(float limit) {
 }
 
 // Text for XML: the five special characters as entities; bytes that do not
-// form UTF-8, and control characters, which XML cannot hold, as "?".
+// form UTF-8, control characters and U+FFFE and U+FFFF, which XML cannot
+// hold, as "?" each.
 std::string XmlText(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         const std::size_t length = Utf8SequenceAt(text, i);
+        const bool notCharacter = length == 3 && text.compare(i, 2, "\xEF\xBF") == 0 &&
+                                  static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+        if (notCharacter) {
+            out += "???";
+            i += 3;
+            continue;
+        }
         if (length == 0 || (c < 0x20 && c != '\t')) {
             out += '?';
             ++i;
