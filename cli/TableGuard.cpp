@@ -14,6 +14,11 @@ std::uint32_t Little(const unsigned char* bytes, int width) {
     return value;
 }
 
+// What follows the time field's name in a header row his2dbf writes: a
+// separator (a tab or printable ASCII other than the quote) or the CR of
+// the line end.
+bool EndsTimeName(char c) { return c == '\t' || c == '\r' || (c >= ' ' && c <= '~' && c != '"'); }
+
 // CSV text as his2dbf writes it: a header row that begins with the time
 // field's name, quoted or not, followed by the separator or the line end.
 bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
@@ -21,7 +26,8 @@ bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
     for (const auto names : {conversion::TFieldNames::Recorder, conversion::TFieldNames::Portable}) {
         const std::string name = conversion::TimeFieldName(names);
         for (const std::string& head : {name, "\"" + name + "\""})
-            if (text.size() > head.size() && text.compare(0, head.size(), head) == 0) return true;
+            if (text.size() > head.size() && text.compare(0, head.size(), head) == 0 && EndsTimeName(text[head.size()]))
+                return true;
     }
     return false;
 }

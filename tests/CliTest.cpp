@@ -228,6 +228,9 @@ TEST(Cli, ShapedTablesReplaceOnlyTablesAndTheTextThisProgramWrites) {
         {"with quoted names", text("\"Rec Time\" CH 1\r\n"), true},
         {"other CSV text", text("Time,Value\r\n"), false},
         {"the time field's name alone, cut short", text("Rec Tim"), false},
+        // Found by fuzzing: the name followed by what no separator is.
+        {"the time field's name run into other bytes", text("Rec Time\x8C notes"), false},
+        {"the quoted name run into a zero byte", text(std::string("\"REC_TIME\"\0", 11)), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
