@@ -527,3 +527,31 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
 #endif
     EXPECT_EQ(testkit::ReadBytes(target), old);
 }
+
+#ifndef _WIN32
+// The fuzz targets' output: whole conversions that touch nothing on the
+// disk but the history file they read, and a disk that fills up on demand.
+TEST(Host, AMemoryFolderTakesTheTablesAndLeavesTheDiskAlone) {
+    TTempDir dir;
+    const tools::TGeneratedHis his = testkit::SmallHis(2, 300);
+    testkit::WriteBytes(dir.File("in.HIS"), tools::BuildHisBytes(his));
+    const std::vector<unsigned char> expected = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
+
+    host::TMemoryFolder memory;
+    host::UseMemoryFolder(&memory);
+    testkit::TRecordedReport converted;
+    EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), converted.Operations()),
+              TConversionOutcome::Converted);
+    EXPECT_EQ(memory.Files, (std::map<std::string, std::vector<unsigned char>>{{dir.File("out.dbf"), expected}}));
+
+    memory.Room = expected.size() - 1;
+    testkit::TRecordedReport full;
+    EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File("full.dbf"), full.Operations()),
+              TConversionOutcome::OutputFailed);
+    host::UseMemoryFolder(nullptr);
+    EXPECT_EQ(full.Messages, std::vector<std::string>{"File <" + dir.File("full.dbf") + "> Output Error!!"});
+    EXPECT_EQ(memory.Files.count(dir.File("full.dbf")), 0u);
+    EXPECT_EQ(memory.Unfinished, 0u);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
+}
+#endif

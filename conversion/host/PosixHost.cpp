@@ -43,6 +43,7 @@ void SyncFolderOf(const std::string& path) {
 }
 
 std::atomic<bool> UnnamedFilesAllowed{true};
+TMemoryFolder* MemoryInUse = nullptr;
 
 // A `to` that may be replaced: missing, or a regular file that is not
 // read-only. `old` gets what it is when it exists (Size -1 when it does not).
@@ -63,6 +64,7 @@ TIoStatus MayReplace(const std::string& to, struct stat& old) {
 }  // namespace
 
 void AllowUnnamedFiles(bool allowed) { UnnamedFilesAllowed = allowed; }
+void UseMemoryFolder(TMemoryFolder* folder) { MemoryInUse = folder; }
 
 std::string FolderOf(const std::string& path) {
     std::size_t last = path.rfind('/');
@@ -135,6 +137,12 @@ TIoStatus TOutputFile::Note(TIoStatus status, const char* step) {
 
 TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);
+    if (InMemory) {
+        if (count > MemoryInUse->Room) return Note(FromErrno(ENOSPC), "writing");
+        MemoryInUse->Room -= count;
+        MemoryBytes.insert(MemoryBytes.end(), in, in + count);
+        return TIoStatus::Success();
+    }
     while (count > 0) {
         ssize_t put = ::write(Fd(Handle), in, count);
         if (put < 0) {
@@ -159,6 +167,7 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 TIoStatus TOutputFile::Sync() {
+    if (InMemory) return TIoStatus::Success();
     if (::fsync(Fd(Handle)) != 0) return Note(FromErrno(errno), "forcing to disk");
     return TIoStatus::Success();
 }
@@ -300,7 +309,14 @@ void TTemporaryTables::RemoveStale() {
 TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
     Output.Close();
     if (Tables.empty()) Folder = folder;
+    if (Output.InMemory) Tables.back().Memory = std::move(Output.MemoryBytes);
     Tables.emplace_back();
+    if (MemoryInUse != nullptr) {
+        Tables.back().Unnamed = Output.InMemory = true;
+        Output.MemoryBytes.clear();
+        ++MemoryInUse->Unfinished;
+        return TIoStatus::Success();
+    }
     const std::size_t part = Tables.size();
     const std::string dir = Folder.empty() ? "." : Folder;
     int fd = -1;
@@ -357,6 +373,15 @@ TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& w
 
 TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
     Output.Close();
+    if (Output.InMemory) {
+        Tables.back().Memory = std::move(Output.MemoryBytes);
+        for (std::size_t k = 0; k < Tables.size() && k < targets.size(); ++k)
+            MemoryInUse->Files[targets[k]] = std::move(Tables[k].Memory);
+        MemoryInUse->Unfinished -= Tables.size();
+        PlacedTables = Tables.size();
+        Done = true;
+        return TIoStatus::Success();
+    }
     PlacedTables = RefusedTarget = 0;
     if (Lock < 0) TakeLock();  // a folder that takes no lock is used without one
     const bool single = Tables.size() == 1;
@@ -456,6 +481,11 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
                                                              const TReplaceCheck& check) {
     std::vector<std::string> removed;
     if (paths.empty() || !check) return removed;
+    if (Output.InMemory) {
+        for (const std::string& path : paths)
+            if (MemoryInUse->Files.erase(path) != 0) removed.push_back(path);
+        return removed;
+    }
     if (Lock < 0) TakeLock();
     for (const std::string& path : paths) {
         struct stat old {}, now {};
@@ -483,6 +513,7 @@ void TTemporaryTables::Remove(std::size_t index) {
 }
 
 void TTemporaryTables::Discard() {
+    if (Output.InMemory && !Done) MemoryInUse->Unfinished -= Tables.size();
     Output.Close();
     // The last ones first, as they are put in place.
     if (!Done)

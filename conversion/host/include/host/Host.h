@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,8 @@ private:
     std::string Failed;
     std::uint64_t Written = 0;      // bytes written so far
     std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out
+    bool InMemory = false;          // a table of a memory folder (UseMemoryFolder)
+    std::vector<unsigned char> MemoryBytes;
 };
 
 // Asked just before a table takes the place of a file that is there, under
@@ -203,6 +206,7 @@ private:
         bool Linked = false;                  // it has its temporary name
         std::intptr_t Keeper = NoFileHandle;  // POSIX, unnamed: a descriptor of the file, open until it is placed
         std::int64_t Identity[2] = {0, 0};    // the file's device (volume) and inode (file index)
+        std::vector<unsigned char> Memory;    // a finished table of a memory folder
     };
     TIoStatus TakeLock(const TLockWait& waiting = {});
     void RemoveStale();
@@ -234,6 +238,23 @@ std::string TargetOf(const std::string& path);
 // For tests: false makes the temporary table "Buffer.dump" even where the
 // file system has unnamed files (the path every other system takes).
 void AllowUnnamedFiles(bool allowed);
+
+#ifndef _WIN32
+// For the fuzz targets, which convert thousands of history files a second:
+// while a memory folder is in use, every temporary table is written into it
+// and put in place there under the path it would get on the disk, and
+// nothing of it reaches the file system (no file, no lock, no sync; every
+// target may be replaced, and RemoveReplaceable removes what the memory
+// folder holds). Reading files is not affected. Set it only while no
+// conversion runs.
+struct TMemoryFolder {
+    std::map<std::string, std::vector<unsigned char>> Files;  // by the path given to PutInPlace
+    std::size_t Unfinished = 0;  // temporary tables neither placed nor discarded
+    // The bytes that may still be written; a write beyond them fails as on a full disk.
+    std::uint64_t Room = UINT64_MAX;
+};
+void UseMemoryFolder(TMemoryFolder* folder);  // nullptr: the file system again
+#endif
 
 // Puts the finished file `from` in place of `to` in one step, so that `to`
 // is always the old file or the whole new one. A `to` that exists but is
