@@ -161,7 +161,9 @@ TCrewOutcome RunCrew(const TPieceJob& job, const TPieceWrite& write, const TPiec
         const unsigned cores = std::thread::hardware_concurrency();
         threads = std::min(cores > 1 ? cores - 1 : 0, MaxCrew);
     }
-    threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, pieces));
+    // One piece leaves the writer nothing to do while it is composed: no
+    // thread is started for it.
+    threads = static_cast<unsigned>(std::min<std::uint64_t>(threads, pieces > 1 ? pieces : 0));
     if (threads > 0) {
         TCrewRun run(job, threads);
         if (run.Start()) {

@@ -69,8 +69,8 @@ constexpr unsigned MachineCrew = ~0u;
 
 // Composes every piece of `job` and hands each to `write`, in piece order,
 // with `threads` threads composing beside the caller's thread (which only
-// writes); with none, or when no thread can be started, the caller's
-// thread composes too. The run stops at the first piece that cannot be
+// writes); with none, for a job of one piece, or when no thread can be
+// started, the caller's thread composes too. The run stops at the first piece that cannot be
 // composed or written. An exception thrown by a composer on any thread, or
 // by `write` or `progress`, leaves RunCrew on the caller's thread once every
 // thread of the crew has stopped; later pieces are then neither composed

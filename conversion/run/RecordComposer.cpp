@@ -73,7 +73,9 @@ private:
 
 TRecordComposer::TRecordComposer(const THisData& data, double start, double step)
     : Data(data), Start(start), Step(step), RecordLength(DbfRecordLength(data.ChannelCount())) {
-    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(1, PieceBytesWanted / RecordLength));
+    // No larger than the records: a small table takes small buffers.
+    PieceRecords = static_cast<std::uint32_t>(std::min<std::size_t>(PieceBytesWanted / RecordLength, data.SampleCount()));
+    PieceRecords = std::max<std::uint32_t>(1, PieceRecords);
     Pieces = (std::uint64_t{data.SampleCount()} + PieceRecords - 1) / PieceRecords;
     Values.reserve(static_cast<std::size_t>(data.ChannelCount()));
     for (int i = 0; i < data.ChannelCount(); ++i) {

@@ -44,7 +44,9 @@ struct TShapedComposer::TWorker::TBucket {
 TShapedComposer::TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table,
                                  TAggregate aggregate)
     : Data(data), Plan(plan), Table(table), Aggregate(aggregate) {
+    // No larger than the kept records: a small table takes small buffers.
     PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(SliceRecords, PieceBytesWanted / table.MaxRowBytes()));
+    PieceRecords = std::max<std::uint32_t>(1, std::min(PieceRecords, plan.EndRecord() - plan.FirstRecord()));
     Pieces = plan.PieceCount(PieceRecords);
     for (const int number : table.ChannelNumbers()) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(number - 1)];
