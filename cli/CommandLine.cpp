@@ -1,0 +1,72 @@
+#include "CommandLine.h"
+
+#include "Arguments.h"
+#include "Batch.h"
+#include "ChartFile.h"
+#include "Console.h"
+#include "Info.h"
+#include "Printing.h"
+#include "ShapeReport.h"
+#include "StopSignals.h"
+
+#include <cstdio>
+
+#ifndef HIS2DBF_VERSION
+#define HIS2DBF_VERSION "0.0.0"
+#endif
+
+namespace cli {
+namespace {
+
+int RunWithoutPrintCheck(const std::vector<std::string>& args) {
+    TArguments parsed;
+    std::string error;
+    if (!ParseArguments(args, parsed, error)) {
+        Print(stderr, "his2dbf: %s\n%s%s", error.c_str(), UsageText, ShapeUsageText);
+        return ExitUsage;
+    }
+    const conversion::TTableShape& shape = parsed.Shaping.Shape;
+    switch (parsed.Mode) {
+    case TArguments::TMode::Help:
+        Print(stdout, "%s%s", UsageText, ShapeUsageText);
+        return ExitConverted;
+    case TArguments::TMode::Version:
+        Print(stdout, "his2dbf %s\n", HIS2DBF_VERSION);
+        return ExitConverted;
+    case TArguments::TMode::Info: {
+        bool allRead = true;
+        for (const std::string& input : parsed.Inputs) {
+            allRead = PrintHistoryInfo(input, stdout, stderr, parsed.View.Json) &&
+                      (shape.IsPlain() || PrintShapedInfo(input, shape, stdout, stderr)) && allRead;
+            CheckPrinted(stdout);
+        }
+        return allRead ? ExitConverted : ExitFailed;
+    }
+    case TArguments::TMode::Convert:
+        break;
+    }
+    if (parsed.View.Chart.empty()) return ConvertFiles(parsed);
+    // A chart alone, or drawn once the table beside it is in place.
+    const TChartRequest chart = ChartRequestFor(parsed);
+    if (!ChartMayBeWritten(chart)) return ExitFailed;
+    if (!chart.Table.empty()) {
+        if (const int converted = ConvertFiles(parsed); converted != ExitConverted) return converted;
+    }
+    host::CatchStopSignals();
+    switch (DrawChartFile(chart)) {
+    case TChartResult::Drawn:
+        return ExitConverted;
+    case TChartResult::Failed:
+        return ExitFailed;
+    case TChartResult::Stopped:
+        break;
+    }
+    host::StopHandled();
+    return host::StopExitStatus();
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args) { return StatusAfterPrinting(RunWithoutPrintCheck(args)); }
+
+}  // namespace cli
