@@ -1,7 +1,11 @@
 // Fuzz target: the whole conversion of any bytes as a history file, into a
-// table in a scratch folder of its own that already holds an old table.
-// Checked on every input:
-//   - it writes nothing outside that folder (WriteGuard);
+// table in a folder that already holds an old table. Built twice: as
+// ConversionFuzz into a memory folder (host::UseMemoryFolder), thousands of
+// conversions a second, and with HIS2DBF_REAL_FILES as ConversionFileFuzz
+// into a scratch folder of its own on the disk, through the real files,
+// locks and renames. Checked on every input:
+//   - on the disk, it writes nothing outside that folder (WriteGuard) and
+//     leaves nothing there but the table;
 //   - a file the plain reference conversion converts gives exactly its
 //     table, in place of the old one, and the message that names it;
 //   - any other file leaves the old table untouched and nothing new, and
@@ -10,11 +14,13 @@
 //   - the gauge is shown, moves up through whole percentages and is hidden;
 //   - the history file itself is not changed.
 #include "Conversion.h"
-#include "DateTime.h"
 #include "FuzzKit.h"
 #include "Messages.h"
 #include "ReferenceConversion.h"
+#include "host/Host.h"
+#ifdef HIS2DBF_REAL_FILES
 #include "WriteGuard.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -26,23 +32,6 @@ using namespace conversion;
 namespace {
 
 const std::vector<unsigned char> OldTable = {0x03, 'o', 'l', 'd', ' ', 't', 'a', 'b', 'l', 'e', 0x0D, 0x1A};
-
-// A history file without channels declares up to 2^32 records in 32 bytes.
-// Such a file is fine but makes a table too large to fuzz with; it is left
-// out unless the run refuses it before writing.
-bool MakesLargeTable(const std::vector<unsigned char>& bytes) {
-    constexpr std::uint32_t MaxRecordsWithoutChannels = 10'000;
-    if (bytes.size() < 32 || bytes[0] != 0 || fuzz::Le32(&bytes[14]) <= MaxRecordsWithoutChannels) return false;
-    try {
-        const double start =
-            EncodeDate(2000 + bytes[4], bytes[5], bytes[6]) + EncodeTime(bytes[7], bytes[8], bytes[9], 0);
-        const double step = static_cast<double>(fuzz::Le32(&bytes[10])) * (1.0 / 22'118'400.0);
-        return start + static_cast<double>(fuzz::Le32(&bytes[14]) - 1) * step <
-               static_cast<double>(FirstDayPastYear9999 + 1);
-    } catch (const EConvertError&) {
-        return false;
-    }
-}
 
 struct TSeen {
     std::vector<std::string> Gauge;  // "show", "hide" and percentages
@@ -67,13 +56,18 @@ void CheckGauge(const TSeen& seen, std::uint32_t records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<unsigned char> bytes(data, data + size);
-    if (MakesLargeTable(bytes)) return -1;
+    if (fuzz::MakesLargeTable(bytes)) return -1;
     const std::string& folder = fuzz::ScratchFolder();
     const std::string history = folder + "/in.HIS";
     const std::string table = folder + "/out.dbf";
     fuzz::WriteFile(history, bytes);
-    fuzz::WriteFile(table, OldTable);
     const tools::TReferenceTable expected = tools::ReferenceConversion(bytes);
+#ifdef HIS2DBF_REAL_FILES
+    fuzz::WriteFile(table, OldTable);
+#else
+    host::TMemoryFolder memory;
+    memory.Files[table] = OldTable;
+#endif
 
     TSeen seen;
     TConversionReport report;
@@ -82,14 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report.ShowMessage = [&](const std::string& text) { seen.Messages.push_back(text); };
     TConversionOutcome outcome = TConversionOutcome::Converted;
     std::string error;
+#ifdef HIS2DBF_REAL_FILES
     fuzz::GuardWritesTo(folder);
+#else
+    host::UseMemoryFolder(&memory);
+#endif
     try {
         outcome = RunConversion(history, table, report);
     } catch (const EConvertError& raised) {
         error = raised.what();
     }
+#ifdef HIS2DBF_REAL_FILES
     fuzz::EndGuard();
-
     if (fuzz::ReadFile(history) != bytes) fuzz::Broken("the history file was changed");
     const std::vector<std::string> entries = fuzz::Entries(folder);
     if (entries != std::vector<std::string>{"in.HIS", "out.dbf"}) {
@@ -98,6 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Broken("the folder holds" + names);
     }
     const std::vector<unsigned char> written = fuzz::ReadFile(table);
+#else
+    host::UseMemoryFolder(nullptr);
+    if (memory.Unfinished != 0) fuzz::Broken("a temporary table was left behind");
+    if (memory.Files.size() != 1) fuzz::Broken("a file other than the table was written");
+    const std::vector<unsigned char>& written = memory.Files[table];
+#endif
 
     if (expected.Fault.empty()) {
         if (!error.empty() || outcome != TConversionOutcome::Converted)

@@ -94,6 +94,7 @@ TReferenceTable ReferenceConversion(const std::vector<unsigned char>& his) {
         return {{}, "range"};
 
     std::vector<unsigned char>& out = result.Bytes;
+    out.reserve(32 * static_cast<std::size_t>(n + 2) + 1 + std::size_t{c} * (25 + 12 * static_cast<std::size_t>(n)) + 1);
     out.push_back(0x03);
     out.push_back(103);
     out.push_back(7);
