@@ -3,6 +3,7 @@
 #include "ChartTimeAxis.h"
 #include "DateTime.h"
 #include "TimeText.h"
+#include "RecordSelection.h"
 
 #include "TestKit.h"
 
@@ -136,4 +137,25 @@ TEST(ChartSvg, TitleBytesThatXmlCannotHoldAreReplaced) {
         EXPECT_NE(svg.find(std::string("<tspan font-weight=\"bold\">") + row.Shown + "</tspan>"), std::string::npos)
             << svg.substr(0, 400);
     }
+}
+
+// What a chart shows is a run of records and some channels; the buckets of
+// --every do not change it and are not walked. Found by fuzzing: a file of
+// 32 bytes declaring 2^32 - 1 records one second apart, with --every 1s,
+// kept the selection busy for hours, counting one bucket per record twice.
+TEST(RecordSelection, BucketsAreNotWalkedToChooseTheRecords) {
+    testkit::TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(0, 0);
+    his.SampleCount = 0xFFFF'FFFFu;
+    his.SampleInterval = 256;
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    const THisData data = std::get<THisData>(ReadHisFile(dir.File("in.HIS")));
+    TTableShape shape;
+    shape.EverySeconds = 1;
+    shape.HasFrom = true;
+    shape.FromSecond = static_cast<std::int64_t>(EncodeDate(2004, 10, 20)) * SecondsPerDay + 14 * 3600 + 5 * 60 + 10;
+    const auto selected = ShapedSelection(data, shape);
+    ASSERT_TRUE(std::holds_alternative<TRecordSelection>(selected));
+    EXPECT_EQ(std::get<TRecordSelection>(selected).FirstRecord, 10u);
+    EXPECT_EQ(std::get<TRecordSelection>(selected).RecordCount, 0xFFFF'FFFFu - 10);
 }

@@ -18,12 +18,16 @@ TRecordSelection WholeRecording(const THisData& data) {
 }
 
 std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, const TTableShape& shape) {
+    // The range and the channels choose the records; buckets would only
+    // take a walk through all of them to be counted.
+    TTableShape records = shape;
+    records.EverySeconds = 0;
     try {
         std::vector<int> numbers;
         if (std::string fault = ChannelFault(data.ChannelCount(), shape, numbers); !fault.empty())
             return THisFault{std::move(fault)};
         const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
-        const TRowPlan plan(times, shape);
+        const TRowPlan plan(times, records);
         TRecordSelection selection{plan.FirstRecord(), plan.EndRecord() - plan.FirstRecord(), {}};
         for (const int number : numbers) selection.Channels.push_back(number - 1);
         return selection;
