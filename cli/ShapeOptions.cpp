@@ -61,7 +61,7 @@ bool ParseTimeValue(const std::string& text, std::int64_t& second) {
     const char dateSeparator = text[4];
     if ((dateSeparator != '/' && dateSeparator != '-') || text[7] != dateSeparator) return false;
     if ((text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':') return false;
-    for (const std::size_t at : {0, 5, 8, 11, 14, 17})
+    for (const std::size_t at : {0u, 5u, 8u, 11u, 14u, 17u})
         if (!AllDigits(text, at, at + (at == 0 ? 4 : 2))) return false;
     const int hour = Number(text, 11, 2), minute = Number(text, 14, 2), sec = Number(text, 17, 2);
     try {

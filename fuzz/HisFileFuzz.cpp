@@ -23,7 +23,7 @@ bool Complete(const std::vector<unsigned char>& bytes) {
     if (bytes.size() < HisHeaderSize + std::size_t{HisChannelSize} * static_cast<std::size_t>(channels)) return false;
     const std::uint32_t samples = fuzz::Le32(&bytes[14]);
     if (channels == 0 || samples == 0) return true;
-    const std::uint64_t offset = bytes[2] | bytes[3] << 8;
+    const std::uint64_t offset = bytes[2] | std::uint64_t{bytes[3]} << 8;
     return offset + 2 * BlockLength(samples) * static_cast<std::uint64_t>(channels - 1) + 2 * std::uint64_t{samples} <=
            bytes.size();
 }

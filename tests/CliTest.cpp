@@ -1035,7 +1035,7 @@ TEST(Cli, AStopLeavesTheOlderSplitWholeAndSaysSo) {
     std::fclose(out);
     std::fclose(err);
     for (int part = 1; part <= 8; ++part)
-        EXPECT_EQ(testkit::ReadBytes(dir.File("T-" + std::to_string(part) + ".dbf")), old[part - 1]) << part;
+        EXPECT_EQ(testkit::ReadBytes(dir.File("T-" + std::to_string(part) + ".dbf")), old[static_cast<std::size_t>(part - 1)]) << part;
 }
 
 TEST(Cli, ACoarserSplitRemovesTheOlderPartsBeyondItsOwn) {

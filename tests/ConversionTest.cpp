@@ -42,7 +42,7 @@ TRun Convert(const TTempDir& dir, const tools::TGeneratedHis& his) {
 
 // The "Rec Time" text of record k of a table with `channels` channels.
 std::string TimeOf(const std::vector<unsigned char>& table, int channels, std::size_t k) {
-    const std::size_t at = 32 * static_cast<std::size_t>(channels + 1) + 33 + k * (12 * channels + 25) + 1;
+    const std::size_t at = 32 * static_cast<std::size_t>(channels + 1) + 33 + k * static_cast<std::size_t>(12 * channels + 25) + 1;
     return std::string(table.begin() + static_cast<long>(at), table.begin() + static_cast<long>(at + 24));
 }
 
@@ -83,9 +83,9 @@ TEST(Conversion, TableIsByteForByteThePlainConversion) {
         SCOPED_TRACE(channels);
         TTempDir dir;
         // 70,000 and 50,000 records: many pieces of composed records.
-        const std::uint32_t samples = channels == 12 ? 70'000 : channels == 0 ? 50'000 : 1 + random() % 700;
+        const std::uint32_t samples = channels == 12 ? 70'000 : channels == 0 ? 50'000 : 1 + static_cast<std::uint32_t>(random() % 700);
         tools::TGeneratedHis his = testkit::SmallHis(channels, samples, static_cast<std::uint32_t>(channels + 1));
-        his.SampleInterval = random() % 1000;
+        his.SampleInterval = static_cast<std::uint32_t>(random() % 1000);
         his.Hour = 23;
         his.Minute = 59;
         // Limits that give ties, values that cannot be shown and huge spans.

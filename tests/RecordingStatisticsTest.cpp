@@ -16,7 +16,7 @@ namespace {
 // [first, first + count): the 12-character texts as the table holds them.
 std::vector<std::string> TableColumn(const std::vector<unsigned char>& table, int channel, std::uint32_t first,
                                      std::uint32_t count) {
-    const std::size_t headerLength = table[8] | table[9] << 8, recordLength = table[10] | table[11] << 8;
+    const std::size_t headerLength = table[8] | std::size_t{table[9]} << 8, recordLength = table[10] | std::size_t{table[11]} << 8;
     std::vector<std::string> texts;
     for (std::uint32_t k = first; k < first + count; ++k) {
         const std::size_t at = headerLength + k * recordLength + 25 + 12 * static_cast<std::size_t>(channel);
@@ -80,9 +80,9 @@ tools::TGeneratedHis EdgeHis() {
     his.Channels[1].Low = 0, his.Channels[1].High = 1e13f;
     his.Channels[2].Low = 100, his.Channels[2].High = -50;
     his.Channels[3].Low = std::numeric_limits<float>::quiet_NaN();
-    for (const std::size_t k : {0, 17, 500, 999}) his.Channels[0].Samples[k] = 0;
-    for (const std::size_t k : {3, 600}) his.Channels[0].Samples[k] = 65535;
-    for (const std::size_t k : {40, 41}) his.Channels[2].Samples[k] = 65535;
+    for (const std::size_t k : {0u, 17u, 500u, 999u}) his.Channels[0].Samples[k] = 0;
+    for (const std::size_t k : {3u, 600u}) his.Channels[0].Samples[k] = 65535;
+    for (const std::size_t k : {40u, 41u}) his.Channels[2].Samples[k] = 65535;
     his.Channels[2].Samples[900] = 0;
     for (std::size_t k = 0; k < 100; ++k) his.Channels[1].Samples[k] = static_cast<std::uint16_t>(k * 60);
     return his;

@@ -100,8 +100,8 @@ TReferenceTable ReferenceConversion(const std::vector<unsigned char>& his) {
     out.push_back(7);
     out.push_back(22);
     Put(out, c, 4);
-    Put(out, 32 * (n + 1) + 33, 2);
-    Put(out, 12 * n + 25, 2);
+    Put(out, static_cast<std::uint64_t>(32 * (n + 1) + 33), 2);
+    Put(out, static_cast<std::uint64_t>(12 * n + 25), 2);
     out.insert(out.end(), 20, 0);
     PutField(out, "Rec Time", 'C', 24, 0);
     for (int i = 1; i <= n; ++i) PutField(out, "CH " + std::to_string(i), 'N', 12, 4);

@@ -73,13 +73,14 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
     const int channels = data.Header.ChannelCount;
     if (channels > MaxChannels)
         return THisFault{TrN("it declares %d channel; at most 12 are supported",
-                             "it declares %d channels; at most 12 are supported", channels, channels)};
+                             "it declares %d channels; at most 12 are supported", static_cast<std::uint64_t>(channels), channels)};
 
     unsigned char table[HisChannelSize * MaxChannels];
     const std::size_t tableBytes = std::size_t{HisChannelSize} * static_cast<std::size_t>(channels);
     if (data.File.ReadAt(HisHeaderSize, table, tableBytes) != static_cast<std::int64_t>(tableBytes))
         return THisFault{TrN("its channel table is cut short (%d channel needs %s, the file has %s)",
-                             "its channel table is cut short (%d channels need %s, the file has %s)", channels, channels,
+                             "its channel table is cut short (%d channels need %s, the file has %s)",
+                             static_cast<std::uint64_t>(channels), channels,
                              Bytes(HisHeaderSize + tableBytes), Bytes(fileSize))};
     for (int i = 0; i < channels; ++i) data.Channels[static_cast<std::size_t>(i)] = ParseHisChannel(table + HisChannelSize * i);
 
@@ -90,8 +91,8 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
                                              2 * std::uint64_t{samples};
         if (lastReadingEnd > fileSize)
             return THisFault{TrN("its readings are cut short (%d channel of %s needs %s, the file has %s)",
-                                 "its readings are cut short (%d channels of %s need %s, the file has %s)", channels,
-                                 channels, TrN("%d sample", "%d samples", samples, samples), Bytes(lastReadingEnd),
+                                 "its readings are cut short (%d channels of %s need %s, the file has %s)",
+                                 static_cast<std::uint64_t>(channels), channels, TrN("%d sample", "%d samples", samples, samples), Bytes(lastReadingEnd),
                                  Bytes(fileSize))};
     }
     return data;

@@ -153,7 +153,7 @@ private:
         }
         if (At < Rule.size() && Rule[At] >= '0' && Rule[At] <= '9') {
             std::uint64_t value = 0;
-            while (At < Rule.size() && Rule[At] >= '0' && Rule[At] <= '9') value = value * 10 + (Rule[At++] - '0');
+            while (At < Rule.size() && Rule[At] >= '0' && Rule[At] <= '9') value = value * 10 + static_cast<std::uint64_t>(Rule[At++] - '0');
             return value;
         }
         Good = false;
