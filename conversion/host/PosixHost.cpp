@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -539,6 +542,16 @@ std::string TargetOf(const std::string& path) {
         target = link.front() == '/' ? link : FolderOf(target) + link;
     }
     return path;
+}
+
+unsigned UsableProcessors() {
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 }  // namespace host

@@ -630,4 +630,16 @@ std::string TargetOf(const std::string& path) {
     return Utf8Of(final.data(), static_cast<int>(length));
 }
 
+unsigned UsableProcessors() {
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        unsigned count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count;
+    }
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return std::max<unsigned>(info.dwNumberOfProcessors, 1);
+}
+
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "ComposingCrew.h"
 
+#include "host/Host.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -160,6 +162,8 @@ TCrewOutcome RunCrew(const TPieceJob& job, const TPieceWrite& write, const TPiec
     if (threads == MachineCrew) {
         const unsigned cores = std::thread::hardware_concurrency();
         threads = std::min(cores > 1 ? cores - 1 : 0, MaxCrew);
+    } else if (threads == EveryCoreCrew) {
+        threads = host::UsableProcessors();
     }
     // One piece leaves the writer nothing to do while it is composed: no
     // thread is started for it.

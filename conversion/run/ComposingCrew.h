@@ -66,6 +66,10 @@ using TPieceProgress = std::function<void(std::uint64_t written)>;
 // As large a crew as this machine makes useful: one composing thread for
 // each core but the writer's, at most four.
 constexpr unsigned MachineCrew = ~0u;
+// For a job bound by the processors rather than by the writing (deflating
+// a workbook): one composing thread for each core, however many there are;
+// the writer's thread mostly waits.
+constexpr unsigned EveryCoreCrew = ~0u - 1;
 
 // Composes every piece of `job` and hands each to `write`, in piece order,
 // with `threads` threads composing beside the caller's thread (which only

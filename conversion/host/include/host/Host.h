@@ -292,4 +292,8 @@ bool IsRegularFile(const std::string& path);
 // is the file that `file` opens; false when either is not there.
 bool IsSameFile(const std::string& file, const std::string& entry);
 
+// How many processors this program may run on (those its affinity allows,
+// as taskset sets it), at least 1.
+unsigned UsableProcessors();
+
 }  // namespace host
