@@ -22,9 +22,9 @@ std::int64_t BucketEnd(std::int64_t start, std::int64_t every) {
 TRecordTimes::TRecordTimes(double start, double step, std::uint32_t count)
     : Start(start), Step(step), RecordsPerSecond(step > 0 ? 1.0 / (step * SecondsPerDay) : 0), RecordCount(count) {}
 
-std::int64_t TRecordTimes::SecondOf(std::uint32_t record) const {
-    return DateTimeToMs(RecordTime(Start, Step, record)) / 1000;
-}
+std::int64_t TRecordTimes::MsOf(std::uint32_t record) const { return DateTimeToMs(RecordTime(Start, Step, record)); }
+
+std::int64_t TRecordTimes::SecondOf(std::uint32_t record) const { return MsOf(record) / 1000; }
 
 std::uint32_t TRecordTimes::FirstFrom(std::int64_t second, std::uint32_t from) const {
     if (from >= RecordCount || SecondOf(from) >= second) return std::min(from, RecordCount);
@@ -78,8 +78,19 @@ TRowPlan::TRowPlan(const TRecordTimes& times, const TTableShape& shape)
         RowTotal = End - First;
     } else {
         TRowCursor cursor = this->Rows(First, End);
-        for (TShapedRow row; cursor.Next(row);) ++RowTotal;
+        for (TShapedRow row; cursor.Next(row); ++RowTotal)
+            if (RowTotal % RowMarkStep == 0) RowMarks.push_back(row.First);
     }
+}
+
+std::uint32_t TRowPlan::RowFirstRecord(std::uint64_t row) const {
+    if (row >= RowTotal) return End;
+    if (EverySeconds == 0) return static_cast<std::uint32_t>(First + row);
+    const std::uint32_t marked = RowMarks[static_cast<std::size_t>(row / RowMarkStep)];
+    TRowCursor cursor = this->Rows(marked, End);
+    TShapedRow found;
+    for (std::uint64_t k = row / RowMarkStep * RowMarkStep; k <= row; ++k) cursor.Next(found);
+    return found.First;
 }
 
 std::uint32_t TRowPlan::RowStartFrom(std::uint32_t record) const {

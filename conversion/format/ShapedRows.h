@@ -7,6 +7,7 @@
 #include "TableShape.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace conversion {
 
@@ -16,6 +17,8 @@ public:
     TRecordTimes(double start, double step, std::uint32_t count);
 
     std::uint32_t Count() const { return RecordCount; }
+    // Whole milliseconds from day 0 (DateTimeToMs).
+    std::int64_t MsOf(std::uint32_t record) const;
     // Whole seconds from day 0, as the record's time text shows them (the
     // milliseconds dropped).
     std::int64_t SecondOf(std::uint32_t record) const;
@@ -73,7 +76,16 @@ public:
     // The records [first, end) of piece p; empty when no row starts in it.
     void PieceRecords(std::uint64_t piece, std::uint32_t pieceRecords, std::uint32_t& first, std::uint32_t& end) const;
 
+    // The first record of row `row` (from 0); EndRecord() for RowCount().
+    // Buckets are found from the one marked last before it, so a row is
+    // found without walking every row before it.
+    std::uint32_t RowFirstRecord(std::uint64_t row) const;
+
 private:
+    // Every RowMarkStep-th bucket's first record is marked during the walk.
+    static constexpr std::uint64_t RowMarkStep = 1024;
+
+
     // The first record at or after `record` that starts a row.
     std::uint32_t RowStartFrom(std::uint32_t record) const;
 
@@ -82,6 +94,7 @@ private:
     std::uint32_t First = 0;
     std::uint32_t End = 0;
     std::uint64_t RowTotal = 0;
+    std::vector<std::uint32_t> RowMarks;  // the first record of bucket k × RowMarkStep
 };
 
 }  // namespace conversion
