@@ -79,6 +79,12 @@ void TShapedComposer::TWorker::TimeTextOf(std::int64_t second) {
     TimeSecond = second;
 }
 
+char* TShapedComposer::TWorker::PutRow(std::int64_t ms, const char* values, char* out) {
+    if (Sheet != nullptr) return Sheet->Write(ms, values, out);
+    TimeTextOf(ms / 1000);  // the time text shows whole seconds
+    return out + Composer.Table.WriteRow(Time, values, out);
+}
+
 std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::uint32_t count, char* out) {
     const std::size_t channels = Composer.Channels.size();
     const std::size_t rowValues = channels * ValueTextLength;
@@ -93,10 +99,8 @@ std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::u
             char* field = Values.data() + i * ValueTextLength;
             for (std::uint32_t j = 0; j < records; ++j, field += rowValues) texts.Write(raw[j], field);
         }
-        for (std::uint32_t j = 0; j < records; ++j) {
-            TimeTextOf(times.SecondOf(first + slice + j));
-            at += Composer.Table.WriteRow(Time, Values.data() + j * rowValues, at);
-        }
+        for (std::uint32_t j = 0; j < records; ++j)
+            at = PutRow(times.MsOf(first + slice + j), Values.data() + j * rowValues, at);
     }
     return static_cast<std::size_t>(at - out);
 }
@@ -181,10 +185,16 @@ void TShapedComposer::TWorker::RenderBucket(char* values) {
 }
 
 std::optional<std::size_t> TShapedComposer::TWorker::Compose(std::uint64_t piece, char* out) {
+    std::uint32_t first = 0, end = 0;
+    Composer.Plan.PieceRecords(piece, Composer.PieceRecords, first, end);
+    return ComposeRange(first, end, out);
+}
+
+std::optional<std::size_t> TShapedComposer::TWorker::ComposeRange(std::uint32_t first, std::uint32_t end, char* out,
+                                                                   TSheetRowWriter* sheet) {
     const TRowPlan& plan = Composer.Plan;
     const std::uint32_t window = Composer.PieceRecords;
-    std::uint32_t first = 0, end = 0;
-    plan.PieceRecords(piece, window, first, end);
+    Sheet = sheet;
     char* at = out;
     if (plan.Every() == 0) {
         for (std::uint32_t w = first; w < end; w += std::min(window, end - w)) {
@@ -206,14 +216,36 @@ std::optional<std::size_t> TShapedComposer::TWorker::Compose(std::uint64_t piece
                 const std::uint32_t from = std::max(row.First, w);
                 Accumulate(from - w, std::min(row.End, windowEnd) - from);
                 if (row.End > windowEnd) break;
-                TimeTextOf(row.Second);
                 RenderBucket(Values.data());
-                at += Composer.Table.WriteRow(Time, Values.data(), at);
+                at = PutRow(row.Second * 1000, Values.data(), at);
                 more = rows.Next(row);
             }
         }
     }
     return static_cast<std::size_t>(at - out);
+}
+
+// A thread's worker, composing the rows of a workbook's sheets.
+class TShapedComposer::TSheetRows final : public TSheetRowSource {
+public:
+    TSheetRows(const TShapedComposer& composer, std::uint64_t firstRow)
+        : Plan(composer.Plan), Worker(composer), FirstRow(firstRow) {}
+
+    char* Compose(std::uint64_t first, std::uint32_t count, TSheetRowWriter& rows, char* out) override {
+        const std::uint32_t from = Plan.RowFirstRecord(FirstRow + first);
+        const std::uint32_t to = Plan.RowFirstRecord(FirstRow + first + count);
+        const std::optional<std::size_t> bytes = Worker.ComposeRange(from, to, out, &rows);
+        return bytes ? out + *bytes : nullptr;
+    }
+
+private:
+    const TRowPlan& Plan;
+    TWorker Worker;
+    std::uint64_t FirstRow;
+};
+
+TWorkbookJob::TNewRowSource TShapedComposer::SheetSources(std::uint64_t firstRow) const {
+    return [this, firstRow] { return std::make_unique<TSheetRows>(*this, firstRow); };
 }
 
 }  // namespace conversion

@@ -2,7 +2,8 @@
 // kept range as it is, or one row per time bucket with its values
 // aggregated. A piece is found from its number alone (TRowPlan), so a crew
 // composes pieces side by side, each thread with a worker of its own, and
-// they are written in order: a job for RunCrew (ComposingCrew.h).
+// they are written in order: a job for RunCrew (ComposingCrew.h). The same
+// rows are also the rows of a workbook's sheets (SheetSources).
 //
 // Bucket values:
 // - A value the plain table would leave empty is left out of its bucket; a
@@ -18,6 +19,7 @@
 #include "HisFile.h"
 #include "ShapedRows.h"
 #include "ShapedTable.h"
+#include "Workbook.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +38,10 @@ public:
     std::size_t MaxPieceBytes() const override { return std::size_t{PieceRecords} * Table.MaxRowBytes(); }
     std::unique_ptr<TPieceComposer> NewComposer() const override;
 
+    // The rows as a workbook's, for each composing thread: row r of the
+    // workbook is row firstRow + r of the table.
+    TWorkbookJob::TNewRowSource SheetSources(std::uint64_t firstRow) const;
+
     // How many of the kept records the first `pieces` pieces take in.
     std::uint64_t RecordsIn(std::uint64_t pieces) const {
         return std::min<std::uint64_t>(pieces * PieceRecords, Plan.EndRecord() - Plan.FirstRecord());
@@ -43,6 +49,7 @@ public:
 
 private:
     struct TChannel;
+    class TSheetRows;
 
     // One composing thread's tools: its window of samples and its texts.
     class TWorker final : public TPieceComposer {
@@ -52,10 +59,15 @@ private:
         // Composes piece `piece` into `out`; nothing when its samples cannot
         // be read.
         std::optional<std::size_t> Compose(std::uint64_t piece, char* out) override;
+        // Composes the rows of records [first, end), which start and end
+        // rows, into `out`: the table's rows, or with `sheet` a sheet's.
+        std::optional<std::size_t> ComposeRange(std::uint32_t first, std::uint32_t end, char* out,
+                                                TSheetRowWriter* sheet = nullptr);
 
     private:
         struct TBucket;
         bool Read(std::uint32_t first, std::uint32_t count);
+        char* PutRow(std::int64_t ms, const char* values, char* out);
         std::size_t ComposeRecords(std::uint32_t first, std::uint32_t count, char* out);
         void Accumulate(std::uint32_t from, std::uint32_t count);
         void RenderBucket(char* values);
@@ -67,6 +79,7 @@ private:
         std::vector<char> Values;    // 12-byte texts of the kept channels, a row after the other
         std::vector<TBucket> Buckets;  // one per kept channel
         TShapedTimeText TimeText;
+        TSheetRowWriter* Sheet = nullptr;  // where the rows go, when they are a sheet's
         char Time[RecTimeTextLength];
         std::int64_t TimeSecond = -1;
     };

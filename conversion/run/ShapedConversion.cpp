@@ -6,6 +6,7 @@
 #include "ShapedComposer.h"
 #include "ShapedRows.h"
 #include "ShapedTable.h"
+#include "ShapedWorkbook.h"
 #include "TableOutput.h"
 #include "host/Host.h"
 #include "host/Translation.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace conversion {
@@ -49,11 +51,22 @@ public:
         return TConversionOutcome::Converted;
     }
 
+    // A table written a whole part at a time (a workbook): begins the next
+    // part, whose bytes then go to Sink().
+    TConversionOutcome BeginWhole() { return Begin(); }
+    TByteSink& Sink() { return *Output; }
+    std::uint64_t PartRows() const { return RowsOf(Part); }
+    // Ends the part; `written` is false when its bytes could not all be
+    // written to Sink().
+    TConversionOutcome EndWhole(bool written) { return written ? End() : WriteFailed(); }
+
     // Ends the last table and puts them all in place.
     TConversionOutcome Finish() {
-        if (!Output)
-            if (const TConversionOutcome begun = Begin(); begun != TConversionOutcome::Converted) return begun;
-        if (const TConversionOutcome ended = End(); ended != TConversionOutcome::Converted) return ended;
+        if (Part < Count.Tables) {
+            if (!Output)
+                if (const TConversionOutcome begun = Begin(); begun != TConversionOutcome::Converted) return begun;
+            if (const TConversionOutcome ended = End(); ended != TConversionOutcome::Converted) return ended;
+        }
         // The last moment a stop may still leave the tables there as they were.
         if (Report.StopRequested && Report.StopRequested()) return Fail(TConversionOutcome::Stopped, {});
         if (const host::TIoStatus placed = Temporaries.PutInPlace(Targets, Report.WhyNotReplaced); !placed.Ok) {
@@ -132,7 +145,7 @@ private:
         const std::vector<unsigned char> end = Table.End();
         if (!Output->Write(end.data(), end.size()) || !Output->Finish()) return WriteFailed();
         Output.reset();
-        if (Part + 1 < Count.Tables) ++Part;
+        ++Part;
         return TConversionOutcome::Converted;
     }
 
@@ -178,6 +191,33 @@ private:
     std::string Failure;
     std::string Cause;
 };
+
+// Writes the parts as workbooks, one after the other, each by a crew of its
+// own; `progress` is told the rows written of all parts. NotWritten, with
+// `writing` saying why, when a part could not be begun, written or ended.
+TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, std::uint64_t tables,
+                            TConversionOutcome& writing, const std::function<void(std::uint64_t rows)>& progress) {
+    std::uint64_t firstRow = 0;
+    for (std::uint64_t part = 0; part < tables; ++part) {
+        if ((writing = writer.BeginWhole()) != TConversionOutcome::Converted) return TCrewOutcome::NotWritten;
+        const std::uint64_t rows = writer.PartRows();
+        const TCrewOutcome crew =
+            books.WritePart(writer.Sink(), firstRow, rows, [&](std::uint64_t written) { progress(firstRow + written); });
+        if (crew == TCrewOutcome::NotComposed) return crew;
+        if ((writing = writer.EndWhole(crew == TCrewOutcome::Written)) != TConversionOutcome::Converted)
+            return TCrewOutcome::NotWritten;
+        firstRow += rows;
+    }
+    return TCrewOutcome::Written;
+}
+
+// The name of the recording in `historyPath`: its file's name without
+// the folder and the extension.
+std::string RecordingName(const std::string& historyPath) {
+    std::string name = historyPath.substr(host::FolderOf(historyPath).size());
+    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
 
 // The rows and tables of `count`, from the rows `plan` makes.
 void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count) {
@@ -229,6 +269,12 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
 
     const std::uint64_t kept = plan.EndRecord() - plan.FirstRecord();
     int percent = 0;
+    // The gauge follows the records composed, or a workbook's rows.
+    const auto advance = [&](std::uint64_t done, std::uint64_t total) {
+        for (const int now = total == 0 ? 0 : static_cast<int>(done * 100 / total); percent < now;)
+            report.SetPercent(++percent);
+        if (report.StopRequested && report.StopRequested()) throw TStopped{};
+    };
     report.ShowGauge(true);
     const auto fail = [&](TConversionOutcome outcome, const std::string& message, const std::string& cause = {}) {
         report.SetPercent(0);
@@ -241,17 +287,19 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     TConversionOutcome writing = TConversionOutcome::Converted;
     TCrewOutcome crew = TCrewOutcome::NotComposed;
     try {
-        crew = RunCrew(
-            composer,
-            [&](const char* bytes, std::size_t length) {
-                writing = writer.Write(bytes, length);
-                return writing == TConversionOutcome::Converted;
-            },
-            [&](std::uint64_t pieces) {
-                for (const int now = static_cast<int>(composer.RecordsIn(pieces) * 100 / kept); percent < now;)
-                    report.SetPercent(++percent);
-                if (report.StopRequested && report.StopRequested()) throw TStopped{};
-            });
+        if (table.IsWorkbook()) {
+            const TShapedWorkbooks books(data, RecordingName(historyPath), shape, plan, composer);
+            crew = WriteWorkbooks(writer, books, count.Tables, writing,
+                                  [&](std::uint64_t rows) { advance(rows, count.Rows); });
+        } else {
+            crew = RunCrew(
+                composer,
+                [&](const char* bytes, std::size_t length) {
+                    writing = writer.Write(bytes, length);
+                    return writing == TConversionOutcome::Converted;
+                },
+                [&](std::uint64_t pieces) { advance(composer.RecordsIn(pieces), kept); });
+        }
     } catch (const TStopped&) {
         return fail(TConversionOutcome::Stopped, {});
     }

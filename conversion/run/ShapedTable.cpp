@@ -15,7 +15,8 @@ constexpr char Quote = '"';
 }  // namespace
 
 TShapedTable::TShapedTable(const TTableShape& shape, std::vector<int> numbers)
-    : Shape(shape), Numbers(std::move(numbers)), Csv(shape.Format == TTableFormat::Csv), IsoTime(shape.IsoTime) {
+    : Shape(shape), Numbers(std::move(numbers)), Csv(shape.Format == TTableFormat::Csv),
+      Workbook(shape.Format == TTableFormat::Xlsx), IsoTime(shape.IsoTime) {
     const std::size_t channels = Numbers.size();
     // CSV: a quoted time text and, per value, the separator and a quoted
     // 12-character text; then CR LF.
@@ -31,6 +32,7 @@ TShapedTable::TShapedTable(const TTableShape& shape, std::vector<int> numbers)
 
 std::vector<unsigned char> TShapedTable::Head(std::uint32_t rows) const {
     const int channels = static_cast<int>(Numbers.size());
+    if (Workbook) return {};
     if (Csv) {
         std::vector<std::string> names{TimeFieldName(Shape.Names)};
         for (const int number : Numbers) names.push_back(ChannelFieldName(Shape.Names, number));
@@ -65,7 +67,7 @@ std::vector<unsigned char> TShapedTable::Head(std::uint32_t rows) const {
 }
 
 std::vector<unsigned char> TShapedTable::End() const {
-    if (Csv) return {};
+    if (Csv || Workbook) return {};
     return {DbfFileEnd};
 }
 

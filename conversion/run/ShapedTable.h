@@ -1,5 +1,6 @@
 // The bytes of a shaped table: its head, its rows and its end, as a dBase
-// III table or as CSV text.
+// III table or as CSV text. A workbook's rows are a dBase table's here, for
+// its composer; its sheets are written from them (ShapedWorkbook.h).
 //
 // The dBase table keeps the plain table's layout with the kept channels
 // only ("CH 3" stays "CH 3"); portable names are "REC_TIME" and "CH_n",
@@ -30,9 +31,11 @@ public:
 
     const std::vector<int>& ChannelNumbers() const { return Numbers; }
     bool IsCsv() const { return Csv; }
+    bool IsWorkbook() const { return Workbook; }
     // The most bytes one row takes.
     std::size_t MaxRowBytes() const { return MaxRow; }
-    // Header and field descriptors with the record count, or the CSV header row.
+    // Header and field descriptors with the record count, or the CSV header
+    // row; nothing for a workbook, which writes its own.
     std::vector<unsigned char> Head(std::uint32_t rows) const;
     // What follows the last row: 0x1A, or nothing.
     std::vector<unsigned char> End() const;
@@ -53,6 +56,7 @@ private:
     TTableShape Shape;
     std::vector<int> Numbers;
     bool Csv;
+    bool Workbook;
     bool IsoTime;
     bool QuoteTimes;   // the separator may turn up in a time text
     bool QuoteValues;  // or in a value text

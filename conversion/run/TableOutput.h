@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Conversion.h"
+#include "ZipArchive.h"  // TByteSink
 #include "host/Host.h"
 
 #include <cstddef>
@@ -9,13 +10,14 @@
 
 namespace conversion {
 
-class TTableOutput {
+// Also the sink a workbook's zip archive is written into.
+class TTableOutput final : public TByteSink {
 public:
     explicit TTableOutput(host::TOutputFile& file) : File(file) {}
 
     // Writes `count` bytes after those before. False once a write has
     // failed: nothing more goes to the file then.
-    bool Write(const void* data, std::size_t count);
+    bool Write(const void* data, std::size_t count) override;
 
     // Forces the table onto the disk and closes the file. False when this
     // or any earlier write failed; Failure() then says why.

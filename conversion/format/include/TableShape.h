@@ -1,7 +1,7 @@
 // What goes into a table when the user asks for less or other than the
 // whole recording: a time range, some of the channels, one record per time
-// bucket, parts of at most N records, CSV text in place of the dBase table,
-// field names that every reader takes as they are. The default shape is the
+// bucket, parts of at most N records, CSV text or a workbook in place of the
+// dBase table, field names that every reader takes as they are. The default shape is the
 // plain table.
 #pragma once
 
@@ -12,7 +12,7 @@
 namespace conversion {
 
 enum class TAggregate { Mean, Min, Max, First, Last };
-enum class TTableFormat { Dbf, Csv };
+enum class TTableFormat { Dbf, Csv, Xlsx };  // Xlsx: an Office Open XML workbook
 enum class TFieldNames { Recorder, Portable };  // "Rec Time", "CH 1" / "REC_TIME", "CH_1"
 
 // Times are whole seconds counted from 1899-12-30 00:00:00, the date-time

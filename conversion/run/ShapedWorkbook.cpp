@@ -1,0 +1,55 @@
+#include "ShapedWorkbook.h"
+
+#include "TimeText.h"
+#include "WorkbookRecords.h"
+
+namespace conversion {
+
+#ifndef HIS2DBF_VERSION
+#define HIS2DBF_VERSION "0.0.0"
+#endif
+
+const char* const WorkbookVersion = HIS2DBF_VERSION;
+
+TShapedWorkbooks::TShapedWorkbooks(const THisData& data, std::string recording, const TTableShape& shape,
+                                   const TRowPlan& plan, const TShapedComposer& composer)
+    : Recording(std::move(recording)), Shape(shape), Plan(plan), Composer(composer) {
+    BookColumns.push_back({TimeFieldName(shape.Names), RecTimeTextLength});
+    std::vector<int> numbers;
+    ChannelFault(data.ChannelCount(), shape, numbers);
+    // A bucket's mean, least or greatest value lies between the channel's
+    // lowest and highest, so no text is wider than theirs.
+    for (const int number : numbers) {
+        const THisChannel& channel = data.Channels[static_cast<std::size_t>(number - 1)];
+        BookColumns.push_back({ChannelFieldName(shape.Names, number), WidestValueText(channel.Low, channel.High)});
+    }
+}
+
+std::string TShapedWorkbooks::TimeTextOf(std::uint64_t row) const {
+    const std::int64_t second = Plan.Times().SecondOf(Plan.RowFirstRecord(row));
+    char text[RecTimeTextLength];
+    TShapedTimeText(Shape.IsoTime).Write(Plan.Every() > 0 ? BucketStart(second, Plan.Every()) : second, text);
+    return std::string(text, sizeof text);
+}
+
+TWorkbookInfo TShapedWorkbooks::InfoOf(std::uint64_t firstRow, std::uint64_t rows) const {
+    TWorkbookInfo info;
+    info.Application = WorkbookApplication;
+    info.Version = WorkbookVersion;
+    info.Recording = Recording;
+    info.IsoTime = Shape.IsoTime;
+    if (rows > 0) {
+        info.FirstTime = TimeTextOf(firstRow);
+        info.LastTime = TimeTextOf(firstRow + rows - 1);
+    }
+    return info;
+}
+
+TCrewOutcome TShapedWorkbooks::WritePart(TByteSink& sink, std::uint64_t firstRow, std::uint64_t rows,
+                                         const std::function<void(std::uint64_t rows)>& progress) const {
+    const TWorkbook book(InfoOf(firstRow, rows), BookColumns, rows);
+    return WriteWorkbook(sink, book, Composer.SheetSources(firstRow), EveryCoreCrew,
+                         [&](std::uint64_t pieces) { progress(book.RowsIn(pieces)); });
+}
+
+}  // namespace conversion
