@@ -21,8 +21,10 @@ const char* const ShapeUsageText =
     "                           counted from midnight; the record shows the bucket's start\n"
     "  --agg mean|min|max|first|last   what a bucket's record holds (default mean)\n"
     "  --split-rows N           tables of at most N records: NAME-1.dbf, NAME-2.dbf...\n"
-    "  --format csv|dbf         CSV text (UTF-8, CRLF, header row) in place of the table;\n"
-    "                           the default name then ends in .csv\n"
+    "  --format csv|dbf|xlsx    CSV text (UTF-8, CRLF, header row) or an Excel workbook\n"
+    "                           (real dates, further sheets past 1,048,575 records) in\n"
+    "                           place of the table; the default name then ends in .csv\n"
+    "                           or .xlsx\n"
     "  --delimiter C            the CSV separator (default \",\"; \"tab\" for a tab)\n"
     "  --decimal-comma          CSV values as 12,3456, with \";\" as the default separator\n"
     "  --iso-time               times as YYYY-MM-DDThh:mm:ss, in the table or the CSV\n"
@@ -47,6 +49,24 @@ bool ParseWhole(const std::string& text, std::uint64_t limit, std::uint64_t& val
         value = value * 10 + digit;
     }
     return true;
+}
+
+// The formats: --format's value, the extension of their files, what they are called.
+struct TFormatName {
+    const char* Name;
+    conversion::TTableFormat Format;
+    const char* Extension;
+    const char* Called;
+};
+constexpr TFormatName Formats[] = {
+    {"dbf", conversion::TTableFormat::Dbf, "dbf", "a dBase table"},
+    {"csv", conversion::TTableFormat::Csv, "csv", "CSV text"},
+    {"xlsx", conversion::TTableFormat::Xlsx, "xlsx", "a workbook"},
+};
+
+const TFormatName& FormatOf(const TTableShape& shape) {
+    return *std::find_if(std::begin(Formats), std::end(Formats),
+                         [&](const TFormatName& format) { return format.Format == shape.Format; });
 }
 
 int Number(const std::string& text, std::size_t at, std::size_t length) {
@@ -177,8 +197,10 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
             return bad("a whole number of records from 1 to 4294967295");
         shape.SplitRows = rows;
     } else if (name == "--format") {
-        if (value != "csv" && value != "dbf") return bad("csv or dbf");
-        shape.Format = value == "csv" ? conversion::TTableFormat::Csv : conversion::TTableFormat::Dbf;
+        const auto* found = std::find_if(std::begin(Formats), std::end(Formats),
+                                         [&](const TFormatName& format) { return value == format.Name; });
+        if (found == std::end(Formats)) return bad("csv, dbf or xlsx");
+        shape.Format = found->Format;
     } else if (name == "--delimiter") {
         const std::string c = value == "\\t" || value == "tab" ? "\t" : value;
         if (c.size() != 1 || c[0] == '"' || c[0] == '\r' || c[0] == '\n' || static_cast<unsigned char>(c[0]) >= 0x80 ||
@@ -210,10 +232,10 @@ bool FinishShapeOptions(TShapeOptions& options, std::string& error) {
 
 std::string ShapedTablePath(const std::string& tablePath, const TTableShape& shape) {
     const std::string dbf = ".dbf";
-    if (shape.Format != conversion::TTableFormat::Csv || tablePath.size() < dbf.size() ||
+    if (shape.Format == conversion::TTableFormat::Dbf || tablePath.size() < dbf.size() ||
         tablePath.compare(tablePath.size() - dbf.size(), dbf.size(), dbf) != 0)
         return tablePath;
-    return tablePath.substr(0, tablePath.size() - dbf.size()) + ".csv";
+    return tablePath.substr(0, tablePath.size() - dbf.size()) + "." + FormatOf(shape).Extension;
 }
 
 std::string FormatClash(const std::string& tablePath, const TTableShape& shape) {
@@ -222,14 +244,19 @@ std::string FormatClash(const std::string& tablePath, const TTableShape& shape) 
     if (dot == std::string::npos || dot <= nameStart) return {};
     std::string extension = tablePath.substr(dot + 1);
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    const TFormatName& written = FormatOf(shape);
+    const auto named = std::find_if(std::begin(Formats), std::end(Formats),
+                                    [&](const TFormatName& format) { return extension == format.Extension; });
+    if (named == std::end(Formats) || named->Format == shape.Format) return {};
     const std::string stem = tablePath.substr(0, dot);
-    if (shape.Format == conversion::TTableFormat::Csv && extension == "dbf")
-        return "the table " + tablePath + " is named as a dBase table, but --format csv writes CSV text; name it " +
-               stem + ".csv, or leave out --format csv for a dBase table";
-    if (shape.Format == conversion::TTableFormat::Dbf && extension == "csv")
-        return "the table " + tablePath + " is named as CSV text, but a dBase table is written; name it " + stem +
-               ".dbf, or give --format csv for CSV text";
-    return {};
+    const std::string given = shape.Format == conversion::TTableFormat::Dbf
+                                  ? std::string("a dBase table is written")
+                                  : std::string("--format ") + written.Name + " writes " + written.Called;
+    const std::string other = named->Format == conversion::TTableFormat::Dbf
+                                  ? std::string("leave out --format ") + written.Name + " for a dBase table"
+                                  : std::string("give --format ") + named->Name + " for " + named->Called;
+    return "the table " + tablePath + " is named as " + named->Called + ", but " + given + "; name it " + stem + "." +
+           written.Extension + ", or " + other;
 }
 
 }  // namespace cli

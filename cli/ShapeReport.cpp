@@ -51,7 +51,8 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
     if (count.Rows == 0 && !shape.IsPlain())
         Print(notes, "his2dbf: note: no records of <%s> are chosen; <%s> gets none\n", history.c_str(),
                      first.c_str());
-    if (count.LargestTable <= SpreadsheetRows) return;
+    // A workbook puts the rows past a sheet's on further sheets.
+    if (count.LargestTable <= SpreadsheetRows || shape.Format == TTableFormat::Xlsx) return;
     // Every part but the last has SplitRows records.
     const std::uint64_t last = count.Rows - (count.Tables - 1) * shape.SplitRows;
     const std::uint64_t longParts = split ? count.Tables - 1 + (last > SpreadsheetRows ? 1 : 0) : 1;

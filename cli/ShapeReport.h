@@ -12,9 +12,9 @@ namespace cli {
 
 // The conversion his2dbf runs for the shape: the plain one, or the shaped
 // one. Before it, notes on standard error that the options choose no
-// records or that a table is longer than spreadsheets show; and a part of
-// a split table that is there and is not a table fails the run, as the
-// table itself would.
+// records or that a table (not a workbook) is longer than spreadsheets
+// show; and a part of a split table that is there and is not a table fails
+// the run, as the table itself would.
 TRunner ShapedRunner(const conversion::TTableShape& shape);
 
 // "  writes: N records ..." for the options; false (with the message on

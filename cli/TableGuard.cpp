@@ -1,9 +1,11 @@
 #include "TableGuard.h"
 
+#include "OwnWorkbook.h"
 #include "TableShape.h"
 #include "host/Host.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace cli {
 namespace {
@@ -41,6 +43,8 @@ std::string WhyNotATable(const host::TInputFile& existing) {
     // a 0x1A may end the file.
     unsigned char header[32];
     const std::int64_t read = existing.ReadAt(0, header, sizeof header);
+    if (read >= 4 && std::memcmp(header, "PK\x03\x04", 4) == 0)
+        return conversion::IsOwnWorkbook(existing) ? std::string() : notATable;
     if (read > 0 && header[0] != 0x03)
         return IsCsvTable(header, static_cast<std::size_t>(read)) ? std::string() : notATable;
     if (read != static_cast<std::int64_t>(sizeof header)) return notATable;

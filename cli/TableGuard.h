@@ -11,7 +11,8 @@ namespace cli {
 // Why the file `existing` is not to be replaced by a table; empty when its
 // first bytes are those of a dBase III table (version 0x03 and a header
 // whose lengths agree with the file's size), or of CSV text whose header
-// row begins with "Rec Time" or "REC_TIME", as his2dbf writes it. Asked
+// row begins with "Rec Time" or "REC_TIME", as his2dbf writes it, or of a
+// workbook that his2dbf wrote (conversion::IsOwnWorkbook). Asked
 // again just before a table takes its place (TConversionReport's
 // WhyNotReplaced), so that a file put there during the run stays too.
 std::string WhyNotATable(const host::TInputFile& existing);

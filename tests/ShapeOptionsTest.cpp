@@ -104,6 +104,10 @@ TEST(ShapeOptions, CombineWithEachOtherAndTheRestOfTheCommandLine) {
     ASSERT_TRUE(cli::ParseArguments({"--format", "csv", "--delimiter", "\\t", "a.HIS"}, tab, error));
     EXPECT_EQ(tab.Shaping.Shape.Delimiter, '\t');
     EXPECT_EQ(tab.Shaping.Shape.Aggregate, TAggregate::Mean);
+    TArguments book;
+    ASSERT_TRUE(cli::ParseArguments({"--format=xlsx", "a.HIS"}, book, error));
+    EXPECT_EQ(book.Shaping.Shape.Format, TTableFormat::Xlsx);
+    EXPECT_FALSE(book.Shaping.Shape.IsPlain());
 }
 
 TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
@@ -119,7 +123,8 @@ TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
         {{"--agg", "min"}, "--agg needs --every"},
         {{"--split-rows", "0"}, "--split-rows: \"0\""},
         {{"--split-rows", "4294967296"}, "--split-rows: "},
-        {{"--format", "xlsx"}, "--format: \"xlsx\" is not csv or dbf"},
+        {{"--format", "ods"}, "--format: \"ods\" is not csv, dbf or xlsx"},
+        {{"--format", "xlsx", "--decimal-comma"}, "--decimal-comma needs --format csv"},
         {{"--format", "csv", "--delimiter", "\""}, "--delimiter: "},
         {{"--format", "csv", "--delimiter", ";;"}, "--delimiter: "},
         {{"--delimiter", ";"}, "--delimiter needs --format csv"},
@@ -141,10 +146,14 @@ TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
     EXPECT_EQ(error, "--every needs a value");
 }
 
-TEST(ShapeOptions, CsvTablesAreNamedCsv) {
+TEST(ShapeOptions, CsvTablesAreNamedCsvAndWorkbooksXlsx) {
     conversion::TTableShape csv;
     csv.Format = TTableFormat::Csv;
     EXPECT_EQ(cli::ShapedTablePath("out/run1.dbf", csv), "out/run1.csv");
+    conversion::TTableShape book;
+    book.Format = TTableFormat::Xlsx;
+    EXPECT_EQ(cli::ShapedTablePath("out/run1.dbf", book), "out/run1.xlsx");
+    EXPECT_EQ(conversion::TablePartPath("out/run1.xlsx", 3), "out/run1-3.xlsx");
     EXPECT_EQ(cli::ShapedTablePath("out/run1.dbf", {}), "out/run1.dbf");
     EXPECT_EQ(conversion::TablePartPath("out/run1.dbf", 1), "out/run1-1.dbf");
     EXPECT_EQ(conversion::TablePartPath("out/run1.csv", 12), "out/run1-12.csv");
@@ -173,6 +182,18 @@ TEST(ShapeOptions, AnOutNamedForTheOtherFormatIsAUsageError) {
         {{"a.HIS", "t.DBF"}, ""},
         {{"a.HIS", "t.csv.bak"}, ""},
         {{"--format", "csv", "-o", "out.dbf", "a.HIS"}, ""},
+        {{"a.HIS", "t.xlsx"},
+         "the table t.xlsx is named as a workbook, but a dBase table is written; name it t.dbf, or give --format xlsx "
+         "for a workbook"},
+        {{"--format", "csv", "a.HIS", "t.XLSX"},
+         "the table t.XLSX is named as a workbook, but --format csv writes CSV text; name it t.csv, or give --format "
+         "xlsx for a workbook"},
+        {{"--format", "xlsx", "a.HIS", "t.dbf"},
+         "the table t.dbf is named as a dBase table, but --format xlsx writes a workbook; name it t.xlsx, or leave "
+         "out --format xlsx for a dBase table"},
+        {{"--format", "xlsx", "a.HIS", "t.csv"}, "name it t.xlsx, or give --format csv for CSV text"},
+        {{"--format", "xlsx", "a.HIS", "t.xlsx"}, ""},
+        {{"--format", "xlsx", "a.HIS", "t.xls"}, ""},
     };
     for (const Row& row : rows) {
         TArguments parsed;
