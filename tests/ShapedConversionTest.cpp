@@ -5,11 +5,14 @@
 #include "Messages.h"
 #include "ShapedConversion.h"
 #include "TestKit.h"
+#include "ZipReader.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -209,6 +212,124 @@ std::vector<TRow> CsvRowsOf(const std::vector<TRow>& rows, bool decimalComma) {
     return lines;
 }
 
+// A workbook as the test reads it: its sheets' names, each sheet's header,
+// and the rows of all sheets one after the other, each its time (the
+// serial date, to the millisecond) and the cells' texts ("" where there
+// is no cell).
+struct TBook {
+    std::string Failure;  // of the archive; empty when it is sound
+    std::map<std::string, std::string> Members;
+    std::vector<std::string> SheetNames;
+    std::vector<TRow> Headers;
+    std::vector<std::int64_t> Ms;
+    std::vector<TRow> Rows;
+};
+
+// The text between `open`'s end and the next `close` from `at`, moving `at` past it.
+std::string Between(const std::string& xml, std::size_t& at, const std::string& open, const std::string& close) {
+    const std::size_t begin = xml.find(open, at);
+    if (begin == std::string::npos) return at = std::string::npos, "";
+    const std::size_t end = xml.find(close, begin + open.size());
+    at = end + close.size();
+    return xml.substr(begin + open.size(), end - begin - open.size());
+}
+
+// Column letters of a cell reference ("AB12") as a number from 0.
+std::size_t ColumnOf(const std::string& reference) {
+    std::size_t column = 0;
+    for (const char c : reference) {
+        if (c < 'A' || c > 'Z') break;
+        column = column * 26 + static_cast<std::size_t>(c - 'A' + 1);
+    }
+    return column - 1;
+}
+
+// The cells of one <row>: in order, or at the column their reference names.
+TRow CellsOf(const std::string& row, std::size_t columns) {
+    TRow cells(columns);
+    std::size_t column = 0;
+    for (std::size_t at = 0; (at = row.find("<c", at)) != std::string::npos;) {
+        const std::size_t tagEnd = row.find('>', at);
+        const std::string tag = row.substr(at, tagEnd - at);
+        if (const std::size_t r = tag.find(" r=\""); r != std::string::npos) column = ColumnOf(tag.substr(r + 4));
+        std::size_t inner = tagEnd;
+        const std::string value = tag.find("inlineStr") != std::string::npos ? Between(row, inner, "<t>", "</t>")
+                                                                             : Between(row, inner, "<v>", "</v>");
+        if (column < columns) cells[column] = value;
+        ++column;
+        at = inner;
+    }
+    return cells;
+}
+
+TBook ReadBook(const std::string& path) {
+    TBook book;
+    const testkit::TZipContents zip = testkit::ReadZip(testkit::ReadBytes(path));
+    book.Failure = zip.Failure;
+    for (const testkit::TZipEntry& entry : zip.Entries) book.Members[entry.Name] = entry.Data;
+    const std::string& workbook = book.Members["xl/workbook.xml"];
+    for (std::size_t at = 0; at != std::string::npos;) {
+        const std::string name = Between(workbook, at, "<sheet name=\"", "\"");
+        if (at != std::string::npos) book.SheetNames.push_back(name);
+    }
+    for (std::size_t sheet = 1; sheet <= book.SheetNames.size(); ++sheet) {
+        const std::string& xml = book.Members["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+        std::size_t at = 0;
+        const std::string dimension = Between(xml, at, "<dimension ref=\"A1:", "\"");
+        const std::size_t columns = ColumnOf(dimension) + 1;
+        bool header = true;
+        for (at = 0; at != std::string::npos;) {
+            const std::string row = Between(xml, at, "<row r=", "</row>");
+            if (at == std::string::npos) break;
+            TRow cells = CellsOf(row.substr(row.find('>') + 1), columns);
+            if (header) {
+                book.Headers.push_back(cells);
+                header = false;
+                continue;
+            }
+            book.Ms.push_back(std::llround(std::stod(cells[0]) * 86'400'000.0));
+            cells.erase(cells.begin());
+            book.Rows.push_back(cells);
+        }
+    }
+    return book;
+}
+
+// A serial date's time as the table shows it: "yyyy/mm/dd hh:nn:ss".
+std::string TimeTextOf(std::int64_t ms) {
+    using namespace std::chrono;
+    const sys_days day = sys_days(1899y / December / 30) + days(ms / 86'400'000);
+    const year_month_day date(day);
+    const std::int64_t second = ms % 86'400'000 / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d/%02u/%02u %02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), static_cast<int>(second / 3600),
+                  static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
+    return text;
+}
+
+// Checks a workbook's rows against the table's: the times as the time
+// texts show them, each value a number equal to its text, no cell where the
+// table leaves a value empty.
+void ExpectBookRows(const TBook& book, const std::vector<TRow>& expected) {
+    ASSERT_EQ(book.Rows.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        EXPECT_EQ(TimeTextOf(book.Ms[k]), expected[k][0]);
+        ASSERT_EQ(book.Rows[k].size() + 1, expected[k].size());
+        for (std::size_t i = 1; i < expected[k].size(); ++i) {
+            const std::string text = Trimmed(expected[k][i]);
+            const std::string& cell = book.Rows[k][i - 1];
+            if (text.empty()) {
+                EXPECT_EQ(cell, "") << i;
+            } else {
+                ASSERT_FALSE(cell.empty()) << i;
+                EXPECT_EQ(std::stod(cell), std::stod(text)) << i << ": " << cell << " for " << text;
+            }
+        }
+    }
+}
+
 // 3 channels from 23:58:30 at one-second steps, past midnight: channel 2
 // reaches values a 12-character field cannot show, so buckets hold empty
 // values and some have nothing else.
@@ -256,6 +377,7 @@ TEST(ShapedConversion, RowsAreThePlainRowsChosenAndAggregated) {
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         std::vector<TRow> expected = ExpectedRows(his, c);
+        const std::vector<TRow> slashed = expected;
         const bool iso = std::find(c.More.begin(), c.More.end(), "--iso-time") != c.More.end();
         if (iso)
             for (TRow& row : expected) row[0][4] = row[0][7] = '-', row[0][10] = 'T';
@@ -280,6 +402,26 @@ TEST(ShapedConversion, RowsAreThePlainRowsChosenAndAggregated) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0], header);
         EXPECT_EQ(std::vector<TRow>(lines.begin() + 1, lines.end()), CsvRowsOf(expected, true));
+
+        std::vector<std::string> xlsx = OptionsOf(c);
+        xlsx.insert(xlsx.end(), {"--format", "xlsx"});
+        ASSERT_EQ(Shape(dir, his, xlsx, "out.xlsx").Outcome, TConversionOutcome::Converted);
+        TBook book = ReadBook(dir.File("out.xlsx"));
+        EXPECT_EQ(book.Failure, "");
+        EXPECT_EQ(book.SheetNames, std::vector<std::string>{"in"});
+        EXPECT_EQ(book.Headers, std::vector<TRow>{header});
+        ExpectBookRows(book, slashed);
+        const std::string& styles = book.Members["xl/styles.xml"];
+        EXPECT_NE(styles.find(iso ? "yyyy-mm-dd\\Thh:mm:ss" : "yyyy\\/mm\\/dd hh:mm:ss"), std::string::npos);
+        const std::string& core = book.Members["docProps/core.xml"];
+        EXPECT_NE(core.find("<dc:title>in</dc:title>"), std::string::npos) << core;
+        if (expected.empty())
+            EXPECT_EQ(core.find("<dc:description>"), std::string::npos) << core;
+        else
+            EXPECT_NE(core.find("<dc:description>" + expected.front()[0] + " - " + expected.back()[0] +
+                                "</dc:description>"),
+                      std::string::npos)
+                << core;
     }
 }
 
@@ -300,8 +442,23 @@ TEST(ShapedConversion, BucketsAndRangesHoldAcrossPieces) {
         SCOPED_TRACE(row.Name);
         const tools::TGeneratedHis his = MidnightHis(30'000, row.Interval);
         TTempDir dir;
+        const std::vector<TRow> expected = ExpectedRows(his, row.Case);
         ASSERT_EQ(Shape(dir, his, OptionsOf(row.Case)).Outcome, TConversionOutcome::Converted);
-        EXPECT_EQ(ParseDbf(testkit::ReadBytes(dir.File("out.dbf"))).Rows, ExpectedRows(his, row.Case));
+        EXPECT_EQ(ParseDbf(testkit::ReadBytes(dir.File("out.dbf"))).Rows, expected);
+        // A workbook's pieces are cut by rows: each must find its records.
+        std::vector<std::string> xlsx = OptionsOf(row.Case);
+        xlsx.insert(xlsx.end(), {"--format", "xlsx"});
+        ASSERT_EQ(Shape(dir, his, xlsx, "out.xlsx").Outcome, TConversionOutcome::Converted);
+        const TBook book = ReadBook(dir.File("out.xlsx"));
+        ExpectBookRows(book, expected);
+        // Records are at their milliseconds, buckets at their starts.
+        const std::int64_t apart = row.Case.Every > 0 ? 1000 * row.Case.Every : 1000 * std::int64_t{row.Interval} / 256;
+        for (std::size_t k = 1; k < book.Ms.size() && row.Interval > 0; ++k)
+            if (book.Ms[k] - book.Ms[k - 1] != apart && row.Case.Every == 0) {
+                ADD_FAILURE() << "records " << k - 1 << " and " << k << " are " << book.Ms[k] - book.Ms[k - 1]
+                              << " ms apart";
+                break;
+            }
     }
 }
 
@@ -330,12 +487,14 @@ TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
         {{"--split-rows", "70", "--every", "1min"}, 70, {"out-1.dbf", "out-2.dbf", "out-3.dbf", "out-4.dbf", "out-5.dbf"}},
         {{"--split-rows", "3333", "--format", "csv"}, 3333,
          {"out-1.csv", "out-2.csv", "out-3.csv", "out-4.csv", "out-5.csv", "out-6.csv", "out-7.csv"}},
+        {{"--split-rows", "7000", "--format", "xlsx"}, 7000, {"out-1.xlsx", "out-2.xlsx", "out-3.xlsx"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Options[1]);
         TTempDir dir;
         const bool csv = row.Options.back() == "csv";
-        TShaped run = Shape(dir, his, row.Options, csv ? "out.csv" : "out.dbf");
+        const bool xlsx = row.Options.back() == "xlsx";
+        TShaped run = Shape(dir, his, row.Options, csv ? "out.csv" : xlsx ? "out.xlsx" : "out.dbf");
         ASSERT_EQ(run.Outcome, TConversionOutcome::Converted);
         std::vector<std::string> entries = row.Parts;
         entries.push_back("in.HIS");
@@ -349,6 +508,16 @@ TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
         TCase whole{"", "", "", {}, 0, "mean", {}};
         whole.Every = row.Options.size() > 2 && row.Options[2] == "--every" ? 60 : 0;
         std::vector<TRow> expected = ExpectedRows(his, whole), joined;
+        if (xlsx) {
+            for (std::size_t p = 0; p < row.Parts.size(); ++p) {
+                const TBook book = ReadBook(dir.File(row.Parts[p]));
+                EXPECT_EQ(book.Failure, "");
+                const auto first = expected.begin() + static_cast<std::ptrdiff_t>(p * row.Rows);
+                ExpectBookRows(book, std::vector<TRow>(first, std::min(first + static_cast<std::ptrdiff_t>(row.Rows),
+                                                                       expected.end())));
+            }
+            continue;
+        }
         for (std::size_t p = 0; p < row.Parts.size(); ++p) {
             const std::vector<unsigned char> bytes = testkit::ReadBytes(dir.File(row.Parts[p]));
             std::vector<TRow> part = csv ? ParseCsv(bytes, ',') : ParseDbf(bytes).Rows;
@@ -358,6 +527,30 @@ TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
         }
         EXPECT_EQ(joined, csv ? CsvRowsOf(expected, false) : expected);
     }
+}
+
+TEST(ShapedConversion, AWorkbookPutsTheRowsPastASheetsOnFurtherSheets) {
+    // One channel, a record a second: a sheet's worth and 3 more.
+    tools::TGeneratedHis his = testkit::SmallHis(1, static_cast<std::uint32_t>(SpreadsheetRows + 3), 5);
+    TTempDir dir;
+    ASSERT_EQ(Shape(dir, his, {"--format", "xlsx", "--names", "portable"}, "out.xlsx").Outcome,
+              TConversionOutcome::Converted);
+    const TBook book = ReadBook(dir.File("out.xlsx"));
+    EXPECT_EQ(book.Failure, "");
+    EXPECT_EQ(book.SheetNames, (std::vector<std::string>{"in", "in (2)"}));
+    EXPECT_EQ(book.Headers, (std::vector<TRow>{{"REC_TIME", "CH_1"}, {"REC_TIME", "CH_1"}}));
+    ASSERT_EQ(book.Rows.size(), SpreadsheetRows + 3);
+    // Every record once, in order, a second apart.
+    for (std::size_t k = 1; k < book.Ms.size(); ++k)
+        if (book.Ms[k] - book.Ms[k - 1] != 1000) {
+            ADD_FAILURE() << "records " << k - 1 << " and " << k << " are not a second apart";
+            break;
+        }
+    const std::string& second = book.Members.at("xl/worksheets/sheet2.xml");
+    EXPECT_NE(second.find("<dimension ref=\"A1:B4\"/>"), std::string::npos);
+    EXPECT_NE(second.find("<autoFilter ref=\"A1:B4\"/>"), std::string::npos);
+    const std::vector<TRow> expected = ExpectedRows(his, {"", "", "", {}, 0, "mean", {}});
+    ExpectBookRows(book, expected);
 }
 
 TEST(ShapedConversion, APartThatCannotBePutInPlaceStopsThemAllAndTheOldOnesStay) {

@@ -1,6 +1,9 @@
 #include "TableGuard.h"
 #include "ReferenceConversion.h"
+#include "ShapedConversion.h"
 #include "TestKit.h"
+#include "WorkbookParts.h"
+#include "ZipArchive.h"
 #include "host/Host.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,46 @@
 
 using testkit::TTempDir;
 namespace fs = std::filesystem;
+
+namespace {
+
+class TBytes final : public conversion::TByteSink {
+public:
+    bool Write(const void* data, std::size_t count) override {
+        Bytes.insert(Bytes.end(), static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + count);
+        return true;
+    }
+    std::vector<unsigned char> Bytes;
+};
+
+// A zip archive of a few parts, its properties naming `application`; with
+// small limits its end records are ZIP64 ones.
+std::vector<unsigned char> ArchiveOf(const std::string& application, conversion::TZipLimits limits = {}) {
+    TBytes sink;
+    conversion::TZipWriter zip(sink, limits);
+    conversion::TPieceDeflater deflater;
+    conversion::TWorkbookInfo info;
+    info.Application = application;
+    info.Version = "1.0.0";
+    zip.AddMember(conversion::ContentTypesMember, conversion::ContentTypesXml(1), deflater);
+    zip.AddMember(conversion::PackageRelationshipsMember, conversion::PackageRelationshipsXml(), deflater);
+    zip.AddMember(conversion::AppPropertiesMember, conversion::AppPropertiesXml(info), deflater);
+    zip.Finish();
+    return sink.Bytes;
+}
+
+// A workbook as his2dbf writes it.
+std::vector<unsigned char> WorkbookOf(const TTempDir& dir) {
+    tools::WriteHisFile(dir.File("w.HIS"), testkit::SmallHis(2, 30));
+    conversion::TTableShape shape;
+    shape.Format = conversion::TTableFormat::Xlsx;
+    testkit::TRecordedReport report;
+    EXPECT_EQ(conversion::RunShapedConversion(dir.File("w.HIS"), dir.File("w.xlsx"), shape, report.Operations()),
+              conversion::TConversionOutcome::Converted);
+    return testkit::ReadBytes(dir.File("w.xlsx"));
+}
+
+}  // namespace
 
 TEST(TableGuard, OnlyATableOrTheTextThisProgramWritesMayBeReplaced) {
     TTempDir dir;
@@ -31,6 +74,12 @@ TEST(TableGuard, OnlyATableOrTheTextThisProgramWritesMayBeReplaced) {
         {"table cut short", cut, false},
         {"empty file", {}, false},
         {"other text", text("Time,Value\r\n"), false},
+        {"a workbook his2dbf wrote", WorkbookOf(dir), true},
+        {"an archive whose properties name his2dbf", ArchiveOf("his2dbf"), true},
+        {"the same with ZIP64 end records", ArchiveOf("his2dbf", {200, 2}), true},
+        {"an archive another program wrote", ArchiveOf("Spreadsheet 7.4"), false},
+        {"an archive named like his2dbf", ArchiveOf("his2dbf2"), false},
+        {"the start of an archive", text("PK\x03\x04"), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
