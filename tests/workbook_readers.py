@@ -1,4 +1,5 @@
-"""Reads workbooks made by make_workbook back with other programs.
+"""Reads workbooks made by make_workbook and by his2dbf --format xlsx back
+with other programs.
 
 Usage: workbook_readers.py MAKE_WORKBOOK HIS2DBF WORKDIR
 
@@ -9,7 +10,8 @@ file: the header, bold and frozen, with its autofilter; the times as
 datetimes to the millisecond, the values as floats equal to the texts, the
 empty cells empty; the sheets' names, the number formats and the document
 properties. The same workbook is made with small sheets, ISO times, ZIP64
-records (the zip limits lowered) and no records at all.
+records (the zip limits lowered) and no records at all. his2dbf's workbooks
+of every shaping option are read against its CSV text with the same options.
 """
 import csv
 import datetime
@@ -112,6 +114,49 @@ def check_properties(path, workbook, name, header_rows, iso):
     assert not any("sharedStrings" in n or "vba" in n.lower() for n in names), names
 
 
+SHAPES = [
+    [],
+    ["--iso-time"],
+    ["--names", "portable"],
+    ["--channels", "1,3", "--from", "2004/10/20 23:59:45", "--to", "2004/10/21 00:00:05"],
+    ["--every", "10s", "--agg", "max"],
+    ["--every", "7s"],
+    ["--every", "1min", "--agg", "first", "--iso-time"],
+]
+
+
+def check_shaped(his2dbf, history, work, options):
+    """his2dbf's workbook with `options` against its CSV text with them: the
+    header, the times as datetimes shown as the text shows them, the values
+    as floats equal to the texts, the empty values empty cells."""
+    table = os.path.join(work, "shaped.csv")
+    book = os.path.join(work, "shaped.xlsx")
+    for out, form in ((table, "csv"), (book, "xlsx")):
+        subprocess.run([his2dbf, "-q", "--format", form] + options + [history, out], check=True)
+    with open(table, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    check_archive(book)
+    workbook = openpyxl.load_workbook(book)
+    assert workbook.sheetnames == ["mixed"], workbook.sheetnames
+    assert workbook.properties.title == "mixed"
+    if len(rows) > 1:
+        assert workbook.properties.description == "%s - %s" % (rows[1][0], rows[-1][0]), options
+    iso = "--iso-time" in options
+    cells = list(workbook.worksheets[0].iter_rows())
+    assert [c.value for c in cells[0]] == rows[0], ([c.value for c in cells[0]], rows[0])
+    assert len(cells) == len(rows), (options, len(cells), len(rows))
+    for row, expected in zip(cells[1:], rows[1:]):
+        time = row[0].value
+        assert isinstance(time, datetime.datetime), (options, time)
+        assert time.strftime("%Y-%m-%dT%H:%M:%S" if iso else "%Y/%m/%d %H:%M:%S") == expected[0], (options, time)
+        values = [c.value for c in row[1:]] + [None] * (len(expected) - len(row))
+        for value, text in zip(values, expected[1:]):
+            if text == "":
+                assert value is None, (options, expected, value)
+            else:
+                assert isinstance(value, float) and value == float(text), (options, expected, value, text)
+
+
 def main():
     make_workbook, his2dbf, work = sys.argv[1:4]
     os.makedirs(work, exist_ok=True)
@@ -156,6 +201,9 @@ def main():
                               ["R&D _line 1__ \u8a18\u9304_test", "R&D _line 1__ \u8a18\u9304_test (2)"])
     assert workbook.properties.title == "R&D [line 1]: \u8a18\u9304/test", workbook.properties.title
 
+    for options in SHAPES:
+        check_shaped(his2dbf, history, work, options)
+
     # No records: the header alone.
     empty = os.path.join(work, "empty.HIS")
     make_history(empty, 0)
@@ -164,7 +212,8 @@ def main():
     subprocess.run([make_workbook, empty, path], check=True)
     workbook = check_workbook(path, "empty", empty_header, empty_rows, 1048575, False)
     check_properties(path, workbook, "empty", empty_rows, False)
-    print("workbooks read back by zipfile, zip -T, unzip -t and openpyxl")
+    print("workbooks of make_workbook and of %d shapes read back by zipfile, zip -T, unzip -t and openpyxl"
+          % len(SHAPES))
 
 
 if __name__ == "__main__":
