@@ -372,14 +372,16 @@ namespace {
 // Starts `his2dbf -q IN OUT` in a session of its own, as a terminal's job
 // would be (a background job of a script starts with SIGINT ignored), with
 // `ignored` ignored from the start, or none when 0.
-pid_t StartInItsOwnSession(const std::string& history, const std::string& table, int ignored) {
+pid_t StartInItsOwnSession(const std::string& history, const std::string& table, int ignored,
+                           const char* format = "dbf") {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     ::setsid();
     if (ignored != 0) std::signal(ignored, SIG_IGN);
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "w", stderr);
-    ::execl(HIS2DBF_PROGRAM, HIS2DBF_PROGRAM, "-q", history.c_str(), table.c_str(), static_cast<char*>(nullptr));
+    ::execl(HIS2DBF_PROGRAM, HIS2DBF_PROGRAM, "-q", "--format", format, history.c_str(), table.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
 }
 
@@ -433,6 +435,31 @@ TEST(Cli, SignalsStopTheRunCleanlyWithTheirExitStatus) {
             EXPECT_EQ(std::filesystem::file_size(dir.File("out.dbf")), conversion::DbfTableSize(12, 3'000'000));
         }
     }
+}
+
+TEST(Cli, ASignalStopsAWorkbookAsItStopsATable) {
+    TTempDir dir;
+    // A workbook of some 250 MB, composed on every core.
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(12, 3'000'000)));
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("old.HIS"), testkit::SmallHis(1, 1)));
+    ASSERT_EQ(RunHis2dbf(dir, {"-q", "--format", "xlsx", dir.File("old.HIS"), dir.File("out.xlsx")}).Status, 0);
+    const std::vector<unsigned char> old = testkit::ReadBytes(dir.File("out.xlsx"));
+    const pid_t pid = StartInItsOwnSession(dir.File("in.HIS"), dir.File("out.xlsx"), 0, "xlsx");
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
+    for (long long written = 0; !ended && written >= 0 && written < (8 << 20);
+         std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        written = WrittenBy(pid);
+    }
+    ASSERT_FALSE(ended) << "the run ended before it was signalled";
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "old.HIS", "out.xlsx"}));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.xlsx")), old);
 }
 
 TEST(Cli, AStopBetweenTheFilesOfABatchEndsWithItsSummary) {
