@@ -27,11 +27,12 @@
 //     fast as the disk takes the whole table;
 //   - his2dbf --info and --chart of the 12 x 2,000,000 file next to its
 //     conversion, and their peak resident memory in a child process;
-//   - the plain table of 12 x 1,048,575 random readings as a workbook,
-//     composed and deflated into a sink that keeps nothing, on all cores
-//     and on two composing threads, next to a reference writer's 28.4 s on
-//     this kind of machine and to the CSV text of the same records in
-//     memory; and its peak resident memory in a child process.
+//   - the conversion of 12 x 1,048,575 random readings into a workbook
+//     (--format xlsx) next to a reference writer's 28.4 s on this kind of
+//     machine and to the conversion into CSV text, both into the same
+//     folder (a memory one where there is one); the workbook writer alone
+//     into a sink that keeps nothing, on all cores and on two composing
+//     threads; and the conversion's peak resident memory in a child process.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
 #include "ChartFile.h"
@@ -336,6 +337,8 @@ conversion::TTableShape BenchShape(const std::string& kind) {
     conversion::TTableShape shape;
     if (kind == "csv") {
         shape.Format = conversion::TTableFormat::Csv;
+    } else if (kind == "xlsx") {
+        shape.Format = conversion::TTableFormat::Xlsx;
     } else {
         shape.EverySeconds = 60;
     }
@@ -436,12 +439,18 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
     constexpr std::uint32_t Records = 1'048'575;
     constexpr double ReferenceSeconds = 28.4;
     Require(tools::WriteHisFile(history, BenchHis(Records, true)), "cannot write " + history);
-    const std::string csv = (memoryFolder.empty() ? folder : memoryFolder) + "workbook.csv";
+    const std::string into = memoryFolder.empty() ? folder : memoryFolder;
+    const std::string csv = into + "workbook.csv", xlsx = into + "workbook.xlsx";
     TimedShaped(history, csv, "csv");  // brings the history file into the page cache
-    TTimes csvTimes;
-    for (int r = 0; r < runs; ++r) csvTimes.Seconds.push_back(TimedShaped(history, csv, "csv"));
+    TTimes csvTimes, xlsxTimes;
+    for (int r = 0; r < runs; ++r) {
+        csvTimes.Seconds.push_back(TimedShaped(history, csv, "csv"));
+        xlsxTimes.Seconds.push_back(TimedShaped(history, xlsx, "xlsx"));
+    }
     const double csvMB = static_cast<double>(fs::file_size(csv)) / 1e6;
+    const double xlsxMB = static_cast<double>(fs::file_size(xlsx)) / 1e6;
     fs::remove(csv);
+    fs::remove(xlsx);
 
     // The processors this process may run on (scripts/bench --cores N).
     cpu_set_t allowed;
@@ -454,6 +463,20 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
     bool all = true;
     std::printf("\n%-40s %9s %17s %12s %8s  %s\n", "workbook, 12 x 1,048,575 random readings", "xlsx MB", "s",
                 "reference", "CSV", "target");
+    {
+        const double faster = ReferenceSeconds / xlsxTimes.Median();
+        const double ofCsv = xlsxTimes.Median() / csvTimes.Median();
+        std::printf("%-40s %9.1f %7.3f (%6.3f) %8.1f x %6.2f x", "  --format xlsx, all cores", xlsxMB,
+                    xlsxTimes.Median(), xlsxTimes.Best(), faster, ofCsv);
+        // The targets are for a machine of 15 cores or more, as the
+        // reference's figure is; on fewer the figures are only shown.
+        if (cores >= 15) {
+            const bool met = xlsxTimes.Median() <= ReferenceSeconds / 10 && ofCsv <= 3;
+            all = all && met;
+            std::printf("  <= %.2f s, <= 3 x CSV: %s", ReferenceSeconds / 10, Pass(met).c_str());
+        }
+        std::printf("\n");
+    }
     std::vector<unsigned> crews{allCores};
     if (allCores != 2) crews.push_back(2);
     for (const unsigned threads : crews) {
@@ -466,25 +489,17 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
         }
         const double faster = ReferenceSeconds / times.Median();
         const double ofCsv = times.Median() / csvTimes.Median();
-        const std::string what = "  " + std::to_string(threads) + " composing threads" +
-                                 (threads == allCores ? ", all cores" : "");
-        std::printf("%-40s %9.1f %7.3f (%6.3f) %8.1f x %6.2f x", what.c_str(), static_cast<double>(bytes) / 1e6,
+        const std::string what = "  writer alone, " + std::to_string(threads) + " threads, into nothing";
+        std::printf("%-40s %9.1f %7.3f (%6.3f) %8.1f x %6.2f x\n", what.c_str(), static_cast<double>(bytes) / 1e6,
                     times.Median(), times.Best(), faster, ofCsv);
-        // The targets are for a machine of 15 cores or more, as the
-        // reference's figure is; on fewer the figures are only shown.
-        if (threads == allCores && cores >= 15) {
-            const bool met = times.Median() <= ReferenceSeconds / 10 && ofCsv <= 3;
-            all = all && met;
-            std::printf("  <= %.2f s, <= 3 x CSV: %s", ReferenceSeconds / 10, Pass(met).c_str());
-        }
-        std::printf("\n");
     }
-    std::printf("%-40s %9.1f %7.3f (%6.3f)   (the reference writer: %.1f s)\n", "  CSV text of the same records",
+    std::printf("%-40s %9.1f %7.3f (%6.3f)   (the reference writer: %.1f s)\n", "  --format csv",
                 csvMB, csvTimes.Median(), csvTimes.Best(), ReferenceSeconds);
-    const double peakMiB =
-        static_cast<double>(ChildPeakResidentKiB(self, history, std::to_string(allCores), "--workbook")) / 1024.0;
+    const double peakMiB = static_cast<double>(ChildPeakResidentKiB(self, history, xlsx, "--convert-xlsx")) / 1024.0;
+    fs::remove(xlsx);
     all = all && peakMiB <= 64;
-    std::printf("  peak resident memory, all cores: %.1f MiB (target <= 64: %s)\n", peakMiB, Pass(peakMiB <= 64).c_str());
+    std::printf("  peak resident memory of --format xlsx, all cores: %.1f MiB (target <= 64: %s)\n", peakMiB,
+                Pass(peakMiB <= 64).c_str());
     return all;
 }
 
@@ -493,7 +508,8 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--convert")
         return Convert(argv[2], argv[3]).Outcome == conversion::TConversionOutcome::Converted ? 0 : 1;
-    if (argc == 4 && (std::string(argv[1]) == "--convert-csv" || std::string(argv[1]) == "--convert-every"))
+    if (argc == 4 && (std::string(argv[1]) == "--convert-csv" || std::string(argv[1]) == "--convert-every" ||
+                      std::string(argv[1]) == "--convert-xlsx"))
         return ConvertShaped(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--info") return Info(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--chart") return Chart(argv[2], argv[3]) ? 0 : 1;
