@@ -153,6 +153,9 @@ def random_shape(channels):
             options += ["--decimal-comma"]
         if rng.random() < 0.3:
             options += ["--delimiter", rng.choice(["tab", ";", "|", " "])]
+    elif rng.random() < 0.2:
+        extension = ".xlsx"
+        options += ["--format", "xlsx"]
     if rng.random() < 0.2:
         options += ["--iso-time"]
     if rng.random() < 0.2:
