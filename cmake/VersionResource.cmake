@@ -1,5 +1,6 @@
-# The Windows version resource of a program: the version Explorer shows in
-# the file's properties, the CMake project's like --version and the packages.
+# The Windows version resource of a program: what Explorer shows in its
+# properties: the product, its maker, the copyright notice, and the CMake
+# project's version like --version and the packages.
 #   his2dbf_version_resource(<target> <description> <file name>)
 # e.g. his2dbf_version_resource(his2dbf "..." his2dbf.exe). Does nothing
 # outside Windows.

@@ -2,7 +2,7 @@
 # Windows (the Windows installer is made from the same tree, installer.nsi).
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The his2dbf developers")
+set(CPACK_PACKAGE_VENDOR "${HIS2DBF_PUBLISHER}")
 set(CPACK_PACKAGE_CONTACT "${HIS2DBF_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert chart recorder history files into dBase III tables")
 set(CPACK_PACKAGE_DESCRIPTION "\

@@ -37,7 +37,7 @@ install zh_TW.UTF-8 "無紙紀錄儀歷史檔" "以 HisToDbf 開啟" 1028
 # The uninstaller, started by an English user, speaks the installation's
 # language: its window is captioned "<name> 解除安裝".
 LC_ALL=C.UTF-8 "$wine" "$folder\\uninstall.exe" 2>/dev/null &
-wait_for "^his2dbf $version 解除安裝" >/dev/null || fail "the uninstaller did not show its Chinese pages"
+wait_for "^HisToDbf 解除安裝" >/dev/null || fail "the uninstaller did not show its Chinese pages"
 "$wineserver" -k 2>/dev/null || true
 uninstall
 
