@@ -430,6 +430,43 @@ private slots:
                                                         Title + " | 檔案 <" + Q(dir.File("out.dbf")) + "> 輸出完畢!!"}));
     }
 
+    // One that cannot be converted is said so before any dialog, with the
+    // cause; nothing is written, and the window takes the next click.
+    void unconvertibleHistoryFileFromOutsideAsksNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing.HIS" << QByteArray() << "";
+        QTest::newRow("not a history file") << "notes.HIS" << QByteArray("hello") << "shorter than its 32-byte header";
+        QTest::newRow("a folder") << "folder.HIS" << QByteArray() << "";
+    }
+    void unconvertibleHistoryFileFromOutsideAsksNothing() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        testkit::TTempDir dir;
+        const std::string path = dir.File(S(name));
+        if (name == QStringLiteral("folder.HIS")) std::filesystem::create_directory(path);
+        if (!bytes.isEmpty()) testkit::WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        const std::vector<std::string> before = dir.Entries();
+        Answer({Q(dir.File("out.dbf"))});
+        Form->ConvertFrom(Q(path));
+        QVERIFY(Dialogs->Asked.empty());
+        QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
+        const QString message = Q(Dialogs->Messages[0]);
+        QVERIFY2(message.startsWith(Title + " | History file <" + Q(path) + "> cannot be converted: "), qPrintable(message));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QVERIFY(Dialogs->Errors.empty());
+        QCOMPARE(dir.Entries(), before);
+        // The next click starts from the open dialog, which does not offer
+        // the refused name.
+        Answer({std::nullopt});
+        Click();
+        QCOMPARE(Dialogs->Asked.size(), std::size_t{1});
+        QVERIFY(Dialogs->Asked[0].Kind == TFileDialog::TKind::Open);
+        QCOMPARE(Q(Dialogs->Asked[0].Offered), QString());
+    }
+
     void unwritableTargetFolder_data() {
         QTest::addColumn<bool>("missing");
         QTest::newRow("missing folder") << true;

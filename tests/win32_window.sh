@@ -40,4 +40,33 @@ box=$(wait_for '^Histodbf$')
 cmp "$work/linux.dbf" "$work/out.dbf"
 [ ! -e "$work/Buffer.dump" ] || { echo "win32_window: Buffer.dump left behind" >&2; exit 1; }
 xdotool key --window "$box" Return 2>/dev/null || true
+kill $program 2>/dev/null || true
 echo "HisToDbf.exe: a click converted the sample like the Linux converter; the box was captioned Histodbf"
+
+# --version and --help print where they were asked, and exit; an unknown
+# option is a usage error. No window comes up for them.
+version=$("$his2dbf" --version | sed 's/^his2dbf //')
+[ "$("$wine" "$exe" --version | tr -d '\r')" = "HisToDbf $version" ] || { echo "win32_window: --version printed something else" >&2; exit 1; }
+"$wine" "$exe" --help | tr -d '\r' | head -n 1 | grep -qx 'Usage: HisToDbf \[FILE.HIS\]' \
+  || { echo "win32_window: --help printed no usage" >&2; exit 1; }
+status=0
+"$wine" "$exe" --verison 2>"$work/usage.txt" || status=$?
+[ "$status" -eq 2 ] && grep -qF "unknown option '--verison'" "$work/usage.txt" \
+  || { echo "win32_window: an unknown option ended with $status: $(cat "$work/usage.txt")" >&2; exit 1; }
+# Without a standard output or a console to print to, a message box says it.
+"$wine" "$exe" --version >&- 2>&- &
+program=$!
+box=$(wait_for '^Histodbf$')
+xdotool key --window "$box" Return 2>/dev/null || true
+wait $program || { echo "win32_window: --version in a box ended with status $?" >&2; exit 1; }
+
+# A history file named on the command line that does not exist is said so
+# at once: the message box comes, the save dialog does not.
+"$wine" "$exe" "$(windows_name "$work/missing.HIS")" 2>/dev/null &
+program=$!
+box=$(wait_for '^Histodbf$')
+if xdotool search --onlyvisible --name '^Please Input the output DBF file name$' >/dev/null 2>&1; then
+  echo "win32_window: a missing history file went on to the save dialog" >&2; exit 1
+fi
+xdotool key --window "$box" Return 2>/dev/null || true
+echo "HisToDbf.exe: --version, --help and an unknown option printed; a missing file's message came before any dialog"

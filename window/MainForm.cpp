@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "Conversion.h"
 #include "FormDesign.h"
+#include "HisFile.h"
+#include "Messages.h"
 #include "UserDialogs.h"
 
 namespace window {
@@ -28,6 +30,12 @@ void TMainFormSteps::SpeedButton1Click() {
 
 void TMainFormSteps::ConvertFrom(const std::string& historyPath) {
     if (historyPath.empty()) return;
+    // A file that is missing or no history file is said so at once, rather
+    // than after the user has named a table for it.
+    if (auto read = conversion::ReadHisFile(historyPath); auto* fault = std::get_if<conversion::THisFault>(&read)) {
+        ShowMessage(conversion::HistoryFileMessage(historyPath, fault->Detail));
+        return;
+    }
     OpenDialog_HIS.FileName = historyPath;
     if (!SaveDialog_DBF.Execute()) return;
     Convert();

@@ -46,6 +46,8 @@ public:
     void SpeedButton1Click();
     // The same with a history file given from outside the window (its
     // command line, a file dropped on it), as if chosen in the open dialog.
+    // One that cannot be converted (missing, unreadable, cut short) gets
+    // its message before any dialog, and the open dialog keeps its name.
     void ConvertFrom(const std::string& historyPath);
 
     // The click as the event loop runs it: an error goes to the error

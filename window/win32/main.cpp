@@ -3,7 +3,11 @@
 // dropped on the program's icon) goes straight on to the save dialog. The
 // program always ends with exit code 0; an error that escapes start-up is
 // shown by the application's error display first.
+// --version and --help print and exit, as does an unknown option (exit code
+// 2), before any window is made (ProgramOutput.h says where the text goes).
 #include "Application.h"
+#include "CommandLine.h"
+#include "ProgramOutput.h"
 #include "Unit_main.h"
 #include "Win32Text.h"
 #include "Win32UserDialogs.h"
@@ -12,7 +16,36 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+namespace {
+
+// The command line after the program's name, in UTF-8.
+std::vector<std::string> Arguments() {
+    std::vector<std::string> arguments;
+    int argc = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
+        for (int i = 1; i < argc; ++i) arguments.push_back(host::Utf8Of(argv[i]));
+        LocalFree(argv);
+    }
+    return arguments;
+}
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    using TRequest = window::TCommandLine::TRequest;
+    const window::TCommandLine line = window::ParseCommandLine(Arguments());
+    switch (line.Request) {
+    case TRequest::Version:
+        return window::PrintForUser(window::VersionText(), false) ? 0 : 1;
+    case TRequest::Help:
+        return window::PrintForUser(window::HelpText(), false) ? 0 : 1;
+    case TRequest::UsageError:
+        window::PrintForUser(window::UsageErrorText(line.Problem), true);
+        return window::UsageExitStatus;
+    case TRequest::Window:
+        break;
+    }
+
     host::StartTranslation();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -21,12 +54,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         window::TForm_Main Form_Main(dialogs);
         dialogs.SetOwner(Form_Main.Handle());
         Form_Main.Show();
-        int argc = 0;
-        if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-            const std::wstring history = argc > 1 ? argv[1] : L"";
-            LocalFree(argv);
-            if (!history.empty()) Form_Main.ConvertFrom(host::Utf8Of(history.c_str()));
-        }
+        if (!line.HistoryPath.empty()) Form_Main.ConvertFrom(line.HistoryPath);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);
