@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
         early.Request != window::TCommandLine::TRequest::UsageError && Printed(early, status))
         return status;
     QApplication application(argc, argv);
+    // The window's desktop entry, so that docks and task bars show its
+    // icon and name (on X11 with the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(HIS2DBF_APP_ID));
     host::StartTranslation();
     QTranslator qtTexts;
     window::InstallQtTranslations(qtTexts, host::SpokenLanguage());
