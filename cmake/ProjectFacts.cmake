@@ -20,3 +20,7 @@ set(HIS2DBF_DISPLAY_NAME HisToDbf)
 # metainfo are named after it, and the window says it is that entry's.
 set(HIS2DBF_APP_ID io.github.his2dbf.histodbf)
 set(HIS2DBF_HOMEPAGE https://github.com/his2dbf/his2dbf)
+# The history files' type, and the name of its icon (the type with "-" for
+# "/", as desktops look it up).
+set(HIS2DBF_MIME_TYPE application/x-recorder-history)
+string(REPLACE / - HIS2DBF_MIME_ICON_NAME ${HIS2DBF_MIME_TYPE})

@@ -18,6 +18,10 @@ constexpr TColour Screen{22, 34, 96};
 constexpr TColour ScreenHeading{70, 110, 200};
 constexpr TColour ScreenLines{120, 220, 255};
 constexpr TColour PowerLight{90, 230, 90};
+constexpr TColour Paper{250, 250, 242};
+constexpr TColour PaperFold{212, 212, 204};
+constexpr TColour ChartGrid{170, 200, 228};
+constexpr TColour GreenPen{60, 180, 80};
 
 constexpr double Stroke = 6;
 constexpr double OutlineWidth = 2;
@@ -102,17 +106,17 @@ void Letter(TPathBuilder& p, char letter, double x, double y) {
     }
 }
 
-// A thick line with a dark rim: the rim first, the colour over it.
-void Outlined(TDrawing& drawing, const TPath& path, TColour colour, double width) {
+// A thick line with a dark rim `rim` wide: the rim first, the colour over it.
+void Outlined(TDrawing& drawing, const TPath& path, TColour colour, double width, double rim = OutlineWidth) {
     using TJoin = TPen::TJoin;
-    drawing.Shapes.push_back({path, std::nullopt, TPen{Outline, width + 2 * OutlineWidth, TPen::TCap::Square, TJoin::Miter}});
+    drawing.Shapes.push_back({path, std::nullopt, TPen{Outline, width + 2 * rim, TPen::TCap::Square, TJoin::Miter}});
     drawing.Shapes.push_back({path, std::nullopt, TPen{colour, width, TPen::TCap::Square, TJoin::Miter}});
 }
 
-void Word(TDrawing& drawing, const char* letters, const double* offsets, double x, double y, TColour colour) {
-    TPathBuilder path;
-    for (int i = 0; letters[i] != '\0'; ++i) Letter(path, letters[i], x + offsets[i], y);
-    Outlined(drawing, path.Path(), colour, Stroke);
+void Word(TDrawing& drawing, const char* letters, const double* offsets, TPlace at, TColour colour) {
+    TPathBuilder path(at);
+    for (int i = 0; letters[i] != '\0'; ++i) Letter(path, letters[i], offsets[i], 0);
+    Outlined(drawing, path.Path(), colour, at(Stroke), at(OutlineWidth));
 }
 
 // An arrow from `from` over the two control points to `to`, its head
@@ -140,6 +144,10 @@ void Arrow(TDrawing& drawing, TPlace at, TPoint from, TPoint over1, TPoint over2
     drawing.Shapes.push_back({arc.Path(), std::nullopt, TPen{ArrowColour, at(width), TPen::TCap::Square, TJoin::Miter}});
     drawing.Shapes.push_back({headPath.Path(), ArrowColour, std::nullopt});
 }
+
+// Where the letters of HIS start in their word, and how wide it is.
+constexpr double HisOffsets[] = {0, 29, 40};
+constexpr double HisWidth = 58;
 
 // The computer: stand, casing, and a screen showing a table. Its own
 // coordinates run from (78, 70) to (142, 141).
@@ -173,10 +181,9 @@ void Computer(TDrawing& drawing, TPlace at) {
 TDrawing ButtonPicture() {
     TDrawing drawing{design::PictureWidth, design::PictureHeight, {}};
     Arrow(drawing, {}, {38, 44}, {44, 0}, {172, 0}, {178, 30}, 4);
-    const double his[] = {0, 29, 40};
-    Word(drawing, "HIS", his, 10, 52, HisColour);
+    Word(drawing, "HIS", HisOffsets, {1, 10, 52}, HisColour);
     const double dbf[] = {0, 24, 47};
-    Word(drawing, "DBF", dbf, 148, 52, DbfColour);
+    Word(drawing, "DBF", dbf, {1, 148, 52}, DbfColour);
     Computer(drawing, {});
     return drawing;
 }
@@ -191,6 +198,39 @@ TDrawing ApplicationIcon() {
     const TPlace place{2.2, 128 - 110 * 2.2, 232 - 141 * 2.2};
     Computer(drawing, place);
     Arrow(drawing, {}, {34, 150}, {34, 34}, {150, 24}, {150, 66}, 14);
+    return drawing;
+}
+
+TDrawing HistoryFileIcon() {
+    TDrawing drawing{256, 256, {}};
+    // A sheet with its top right corner folded over.
+    const double left = 36, top = 10, right = 220, bottom = 246, fold = 52;
+    TPathBuilder sheet;
+    sheet.MoveTo(left, top).LineTo(right - fold, top).LineTo(right, top + fold).LineTo(right, bottom).LineTo(left, bottom);
+    drawing.Shapes.push_back({sheet.Close().Path(), Paper, TPen{Outline, 4}});
+    TPathBuilder corner;
+    corner.MoveTo(right - fold, top).LineTo(right - fold, top + fold).LineTo(right, top + fold).Close();
+    drawing.Shapes.push_back({corner.Path(), PaperFold, TPen{Outline, 4}});
+
+    // The recorder's chart on it: a grid and three pens' traces across.
+    const double chartLeft = 56, chartTop = 70, chartRight = 200, chartBottom = 170;
+    TPathBuilder grid;
+    for (double x = chartLeft; x <= chartRight; x += 36) grid.Line(x, chartTop, x, chartBottom);
+    for (double y = chartTop; y <= chartBottom; y += 25) grid.Line(chartLeft, y, chartRight, y);
+    drawing.Shapes.push_back({grid.Path(), std::nullopt, TPen{ChartGrid, 3, TPen::TCap::Flat}});
+    TPathBuilder red;
+    red.MoveTo(chartLeft, 110).CubicTo(92, 70, 110, 76, 128, 100).CubicTo(146, 124, 170, 84, chartRight, 82);
+    Outlined(drawing, red.Path(), HisColour, 8);
+    TPathBuilder blue;
+    blue.MoveTo(chartLeft, 150).CubicTo(88, 150, 100, 122, 128, 128).CubicTo(156, 134, 172, 158, chartRight, 140);
+    Outlined(drawing, blue.Path(), DbfColour, 8);
+    TPathBuilder green;
+    green.MoveTo(chartLeft, 132).LineTo(96, 132).LineTo(108, 112).LineTo(150, 112).LineTo(162, 96).LineTo(chartRight, 96);
+    Outlined(drawing, green.Path(), GreenPen, 6);
+
+    // What it is: the letters HIS below the chart.
+    const double scale = 1.35;
+    Word(drawing, "HIS", HisOffsets, {scale, 128 - HisWidth * scale / 2, 186}, HisColour);
     return drawing;
 }
 

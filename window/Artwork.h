@@ -55,8 +55,13 @@ TDrawing ApplicationIcon();
 
 // The sizes in pixels the application icon is painted at: the Windows icon
 // file and the window's own icon hold them all; the desktop's icon theme
-// gets each one that IsThemeIconSize, as hicolor/<N>x<N>/apps/histodbf.png.
+// gets each one that IsThemeIconSize, as hicolor/<N>x<N>/apps/histodbf.png
+// (and the history file's icon as hicolor/<N>x<N>/mimetypes/<type>.png).
 inline constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 constexpr bool IsThemeIconSize(int pixels) { return pixels != 24; }
+
+// The icon of a history file, 256 × 256, on a transparent ground: a sheet
+// with the recorder's chart and the letters HIS.
+TDrawing HistoryFileIcon();
 
 }  // namespace window::artwork

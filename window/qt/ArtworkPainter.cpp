@@ -49,6 +49,11 @@ QImage Painted(const artwork::TDrawing& drawing, QSize pixels, qreal scale) {
     return image;
 }
 
+// A square icon of `pixels` from its drawing.
+QImage SquareIcon(const artwork::TDrawing& icon, int pixels) {
+    return Painted(icon, QSize(pixels, pixels), pixels / icon.Width).convertToFormat(QImage::Format_ARGB32);
+}
+
 }  // namespace
 
 QColor QColorOf(const artwork::TColour& colour) { return QColor(colour.Red, colour.Green, colour.Blue); }
@@ -92,10 +97,9 @@ QImage DrawArtwork(qreal devicePixelRatio, const QColor& matte) {
     return flat;
 }
 
-QImage DrawIcon(int pixels) {
-    const artwork::TDrawing icon = artwork::ApplicationIcon();
-    return Painted(icon, QSize(pixels, pixels), pixels / icon.Width).convertToFormat(QImage::Format_ARGB32);
-}
+QImage DrawIcon(int pixels) { return SquareIcon(artwork::ApplicationIcon(), pixels); }
+
+QImage DrawHistoryFileIcon(int pixels) { return SquareIcon(artwork::HistoryFileIcon(), pixels); }
 
 QIcon ApplicationIcon() {
     QIcon icon;

@@ -26,6 +26,8 @@ QImage DrawArtwork(qreal devicePixelRatio, const QColor& matte);
 
 // The application icon, `pixels` square, with a transparent ground.
 QImage DrawIcon(int pixels);
+// The history file's icon, the same way.
+QImage DrawHistoryFileIcon(int pixels);
 // The icon at the sizes desktops ask for.
 QIcon ApplicationIcon();
 
