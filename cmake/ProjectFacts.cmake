@@ -20,6 +20,8 @@ set(HIS2DBF_DISPLAY_NAME HisToDbf)
 # metainfo are named after it, and the window says it is that entry's.
 set(HIS2DBF_APP_ID io.github.his2dbf.histodbf)
 set(HIS2DBF_HOMEPAGE https://github.com/his2dbf/his2dbf)
+# Where the README's pictures (docs/) are published, for the metainfo.
+set(HIS2DBF_SCREENSHOTS https://raw.githubusercontent.com/his2dbf/his2dbf/main/docs)
 # The history files' type, and the name of its icon (the type with "-" for
 # "/", as desktops look it up).
 set(HIS2DBF_MIME_TYPE application/x-recorder-history)
