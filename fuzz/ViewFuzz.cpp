@@ -147,7 +147,7 @@ std::string Trimmed(const std::string& text) { return text.substr(std::min(text.
 // The figures of each channel, reading by reading.
 std::vector<TExpected> ExpectedFigures(const std::vector<unsigned char>& his) {
     const int n = his[0];
-    const std::uint32_t offset = his[2] | his[3] << 8, c = fuzz::Le32(&his[14]);
+    const std::uint32_t offset = static_cast<std::uint32_t>(his[2] | his[3] << 8), c = fuzz::Le32(&his[14]);
     const std::uint64_t p = (std::uint64_t{c} + 255) / 256 * 256;
     std::vector<TExpected> all(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
