@@ -19,37 +19,81 @@ std::int64_t BucketEnd(std::int64_t start, std::int64_t every) {
 
 }  // namespace
 
-TRecordTimes::TRecordTimes(double start, double step, std::uint32_t count)
-    : Start(start), Step(step), RecordsPerSecond(step > 0 ? 1.0 / (step * SecondsPerDay) : 0), RecordCount(count) {}
+namespace {
 
-std::int64_t TRecordTimes::MsOf(std::uint32_t record) const { return DateTimeToMs(RecordTime(Start, Step, record)); }
-
-std::int64_t TRecordTimes::SecondOf(std::uint32_t record) const { return MsOf(record) / 1000; }
-
-std::uint32_t TRecordTimes::FirstFrom(std::int64_t second, std::uint32_t from) const {
-    if (from >= RecordCount || SecondOf(from) >= second) return std::min(from, RecordCount);
-    // Invariant: SecondOf(low) < second; high == RecordCount or SecondOf(high) >= second.
+// The first record of [from, count) of one file's records at start + k × step
+// whose second is `second` or later; count when there is none. Every record
+// before `from` must be earlier.
+std::uint32_t FirstFromRun(double start, double step, std::uint32_t count, std::int64_t second, std::uint32_t from) {
+    const auto secondOf = [&](std::uint64_t record) {
+        return DateTimeToMs(RecordTime(start, step, static_cast<std::uint32_t>(record))) / 1000;
+    };
+    if (from >= count || secondOf(from) >= second) return std::min(from, count);
+    const double recordsPerSecond = step > 0 ? 1.0 / (step * SecondsPerDay) : 0;  // 0: every record at one time
+    // Invariant: secondOf(low) < second; high == count or secondOf(high) >= second.
     std::uint64_t low = from;
-    std::uint64_t reach = RecordCount - std::uint64_t{from};
-    if (RecordsPerSecond > 0) {
+    std::uint64_t reach = count - std::uint64_t{from};
+    if (recordsPerSecond > 0) {
         // The records still to go, from the time itself; usually exact, and
         // the search below corrects it when it is not.
-        const double now = RecordTime(Start, Step, from) * static_cast<double>(SecondsPerDay);
-        const double ahead = std::ceil((static_cast<double>(second) - now) * RecordsPerSecond);
+        const double now = RecordTime(start, step, from) * static_cast<double>(SecondsPerDay);
+        const double ahead = std::ceil((static_cast<double>(second) - now) * recordsPerSecond);
         reach = ahead >= 1 && ahead < static_cast<double>(reach) ? static_cast<std::uint64_t>(ahead) : std::max<std::uint64_t>(reach, 1);
     }
-    std::uint64_t high = std::min<std::uint64_t>(low + reach, RecordCount);
-    while (high < RecordCount && SecondOf(static_cast<std::uint32_t>(high)) < second) {
+    std::uint64_t high = std::min<std::uint64_t>(low + reach, count);
+    while (high < count && secondOf(high) < second) {
         low = high;
         reach *= 2;
-        high = std::min<std::uint64_t>(low + reach, RecordCount);
+        high = std::min<std::uint64_t>(low + reach, count);
     }
-    if (high - low > 1 && SecondOf(static_cast<std::uint32_t>(high - 1)) < second) return static_cast<std::uint32_t>(high);
+    if (high - low > 1 && secondOf(high - 1) < second) return static_cast<std::uint32_t>(high);
     while (high - low > 1) {
         const std::uint64_t middle = low + (high - low) / 2;
-        (SecondOf(static_cast<std::uint32_t>(middle)) >= second ? high : low) = middle;
+        (secondOf(middle) >= second ? high : low) = middle;
     }
     return static_cast<std::uint32_t>(high);
+}
+
+}  // namespace
+
+TRecordTimes::TRecordTimes(double start, double step, std::uint32_t count)
+    : Start(start), Step(step), RecordCount(count) {}
+
+TRecordTimes::TRecordTimes(std::vector<TTimeSpan> spans) : Spans(std::move(spans)) {
+    if (!Spans.empty()) RecordCount = Spans.back().First + Spans.back().Count;
+}
+
+std::int64_t TRecordTimes::SecondAt(double start, double step, std::uint32_t record) {
+    return DateTimeToMs(RecordTime(start, step, record)) / 1000;
+}
+
+const TTimeSpan& TRecordTimes::SpanOf(std::uint32_t record) const {
+    const auto after = std::upper_bound(Spans.begin() + 1, Spans.end(), record,
+                                        [](std::uint32_t r, const TTimeSpan& span) { return r < span.First; });
+    return *(after - 1);
+}
+
+std::int64_t TRecordTimes::MsOf(std::uint32_t record) const {
+    if (Spans.empty()) return DateTimeToMs(RecordTime(Start, Step, record));
+    const TTimeSpan& span = SpanOf(record);
+    return DateTimeToMs(RecordTime(span.Start, span.Step, span.FileFirst + (record - span.First)));
+}
+
+std::int64_t TRecordTimes::SpanSecondOf(std::uint32_t record) const {
+    const TTimeSpan& span = SpanOf(record);
+    return SecondAt(span.Start, span.Step, span.FileFirst + (record - span.First));
+}
+
+std::uint32_t TRecordTimes::FirstFrom(std::int64_t second, std::uint32_t from) const {
+    if (Spans.empty()) return FirstFromRun(Start, Step, RecordCount, second, from);
+    if (from >= RecordCount) return RecordCount;
+    for (auto span = Spans.begin() + (&SpanOf(from) - Spans.data()); span != Spans.end(); ++span) {
+        const std::uint32_t at = std::max(from, span->First) - span->First;
+        const std::uint32_t end = span->FileFirst + span->Count;
+        const std::uint32_t found = FirstFromRun(span->Start, span->Step, end, second, span->FileFirst + at);
+        if (found < end) return span->First + (found - span->FileFirst);
+    }
+    return RecordCount;
 }
 
 TRowCursor::TRowCursor(const TRecordTimes& times, std::int64_t every, std::uint32_t first, std::uint32_t end)

@@ -11,26 +11,48 @@
 
 namespace conversion {
 
-// The second a record's time text shows, for record k at start + k × step.
+// Records of a recording that follow one another at one step: record
+// First + i is at Start + (FileFirst + i) × Step. A recording joined from
+// several files is a row of such spans, each later than the one before.
+struct TTimeSpan {
+    std::uint32_t First = 0;      // the span's first record in the recording
+    std::uint32_t Count = 0;
+    std::uint32_t FileFirst = 0;  // its number in its own file
+    double Start = 0;             // the file's first record time and step
+    double Step = 0;
+};
+
+// The second a record's time text shows, for record k at start + k × step,
+// or for the records of a row of spans.
 class TRecordTimes {
 public:
     TRecordTimes(double start, double step, std::uint32_t count);
+    // Spans in order, each starting where the one before ends, their times
+    // growing from one span to the next.
+    explicit TRecordTimes(std::vector<TTimeSpan> spans);
 
     std::uint32_t Count() const { return RecordCount; }
     // Whole milliseconds from day 0 (DateTimeToMs).
     std::int64_t MsOf(std::uint32_t record) const;
     // Whole seconds from day 0, as the record's time text shows them (the
     // milliseconds dropped).
-    std::int64_t SecondOf(std::uint32_t record) const;
+    std::int64_t SecondOf(std::uint32_t record) const {
+        return Spans.empty() ? SecondAt(Start, Step, record) : SpanSecondOf(record);
+    }
     // The first record at or after `from` whose time is `second` or later;
     // Count() when there is none. Every record before `from` must be earlier.
     std::uint32_t FirstFrom(std::int64_t second, std::uint32_t from = 0) const;
 
 private:
-    double Start;
-    double Step;
-    double RecordsPerSecond;  // 0 when every record has the same time
-    std::uint32_t RecordCount;
+    static std::int64_t SecondAt(double start, double step, std::uint32_t record);
+    std::int64_t SpanSecondOf(std::uint32_t record) const;
+    // The span that holds `record` (< Count()).
+    const TTimeSpan& SpanOf(std::uint32_t record) const;
+
+    double Start = 0;
+    double Step = 0;
+    std::uint32_t RecordCount = 0;
+    std::vector<TTimeSpan> Spans;  // empty for a single file's records
 };
 
 // A row of the table: records [First, End), shown at Second.
