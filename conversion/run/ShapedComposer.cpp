@@ -39,19 +39,46 @@ struct TShapedComposer::TWorker::TBucket {
     long double Sum = 0;
     double Best = 0;          // the least or greatest value so far
     std::uint16_t Raw = 0;    // the reading whose text is shown
+    TChannel* Of = nullptr;  // the scale of Raw
 };
 
 TShapedComposer::TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table,
                                  TAggregate aggregate)
-    : Data(data), Plan(plan), Table(table), Aggregate(aggregate) {
+    : Data(&data), Plan(plan), Table(table), Aggregate(aggregate) {
+    Setup(plan);
+    PartChannels.push_back(ChannelsOf(data.Channels));
+}
+
+TShapedComposer::TShapedComposer(const std::vector<TRecordingPart>& parts, const TRowPlan& plan,
+                                 const TShapedTable& table, TAggregate aggregate)
+    : Parts(&parts), Plan(plan), Table(table), Aggregate(aggregate) {
+    Setup(plan);
+    for (const TRecordingPart& part : parts) PartChannels.push_back(ChannelsOf(part.Channels));
+}
+
+void TShapedComposer::Setup(const TRowPlan& plan) {
     // No larger than the kept records: a small table takes small buffers.
-    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(SliceRecords, PieceBytesWanted / table.MaxRowBytes()));
+    PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(SliceRecords, PieceBytesWanted / Table.MaxRowBytes()));
     PieceRecords = std::max<std::uint32_t>(1, std::min(PieceRecords, plan.EndRecord() - plan.FirstRecord()));
     Pieces = plan.PieceCount(PieceRecords);
-    for (const int number : table.ChannelNumbers()) {
-        const THisChannel& channel = data.Channels[static_cast<std::size_t>(number - 1)];
-        Channels.push_back(std::make_unique<TChannel>(channel.Low, channel.High));
+}
+
+TShapedComposer::TChannelSet TShapedComposer::ChannelsOf(const std::array<THisChannel, MaxChannels>& channels) {
+    TChannelSet set;
+    for (const int number : Table.ChannelNumbers()) {
+        const THisChannel& channel = channels[static_cast<std::size_t>(number - 1)];
+        const auto same = std::find_if(Channels.begin(), Channels.end(), [&](const std::unique_ptr<TChannel>& made) {
+            return std::memcmp(&made->Low, &channel.Low, sizeof(float)) == 0 &&
+                   std::memcmp(&made->High, &channel.High, sizeof(float)) == 0;
+        });
+        if (same != Channels.end()) {
+            set.push_back(same->get());
+        } else {
+            Channels.push_back(std::make_unique<TChannel>(channel.Low, channel.High));
+            set.push_back(Channels.back().get());
+        }
     }
+    return set;
 }
 
 TShapedComposer::~TShapedComposer() = default;
@@ -59,17 +86,68 @@ TShapedComposer::~TShapedComposer() = default;
 std::unique_ptr<TPieceComposer> TShapedComposer::NewComposer() const { return std::make_unique<TWorker>(*this); }
 
 TShapedComposer::TWorker::TWorker(const TShapedComposer& composer)
-    : Composer(composer), Samples(std::size_t{composer.PieceRecords} * composer.Channels.size()),
-      Values(std::size_t{SliceRecords} * composer.Channels.size() * ValueTextLength + TShapedTable::ValuesSlack),
-      Buckets(composer.Channels.size()), TimeText(composer.Table.TimeTexts()) {}
+    : Composer(composer), Samples(std::size_t{composer.PieceRecords} * composer.Table.ChannelNumbers().size()),
+      Values(std::size_t{SliceRecords} * composer.Table.ChannelNumbers().size() * ValueTextLength + TShapedTable::ValuesSlack),
+      Buckets(composer.Table.ChannelNumbers().size()), TimeText(composer.Table.TimeTexts()) {}
 
 TShapedComposer::TWorker::~TWorker() = default;
 
+std::uint32_t TShapedComposer::TWorker::PartEnd(std::uint32_t record, const TChannelSet*& channels) const {
+    if (Composer.Parts == nullptr) {
+        channels = &Composer.PartChannels.front();
+        return UINT32_MAX;
+    }
+    const std::vector<TRecordingPart>& parts = *Composer.Parts;
+    const auto after = std::upper_bound(parts.begin() + 1, parts.end(), record,
+                                        [](std::uint32_t r, const TRecordingPart& part) { return r < part.First; });
+    const auto part = static_cast<std::size_t>(after - parts.begin()) - 1;
+    channels = &Composer.PartChannels[part];
+    return parts[part].First + parts[part].Count;
+}
+
+bool TShapedComposer::TWorker::ReadPart(std::size_t part, std::uint32_t first, std::uint32_t count,
+                                        std::uint16_t* out) {
+    const TRecordingPart& wanted = (*Composer.Parts)[part];
+    if (!Opened || OpenedPart != part) {
+        // One file open at a time: the one before is closed first.
+        Opened.reset();
+        auto read = ReadHisFile(wanted.Path);
+        THisData* data = std::get_if<THisData>(&read);
+        // The file must still be the one planned.
+        if (data == nullptr || data->ChannelCount() != wanted.Header.ChannelCount ||
+            data->SampleCount() < wanted.FileFirst + wanted.Count ||
+            std::memcmp(data->Channels.data(), wanted.Channels.data(), sizeof wanted.Channels) != 0)
+            return false;
+        Opened.emplace(std::move(*data));
+        OpenedPart = part;
+    }
+    const std::vector<int>& numbers = Composer.Table.ChannelNumbers();
+    const std::uint32_t at = wanted.FileFirst + (first - wanted.First);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (!Opened->ReadSamples(numbers[i] - 1, at, count, out + i * Composer.PieceRecords)) return false;
+    return true;
+}
+
 bool TShapedComposer::TWorker::Read(std::uint32_t first, std::uint32_t count) {
     const std::vector<int>& numbers = Composer.Table.ChannelNumbers();
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        if (!Composer.Data.ReadSamples(numbers[i] - 1, first, count, &Samples[i * Composer.PieceRecords])) return false;
     WindowFirst = first;
+    if (Composer.Parts == nullptr) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            if (!Composer.Data->ReadSamples(numbers[i] - 1, first, count, &Samples[i * Composer.PieceRecords]))
+                return false;
+        return true;
+    }
+    const std::vector<TRecordingPart>& parts = *Composer.Parts;
+    for (std::uint32_t record = first; record < first + count;) {
+        const TChannelSet* channels = nullptr;
+        const std::uint32_t end = std::min(first + count, PartEnd(record, channels));
+        const auto part = static_cast<std::size_t>(channels - Composer.PartChannels.data());
+        if (!ReadPart(part, record, end - record, &Samples[record - first])) {
+            Composer.Unread.store(&parts[part]);
+            return false;
+        }
+        record = end;
+    }
     return true;
 }
 
@@ -86,15 +164,18 @@ char* TShapedComposer::TWorker::PutRow(std::int64_t ms, const char* values, char
 }
 
 std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::uint32_t count, char* out) {
-    const std::size_t channels = Composer.Channels.size();
+    const std::size_t channels = Composer.Table.ChannelNumbers().size();
     const std::size_t rowValues = channels * ValueTextLength;
     const TRecordTimes& times = Composer.Plan.Times();
     char* at = out;
-    for (std::uint32_t slice = 0; slice < count; slice += SliceRecords) {
-        const std::uint32_t records = std::min(SliceRecords, count - slice);
+    const TChannelSet* set = nullptr;
+    std::uint32_t partEnd = 0;
+    for (std::uint32_t slice = 0, records = 0; slice < count; slice += records) {
+        if (first + slice >= partEnd) partEnd = PartEnd(first + slice, set);
+        records = std::min({SliceRecords, count - slice, partEnd - (first + slice)});
         const std::uint32_t sample = first - WindowFirst + slice;
         for (std::size_t i = 0; i < channels; ++i) {
-            TChannelText& texts = Composer.Channels[i]->Text;
+            TChannelText& texts = (*set)[i]->Text;
             const std::uint16_t* raw = &Samples[i * Composer.PieceRecords + sample];
             char* field = Values.data() + i * ValueTextLength;
             for (std::uint32_t j = 0; j < records; ++j, field += rowValues) texts.Write(raw[j], field);
@@ -106,9 +187,25 @@ std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::u
 }
 
 void TShapedComposer::TWorker::Accumulate(std::uint32_t from, std::uint32_t count) {
+    // Each part's run of readings with that part's scales.
+    for (std::uint32_t record = WindowFirst + from, end = record + count; record < end;) {
+        const TChannelSet* set = nullptr;
+        const std::uint32_t runEnd = std::min(end, PartEnd(record, set));
+        AccumulateRun(*set, record - WindowFirst, runEnd - record);
+        record = runEnd;
+    }
+}
+
+void TShapedComposer::TWorker::AccumulateRun(const TChannelSet& set, std::uint32_t from, std::uint32_t count) {
     for (std::size_t i = 0; i < Buckets.size(); ++i) {
-        const TChannel& channel = *Composer.Channels[i];
-        TBucket& bucket = Buckets[i];
+        TChannel& channel = *set[i];
+        TBucket& whole = Buckets[i];
+        // A bucket that holds readings of another scale takes this run's
+        // best as a value of its own, compared by value.
+        TBucket run;
+        const bool apart = whole.Count > 0 && whole.Of != &channel && Composer.Aggregate != TAggregate::Mean;
+        TBucket& bucket = apart ? run : whole;
+        bucket.Of = &channel;
         const std::uint16_t* raw = &Samples[i * Composer.PieceRecords + from];
         const std::uint16_t* const end = raw + count;
         switch (Composer.Aggregate) {
@@ -165,6 +262,19 @@ void TShapedComposer::TWorker::Accumulate(std::uint32_t from, std::uint32_t coun
                 }
             break;
         }
+        if (!apart || run.Count == 0) continue;
+        const auto valueOf = [](const TBucket& b) { return b.Of->Value(b.Raw); };
+        bool take = false;
+        switch (Composer.Aggregate) {
+        case TAggregate::Min: take = valueOf(run) < valueOf(whole); break;
+        case TAggregate::Max: take = valueOf(run) > valueOf(whole); break;
+        case TAggregate::Last: take = true; break;
+        case TAggregate::First:
+        case TAggregate::Mean: break;
+        }
+        const std::uint64_t total = whole.Count + run.Count;
+        if (take) whole = run;
+        whole.Count = total;
     }
 }
 
@@ -178,7 +288,7 @@ void TShapedComposer::TWorker::RenderBucket(char* values) {
             const auto mean = static_cast<double>(bucket.Sum / static_cast<long double>(bucket.Count));
             std::memcpy(field, FormatValueText(mean).data(), ValueTextLength);
         } else {
-            Composer.Channels[i]->Text.Write(bucket.Raw, field);  // one value: its own text
+            bucket.Of->Text.Write(bucket.Raw, field);  // one value: its own text
         }
         bucket = TBucket{};
     }

@@ -9,6 +9,9 @@
 // - A value the plain table would leave empty is left out of its bucket; a
 //   bucket where every value is left out gets an empty field.
 // - min, max, first and last are the plain table's texts of those records.
+// - A recording joined from several files (TRecordingPart) is read one file
+//   at a time by each worker; each file's readings take their own file's
+//   scales, and a bucket that spans two files holds the readings of both.
 // - mean is the sum of the values (doubles) added in record order in long
 //   double, divided by their count and rounded to a double, then rendered
 //   like every value.
@@ -17,11 +20,13 @@
 #include "ChannelText.h"
 #include "ComposingCrew.h"
 #include "HisFile.h"
+#include "RecordingParts.h"
 #include "ShapedRows.h"
 #include "ShapedTable.h"
 #include "Workbook.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +37,9 @@ namespace conversion {
 class TShapedComposer final : public TPieceJob {
 public:
     TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table, TAggregate aggregate);
+    // The records of `parts`, whose files are opened as their records are read.
+    TShapedComposer(const std::vector<TRecordingPart>& parts, const TRowPlan& plan, const TShapedTable& table,
+                    TAggregate aggregate);
     ~TShapedComposer() override;
 
     std::uint64_t PieceCount() const override { return Pieces; }
@@ -47,9 +55,13 @@ public:
         return std::min<std::uint64_t>(pieces * PieceRecords, Plan.EndRecord() - Plan.FirstRecord());
     }
 
+    // The part whose file could not be read, when a piece was not composed.
+    const TRecordingPart* UnreadPart() const { return Unread.load(); }
+
 private:
     struct TChannel;
     class TSheetRows;
+    using TChannelSet = std::vector<TChannel*>;  // the kept channels of a part
 
     // One composing thread's tools: its window of samples and its texts.
     class TWorker final : public TPieceComposer {
@@ -68,12 +80,18 @@ private:
         struct TBucket;
         bool Read(std::uint32_t first, std::uint32_t count);
         char* PutRow(std::int64_t ms, const char* values, char* out);
+        bool ReadPart(std::size_t part, std::uint32_t first, std::uint32_t count, std::uint16_t* out);
+        // Where the part that holds `record` ends, and its channels.
+        std::uint32_t PartEnd(std::uint32_t record, const TChannelSet*& channels) const;
         std::size_t ComposeRecords(std::uint32_t first, std::uint32_t count, char* out);
         void Accumulate(std::uint32_t from, std::uint32_t count);
+        void AccumulateRun(const TChannelSet& set, std::uint32_t from, std::uint32_t count);
         void RenderBucket(char* values);
         void TimeTextOf(std::int64_t second);
 
         const TShapedComposer& Composer;
+        std::optional<THisData> Opened;  // the file of part OpenedPart
+        std::size_t OpenedPart = 0;
         std::vector<std::uint16_t> Samples;  // kept channel i from i × PieceRecords
         std::uint32_t WindowFirst = 0;
         std::vector<char> Values;    // 12-byte texts of the kept channels, a row after the other
@@ -84,13 +102,20 @@ private:
         std::int64_t TimeSecond = -1;
     };
 
-    const THisData& Data;
+    void Setup(const TRowPlan& plan);
+    // The channels of `channels` kept by the table, each scale made once.
+    TChannelSet ChannelsOf(const std::array<THisChannel, MaxChannels>& channels);
+
+    const THisData* Data = nullptr;                     // the one file, or
+    const std::vector<TRecordingPart>* Parts = nullptr;  // the files of a joined recording
     const TRowPlan& Plan;
     const TShapedTable& Table;
     TAggregate Aggregate;
     std::uint32_t PieceRecords;
     std::uint64_t Pieces;
-    std::vector<std::unique_ptr<TChannel>> Channels;  // the kept ones
+    std::vector<std::unique_ptr<TChannel>> Channels;  // the kept ones' scales, each once
+    std::vector<TChannelSet> PartChannels;           // per part (one for a single file)
+    mutable std::atomic<const TRecordingPart*> Unread{nullptr};
 };
 
 }  // namespace conversion
