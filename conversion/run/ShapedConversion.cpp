@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "RecordTimes.h"
 #include "ShapedComposer.h"
+#include "ShapedRun.h"
 #include "ShapedRows.h"
 #include "ShapedTable.h"
 #include "ShapedWorkbook.h"
@@ -31,9 +32,9 @@ struct TStopped {};
 // between two rows.
 class TPartWriter {
 public:
-    TPartWriter(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+    TPartWriter(const std::vector<std::string>& historyPaths, const std::string& tablePath, const TTableShape& shape,
                 const TShapedTable& table, const TShapedCount& count, const TConversionReport& report)
-        : HistoryPath(historyPath), TablePath(tablePath), Shape(shape), Table(table), Count(count), Report(report) {}
+        : HistoryPaths(historyPaths), TablePath(tablePath), Shape(shape), Table(table), Count(count), Report(report) {}
 
     // Writes the rows of a composed piece.
     TConversionOutcome Write(const char* data, std::size_t bytes) {
@@ -124,8 +125,9 @@ private:
                 Targets.push_back(host::TargetOf(PathOf(part)));
             }
             Folder = host::FolderOf(Targets.front());
-            if (const std::string clash = WhyHistoryWouldBeLost(HistoryPath, Targets, Folder); !clash.empty())
-                return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(HistoryPath, clash));
+            for (const std::string& history : HistoryPaths)
+                if (const std::string clash = WhyHistoryWouldBeLost(history, Targets, Folder); !clash.empty())
+                    return Fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(history, clash));
         }
         if (const host::TIoStatus created = CreateTemporaryTable(Temporaries, Folder, Report); !created.Ok) {
             if (Temporaries.GaveUp()) return Fail(TConversionOutcome::Stopped, {});  // while waiting for another run
@@ -175,7 +177,7 @@ private:
         return outcome;
     }
 
-    const std::string& HistoryPath;
+    const std::vector<std::string>& HistoryPaths;
     const std::string& TablePath;
     const TTableShape& Shape;
     const TShapedTable& Table;
@@ -218,6 +220,7 @@ std::string RecordingName(const std::string& historyPath) {
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
 }
+}  // namespace
 
 // The rows and tables of `count`, from the rows `plan` makes.
 void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count) {
@@ -229,8 +232,6 @@ void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& c
         count.LargestTable = count.Rows;
     }
 }
-
-}  // namespace
 
 TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape) {
     TShapedCount count;
@@ -265,9 +266,21 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     CountTables(plan, shape, count);
     const TShapedTable table(shape, count.Channels);
     const TShapedComposer composer(data, plan, table, shape.Aggregate);
-    TPartWriter writer(historyPath, tablePath, shape, table, count, report);
+    const TShapedWorkbooks books(data, RecordingName(historyPath), shape, plan, composer);
+    return WriteShapedTables({historyPath}, tablePath, shape, table, count, composer, report,
+                             [&]() -> std::string {
+                                 if (data.Unchanged()) return {};
+                                 return HistoryFileMessage(historyPath, HistoryChangedCause());
+                             },
+                             &books);
+}
 
-    const std::uint64_t kept = plan.EndRecord() - plan.FirstRecord();
+TConversionOutcome WriteShapedTables(const std::vector<std::string>& historyPaths, const std::string& tablePath,
+                                     const TTableShape& shape, const TShapedTable& table, const TShapedCount& count,
+                                     const TShapedComposer& composer, const TConversionReport& report,
+                                     const std::function<std::string()>& whyChanged, const TShapedWorkbooks* books) {
+    TPartWriter writer(historyPaths, tablePath, shape, table, count, report);
+    const std::uint64_t kept = composer.RecordsIn(composer.PieceCount());
     int percent = 0;
     // The gauge follows the records composed, or a workbook's rows.
     const auto advance = [&](std::uint64_t done, std::uint64_t total) {
@@ -288,8 +301,7 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     TCrewOutcome crew = TCrewOutcome::NotComposed;
     try {
         if (table.IsWorkbook()) {
-            const TShapedWorkbooks books(data, RecordingName(historyPath), shape, plan, composer);
-            crew = WriteWorkbooks(writer, books, count.Tables, writing,
+            crew = WriteWorkbooks(writer, *books, count.Tables, writing,
                                   [&](std::uint64_t rows) { advance(rows, count.Rows); });
         } else {
             crew = RunCrew(
@@ -303,11 +315,14 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
     } catch (const TStopped&) {
         return fail(TConversionOutcome::Stopped, {});
     }
-    if (crew == TCrewOutcome::NotComposed)
-        return fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, HistoryCutShortCause()));
+    if (crew == TCrewOutcome::NotComposed) {
+        const TRecordingPart* unread = composer.UnreadPart();
+        return fail(TConversionOutcome::HistoryUnreadable,
+                    HistoryFileMessage(unread != nullptr ? unread->Path : historyPaths.front(), HistoryCutShortCause()));
+    }
     if (crew == TCrewOutcome::NotWritten) return fail(writing, writer.FailureMessage(), writer.FailureCause());
-    if (!data.Unchanged())
-        return fail(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, HistoryChangedCause()));
+    if (const std::string changed = whyChanged(); !changed.empty())
+        return fail(TConversionOutcome::HistoryUnreadable, changed);
     if (const TConversionOutcome finished = writer.Finish(); finished != TConversionOutcome::Converted)
         return fail(finished, writer.FailureMessage(), writer.FailureCause());
     report.SetPercent(0);
