@@ -1,0 +1,46 @@
+#include "MergedConversion.h"
+
+#include "MergePlan.h"
+#include "ShapedRun.h"
+
+namespace conversion {
+
+TMergeSummary SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
+    return PlanMerge(historyPaths, shape).Summary;
+}
+
+TShapedCount CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
+    const TMergePlan plan = PlanMerge(historyPaths, shape);
+    TShapedCount count;
+    count.Fault = plan.Summary.Fault;
+    if (!count.Fault.empty()) return count;
+    count.Channels = plan.Summary.Channels;
+    const TRecordTimes times = MergedTimes(plan.Parts);
+    CountTables(TRowPlan(times, shape), shape, count);
+    return count;
+}
+
+TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
+                                       const TTableShape& shape, const TConversionReport& report) {
+    const TMergePlan merge = PlanMerge(historyPaths, shape);
+    if (!merge.Summary.Fault.empty()) {
+        report.ShowMessage(merge.Summary.Fault);
+        return TConversionOutcome::HistoryUnreadable;
+    }
+    if (report.ShowNote)
+        for (const std::string& note : merge.Summary.Notes) report.ShowNote(note);
+    TShapedCount count;
+    count.Channels = merge.Summary.Channels;
+    const TRecordTimes times = MergedTimes(merge.Parts);
+    // The rows are walked once, for the plan; the count of tables comes from it.
+    const TRowPlan plan(times, shape);
+    CountTables(plan, shape, count);
+    const TShapedTable table(shape, count.Channels);
+    // Each worker opens the files as it reads their records, one at a time,
+    // and checks that each is still as planned.
+    const TShapedComposer composer(merge.Parts, plan, table, shape.Aggregate);
+    return WriteShapedTables(merge.Summary.Inputs, tablePath, shape, table, count, composer, report,
+                             [] { return std::string(); });
+}
+
+}  // namespace conversion

@@ -1,0 +1,52 @@
+// One table from several history files: their records joined in time order
+// into one recording, then shaped and written as a single file's would be.
+//
+// - The files are taken in the order of their first record's time; files
+//   that start at the same time keep the order they were given in.
+// - Every file keeps as many channels (after the shape's choice of them) as
+//   the first; each file's readings take their own file's scales.
+// - Where a file starts at or before the last record taken so far, its
+//   records up to and including that time are skipped: the earlier file
+//   wins, so a recording exported twice is there once.
+// - Each file keeps its own record times; no record is invented in a gap.
+// What the join skipped or found (overlaps, gaps longer than twice the
+// larger interval, a channel whose scale changes) is told in notes.
+#pragma once
+
+#include "Conversion.h"
+#include "ShapedConversion.h"
+#include "TableShape.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace conversion {
+
+// What joining the history files gives, found from their headers alone.
+struct TMergeSummary {
+    // The message that stops the join: the first file that cannot be read
+    // or does not fit, and why. Empty when the files can be joined.
+    std::string Fault;
+    std::vector<std::string> Inputs;  // in time order
+    std::vector<std::string> Notes;
+    std::vector<int> Channels;        // the kept channels' recording numbers
+    std::uint64_t Records = 0;        // records of the joined recording
+    std::int64_t FirstMs = 0;         // times of its first and last record, in
+    std::int64_t LastMs = 0;          // whole ms from day 0 (when Records > 0)
+};
+TMergeSummary SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);
+
+// What the table of the joined recording holds, as CountShapedRows tells it
+// for one file; Fault is the summary's.
+TShapedCount CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape);
+
+// Joins `historyPaths` into the table `tablePath` (or its parts), written
+// as RunShapedConversion writes one file's. The notes are shown through
+// report.ShowNote before the run begins; a file that cannot be read or does
+// not fit stops it before anything is written, shown through
+// report.ShowMessage.
+TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
+                                       const TTableShape& shape, const TConversionReport& report);
+
+}  // namespace conversion
