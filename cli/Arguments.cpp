@@ -12,10 +12,15 @@ const char* const UsageText =
     "       his2dbf [-q] -o DIR IN.HIS...\n"
     "       his2dbf --info [--json] IN.HIS...\n"
     "       his2dbf --chart FILE.svg [--chart-width N] IN.HIS [OUT.dbf]\n"
+    "       his2dbf [-q] --merge OUT.dbf IN.HIS...\n"
+    "       his2dbf --info --merge IN.HIS...\n"
     "Converts recorder history files (.HIS) into dBase III tables (.dbf), or into\n"
     "CSV text or Excel workbooks (.xlsx) with --format.\n"
     "  -o DIR        convert each history file into DIR, named after it\n"
     "  -q, --quiet   no progress bar and no success messages\n"
+    "  --merge       one table from all the history files, their records in time\n"
+    "                order; records that repeat an earlier file's are skipped;\n"
+    "                with --info: what that table holds, and the notes\n"
     "  --info        show what the history file holds and statistics of its\n"
     "                readings (range, mean, floor and ceiling counts); write nothing\n"
     "  --json        with --info: one JSON object per history file, one per line\n"
@@ -27,6 +32,46 @@ const char* const UsageText =
     "  --help        show this text\n"
     "  --version     show the version\n"
     "Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n";
+
+namespace {
+
+// --merge OUT IN..., or --info --merge IN...
+bool FinishMerge(const std::vector<std::string>& positional, bool info, TArguments& parsed, std::string& error) {
+    if (!parsed.OutputFolder.empty()) {
+        error = "--merge writes one table; -o DIR does not go with it";
+        return false;
+    }
+    if (parsed.View.Json) {
+        error = "--json describes one recording as it is; it does not go with --merge";
+        return false;
+    }
+    if (!parsed.View.Chart.empty()) {
+        error = "--chart draws one history file; it does not go with --merge";
+        return false;
+    }
+    if (info) {
+        parsed.Inputs = positional;
+        return true;
+    }
+    if (positional.size() < 2) {
+        error = "--merge needs the table's name and at least one history file";
+        return false;
+    }
+    parsed.Output = positional[0];
+    parsed.Inputs.assign(positional.begin() + 1, positional.end());
+    if (parsed.Output.empty()) {
+        error = "the table's name is empty";
+        return false;
+    }
+    if (HasHistoryExtension(parsed.Output)) {
+        error = "the table " + parsed.Output + " would replace a history file; --merge takes the table's name first";
+        return false;
+    }
+    error = FormatClash(parsed.Output, parsed.Shaping.Shape);
+    return error.empty();
+}
+
+}  // namespace
 
 bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error) {
     std::vector<std::string> positional;
@@ -51,6 +96,8 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             optionsEnded = true;
         } else if (arg == "-q" || arg == "--quiet") {
             parsed.Quiet = true;
+        } else if (arg == "--merge") {
+            parsed.Merge = true;
         } else if (arg == "--info") {
             parsed.Mode = TArguments::TMode::Info;
         } else if (arg == "-h" || arg == "--help") {
@@ -86,6 +133,7 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
         return false;
     }
     const bool info = parsed.Mode == TArguments::TMode::Info;
+    if (parsed.Merge) return FinishMerge(positional, info, parsed, error);
     if (info || !parsed.OutputFolder.empty()) {
         parsed.Inputs = positional;
         return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);

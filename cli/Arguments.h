@@ -14,7 +14,8 @@ struct TArguments {
     bool Quiet = false;
     std::string OutputFolder;         // -o DIR: convert many files into DIR
     std::vector<std::string> Inputs;  // history files
-    std::string Output;               // the table of a single conversion, or empty
+    std::string Output;               // the table of a single conversion or of a join, or empty
+    bool Merge = false;               // --merge: one table from all inputs, joined in time order
     TShapeOptions Shaping;            // what goes into the tables
     TViewOptions View;                // --json, --chart, --chart-width
 };

@@ -5,6 +5,7 @@
 #include "ChartFile.h"
 #include "Console.h"
 #include "Info.h"
+#include "Merge.h"
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "StopSignals.h"
@@ -34,6 +35,11 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
         Print(stdout, "his2dbf %s\n", HIS2DBF_VERSION);
         return ExitConverted;
     case TArguments::TMode::Info: {
+        if (parsed.Merge) {
+            const bool read = PrintMergeInfo(parsed, stdout, stderr);
+            CheckPrinted(stdout);
+            return read ? ExitConverted : ExitFailed;
+        }
         bool allRead = true;
         for (const std::string& input : parsed.Inputs) {
             allRead = PrintHistoryInfo(input, stdout, stderr, parsed.View.Json) &&
@@ -45,6 +51,7 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     case TArguments::TMode::Convert:
         break;
     }
+    if (parsed.Merge) return ConvertMerged(parsed);
     if (parsed.View.Chart.empty()) return ConvertFiles(parsed);
     // A chart alone, or drawn once the table beside it is in place.
     const TChartRequest chart = ChartRequestFor(parsed);

@@ -43,6 +43,8 @@ std::variant<TShapedCount, THisFault> CountOf(const std::string& history, const 
     }
 }
 
+}  // namespace
+
 void PrintNotes(const std::string& history, const std::string& table, const TTableShape& shape,
                 const TShapedCount& count, std::FILE* notes) {
     // The notes name the tables written: the table, or its parts.
@@ -80,8 +82,6 @@ std::string PartInTheWay(const std::string& history, const std::string& table, c
     return {};
 }
 
-}  // namespace
-
 
 TRunner ShapedRunner(const TTableShape& shape) {
     return [&shape](const std::string& history, const std::string& table, const TConversionReport& report) {
@@ -105,11 +105,14 @@ bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FIL
         Print(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
         return false;
     }
-    const TShapedCount& count = std::get<TShapedCount>(counted);
+    PrintWrites(std::get<TShapedCount>(counted), shape, out);
+    return true;
+}
+
+void PrintWrites(const TShapedCount& count, const TTableShape& shape, std::FILE* out) {
     Print(out, "  writes:     %s", Records(count.Rows).c_str());
     if (count.Tables > 1) Print(out, " in %s tables of at most %s", Grouped(count.Tables).c_str(), Grouped(shape.SplitRows).c_str());
     Print(out, " with these options\n");
-    return true;
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Batch.h"
+#include "ShapedConversion.h"
 #include "TableShape.h"
 
 #include <cstdio>
@@ -16,6 +17,19 @@ namespace cli {
 // show; and a part of a split table that is there and is not a table fails
 // the run, as the table itself would.
 TRunner ShapedRunner(const conversion::TTableShape& shape);
+
+// The notes printed on `notes` before a run that writes `count` into
+// `table` (or its parts), of the records of `history`.
+void PrintNotes(const std::string& history, const std::string& table, const conversion::TTableShape& shape,
+                const conversion::TShapedCount& count, std::FILE* notes);
+
+// Why the first part of a split table that may not be replaced is not, or
+// empty; `history` is a file the run reads.
+std::string PartInTheWay(const std::string& history, const std::string& table, const conversion::TTableShape& shape,
+                         const conversion::TShapedCount& count);
+
+// "  writes: N records ..." for `count` as the options make it.
+void PrintWrites(const conversion::TShapedCount& count, const conversion::TTableShape& shape, std::FILE* out);
 
 // "  writes: N records ..." for the options; false (with the message on
 // `err`) when the file cannot be read or lacks a chosen channel.

@@ -1,0 +1,78 @@
+#include "Merge.h"
+
+#include "Batch.h"
+#include "Console.h"
+#include "DateTime.h"
+#include "MergedConversion.h"
+#include "Printing.h"
+#include "ShapeReport.h"
+#include "StopSignals.h"
+#include "host/Host.h"
+
+#include <algorithm>
+
+namespace cli {
+
+using namespace conversion;
+
+namespace {
+
+constexpr int ExitConverted = 0;
+constexpr int ExitFailed = 1;
+
+int ConvertJoined(const TArguments& arguments) {
+    const std::vector<std::string>& inputs = arguments.Inputs;
+    const TTableShape& shape = arguments.Shaping.Shape;
+    // The table may not take the place of one of the files it is made of:
+    // the run refuses that one by name.
+    const auto same = std::find_if(inputs.begin(), inputs.end(),
+                                   [&](const std::string& input) { return host::IsSameFile(input, arguments.Output); });
+    const std::string& named = same != inputs.end() ? *same : inputs.front();
+    const TRunner run = [&](const std::string& history, const std::string& table, const TConversionReport& report) {
+        const TShapedCount count = CountMergedRows(inputs, shape);
+        if (count.Fault.empty()) {
+            if (const std::string part = PartInTheWay(history, table, shape, count); !part.empty()) {
+                report.ShowMessage(part);
+                return TConversionOutcome::OutputFailed;
+            }
+            PrintNotes(history, table, shape, count, stderr);
+        }
+        return RunMergedConversion(inputs, table, shape, report);
+    };
+    const TFileResult result =
+        ConvertOne(named, arguments.Output, arguments.Quiet, false, stdout, stderr, run, shape.SplitRows > 0);
+    return result == TFileResult::Converted ? ExitConverted : ExitFailed;
+}
+
+}  // namespace
+
+int ConvertMerged(const TArguments& arguments) {
+    host::CatchStopSignals();
+    const int status = ConvertJoined(arguments);
+    if (host::StopSignal() == 0) return status;
+    host::StopHandled();
+    return host::StopExitStatus();
+}
+
+bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err) {
+    const TTableShape& shape = arguments.Shaping.Shape;
+    const TMergeSummary summary = SummariseMerge(arguments.Inputs, shape);
+    if (!summary.Fault.empty()) {
+        Print(err, "%s\n", summary.Fault.c_str());
+        return false;
+    }
+    Print(out, "Joined recording of %zu history file%s, in time order\n", summary.Inputs.size(),
+          summary.Inputs.size() == 1 ? "" : "s");
+    for (const std::string& input : summary.Inputs) Print(out, "  file:       <%s>\n", input.c_str());
+    Print(out, "  channels:   %zu\n", summary.Channels.size());
+    Print(out, "  records:    %llu\n", static_cast<unsigned long long>(summary.Records));
+    if (summary.Records > 0) {
+        Print(out, "  first:      %s\n", FormatRecTime(summary.FirstMs).c_str());
+        Print(out, "  last:       %s\n", FormatRecTime(summary.LastMs).c_str());
+    }
+    for (const std::string& note : summary.Notes) Print(out, "  note:       %s\n", note.c_str());
+    if (!shape.IsPlain()) PrintWrites(CountMergedRows(arguments.Inputs, shape), shape, out);
+    return true;
+}
+
+}  // namespace cli

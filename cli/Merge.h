@@ -1,0 +1,19 @@
+// his2dbf --merge: one table from several history files, their records
+// joined in time order; and --info --merge, what that table would hold.
+#pragma once
+
+#include "Arguments.h"
+
+#include <cstdio>
+
+namespace cli {
+
+// Joins the inputs into the table the arguments name; returns the exit status.
+int ConvertMerged(const TArguments& arguments);
+
+// The joined recording's figures and the notes of the join, written
+// nothing; false (with the message on `err`) when a file cannot be read or
+// does not fit.
+bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err);
+
+}  // namespace cli

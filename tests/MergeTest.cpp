@@ -1,0 +1,313 @@
+// Tables joined from several history files against the reference
+// conversion of each file, spliced in time order by this test's own code:
+// the earlier file wins where two overlap, and buckets and parts run
+// across the seams.
+#include "Arguments.h"
+#include "CommandLine.h"
+#include "MergedConversion.h"
+#include "ReferenceConversion.h"
+#include "TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+using namespace conversion;
+using testkit::TTempDir;
+
+namespace {
+
+using TRow = std::vector<std::string>;  // the time text, then the value texts
+
+std::uint32_t Le(const std::vector<unsigned char>& b, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) value = value << 8 | b[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::vector<TRow> RowsOfDbf(const std::vector<unsigned char>& b) {
+    std::vector<TRow> rows;
+    if (b.size() < 34) return rows;
+    const std::uint32_t records = Le(b, 4, 4), headLength = Le(b, 8, 2), recordLength = Le(b, 10, 2);
+    const std::size_t fields = (headLength - 33) / 32;
+    EXPECT_EQ(b.size(), headLength + std::size_t{records} * recordLength + 1);
+    for (std::uint32_t k = 0; k < records; ++k) {
+        const char* record = reinterpret_cast<const char*>(&b[headLength + std::size_t{k} * recordLength]);
+        TRow row{std::string(record + 1, 19)};
+        for (std::size_t f = 1; f < fields; ++f) row.emplace_back(record + 25 + 12 * (f - 1), 12);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// One input: its start in seconds after 14:05:00, interval (1/256 s),
+// readings per channel and the first channel's scale.
+struct TFile {
+    int Offset = 0;
+    std::uint32_t Interval = 256;
+    std::uint32_t Samples = 300;
+    float Low = 0, High = 100;
+};
+
+tools::TGeneratedHis HisOf(const TFile& file, std::uint32_t seed) {
+    tools::TGeneratedHis his = testkit::SmallHis(2, file.Samples, seed);
+    const int second = 14 * 3600 + 5 * 60 + file.Offset;
+    his.Hour = second / 3600, his.Minute = second / 60 % 60, his.Second = second % 60;
+    his.SampleInterval = file.Interval;
+    his.Channels[0].Low = file.Low, his.Channels[0].High = file.High;
+    his.Channels[1].Low = -10, his.Channels[1].High = 90;
+    return his;
+}
+
+struct TCase {
+    const char* Name;
+    std::vector<TFile> Files;  // in the order given
+    std::vector<std::string> Options;
+    std::vector<std::string> Notes;  // a word of each note, in order
+    std::int64_t Every = 0;          // as in Options, for the expected rows
+    std::string Agg = "mean";
+};
+
+const std::vector<TCase> Cases = {
+    {"files given out of order", {{300}, {0}}, {}, {}},
+    {"an exact continuation", {{0}, {300}}, {}, {}},
+    {"an overlap by one record", {{0}, {299}}, {}, {"overlaps"}},
+    {"an overlap by half the file", {{0}, {150}}, {}, {"overlaps"}},
+    {"a file entirely inside another", {{0}, {100, 256, 50}, {300}}, {}, {"overlaps"}},
+    {"equal starts keep the order given", {{0, 256, 100}, {0, 256, 300}}, {}, {"overlaps"}},
+    {"a gap", {{0}, {1000}}, {}, {"no records"}},
+    {"different intervals", {{0, 512, 150}, {300, 256, 100}, {400, 1024, 50}}, {}, {}},
+    {"different scales", {{0}, {300, 256, 300, -50, 50}}, {}, {"scale"}},
+    {"--from and --to across files", {{0}, {300}}, {"--from", "2004/10/20 14:08:00", "--to", "2004/10/20 14:13:20"}, {}},
+    {"--every across a boundary: the mean of both", {{0, 256, 305}, {305}}, {"--every", "10s"}, {}, 10},
+    {"--every across a boundary of scales, max", {{0, 256, 305}, {305, 256, 300, -50, 50}},
+     {"--every", "10s", "--agg", "max"}, {"scale"}, 10, "max"},
+    {"--every across a boundary of scales, min", {{0, 256, 305}, {305, 256, 300, 50, 150}},
+     {"--every", "10s", "--agg", "min"}, {"scale"}, 10, "min"},
+    {"--every across a boundary of scales, last", {{0, 256, 305}, {305, 256, 300, -50, 50}},
+     {"--every", "10s", "--agg", "last"}, {"scale"}, 10, "last"},
+    {"--every across an overlap and a gap", {{0, 256, 305}, {300, 256, 300}, {700}},
+     {"--every", "30s"}, {"overlaps", "no records"}, 30},
+    {"channels chosen", {{0}, {300}}, {"--channels", "2"}, {}},
+};
+
+double ValueOf(const tools::TGeneratedChannel& channel, std::size_t k) {
+    const long double low = channel.Low, high = channel.High;
+    return static_cast<double>(low + (channel.Samples[k] * (1.0L / 65535.0L)) * (high - low));
+}
+
+std::string BucketTimeOf(const std::string& time, std::int64_t every) {
+    int h = 0, m = 0, s = 0;
+    std::sscanf(time.c_str() + 11, "%d:%d:%d", &h, &m, &s);
+    const std::int64_t start = (h * 3600 + m * 60 + s) / every * every;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(start / 3600), static_cast<int>(start / 60 % 60),
+                  static_cast<int>(start % 60));
+    return time.substr(0, 11) + text;
+}
+
+// A record of the joined recording: its file, its number there, its row.
+struct TRecord {
+    std::size_t File;
+    std::size_t K;
+    TRow Row;
+};
+
+// The reference rows of each file, in the order of their first times,
+// each record later than every record taken before it; then the range and
+// the buckets.
+std::vector<TRow> ExpectedRows(const std::vector<tools::TGeneratedHis>& files, const TCase& c,
+                               const TTableShape& shape) {
+    std::vector<std::vector<TRow>> plain;
+    for (const tools::TGeneratedHis& his : files)
+        plain.push_back(RowsOfDbf(tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes));
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return plain[a][0][0] < plain[b][0][0]; });
+    std::vector<TRecord> records;
+    for (const std::size_t f : order)
+        for (std::size_t k = 0; k < plain[f].size(); ++k)
+            if (records.empty() || plain[f][k][0] > records.back().Row[0]) records.push_back({f, k, plain[f][k]});
+    const auto fromText = [&](std::int64_t second) { return FormatRecTime(second * 1000); };
+    std::vector<TRecord> kept;
+    for (const TRecord& r : records)
+        if ((!shape.HasFrom || r.Row[0] >= fromText(shape.FromSecond)) && (!shape.HasTo || r.Row[0] < fromText(shape.ToSecond)))
+            kept.push_back(r);
+    std::vector<int> channels = shape.Channels;
+    if (channels.empty()) channels = {1, 2};
+    std::vector<TRow> rows;
+    for (std::size_t at = 0; at < kept.size();) {
+        const std::string time = c.Every == 0 ? kept[at].Row[0] : BucketTimeOf(kept[at].Row[0], c.Every);
+        std::size_t end = at + 1;
+        while (c.Every > 0 && end < kept.size() && BucketTimeOf(kept[end].Row[0], c.Every) == time) ++end;
+        TRow row{time};
+        for (const int n : channels) {
+            const auto valueOf = [&](const TRecord& r) {
+                return ValueOf(files[r.File].Channels[static_cast<std::size_t>(n - 1)], r.K);
+            };
+            const auto textOf = [&](const TRecord& r) { return r.Row[static_cast<std::size_t>(n)]; };
+            const auto byValue = [&](const TRecord& a, const TRecord& b) { return valueOf(a) < valueOf(b); };
+            if (c.Every == 0) {
+                row.push_back(textOf(kept[at]));
+            } else if (c.Agg == "mean") {
+                long double sum = 0;
+                for (std::size_t i = at; i < end; ++i) sum += valueOf(kept[i]);
+                row.push_back(tools::ReferenceValueText(static_cast<double>(sum / static_cast<long double>(end - at))));
+            } else if (c.Agg == "max") {
+                row.push_back(textOf(*std::max_element(kept.begin() + static_cast<std::ptrdiff_t>(at),
+                                                       kept.begin() + static_cast<std::ptrdiff_t>(end), byValue)));
+            } else if (c.Agg == "min") {
+                row.push_back(textOf(*std::min_element(kept.begin() + static_cast<std::ptrdiff_t>(at),
+                                                       kept.begin() + static_cast<std::ptrdiff_t>(end), byValue)));
+            } else {
+                row.push_back(textOf(c.Agg == "first" ? kept[at] : kept[end - 1]));
+            }
+        }
+        rows.push_back(row);
+        at = end;
+    }
+    return rows;
+}
+
+TTableShape ShapeOf(const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"--merge", "out.dbf"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"a.HIS", "b.HIS"});
+    cli::TArguments parsed;
+    std::string error;
+    EXPECT_TRUE(cli::ParseArguments(args, parsed, error)) << error;
+    return parsed.Shaping.Shape;
+}
+
+struct TJoined {
+    TConversionOutcome Outcome;
+    testkit::TRecordedReport Report;
+    std::vector<std::string> Notes;
+};
+
+TJoined Join(const std::vector<std::string>& inputs, const std::string& table, const TTableShape& shape) {
+    TJoined run;
+    TConversionReport report = run.Report.Operations();
+    report.ShowNote = [&run](const std::string& note) { run.Notes.push_back(note); };
+    run.Outcome = RunMergedConversion(inputs, table, shape, report);
+    return run;
+}
+
+}  // namespace
+
+TEST(Merge, RowsAreTheFilesReferenceRowsSplicedInTimeOrder) {
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        const TTempDir dir;
+        std::vector<tools::TGeneratedHis> files;
+        std::vector<std::string> inputs;
+        for (std::size_t i = 0; i < c.Files.size(); ++i) {
+            files.push_back(HisOf(c.Files[i], static_cast<std::uint32_t>(i + 3)));
+            inputs.push_back(dir.File("in" + std::to_string(i) + ".HIS"));
+            ASSERT_TRUE(tools::WriteHisFile(inputs.back(), files.back()));
+        }
+        const TTableShape shape = ShapeOf(c.Options);
+        const TJoined run = Join(inputs, dir.File("out.dbf"), shape);
+        ASSERT_EQ(run.Outcome, TConversionOutcome::Converted) << (run.Report.Messages.empty() ? "" : run.Report.Messages[0]);
+        EXPECT_EQ(RowsOfDbf(testkit::ReadBytes(dir.File("out.dbf"))), ExpectedRows(files, c, shape));
+        ASSERT_EQ(run.Notes.size(), c.Notes.size()) << (run.Notes.empty() ? "" : run.Notes[0]);
+        for (std::size_t i = 0; i < c.Notes.size(); ++i) EXPECT_NE(run.Notes[i].find(c.Notes[i]), std::string::npos) << run.Notes[i];
+    }
+}
+
+TEST(Merge, NotesNameTheFilesTheSpanAndTheCount) {
+    const TTempDir dir;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS"), c = dir.File("c.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(a, HisOf({0}, 1)));
+    ASSERT_TRUE(tools::WriteHisFile(b, HisOf({150, 256, 300, -50, 50}, 2)));
+    ASSERT_TRUE(tools::WriteHisFile(c, HisOf({1000, 256, 300, -50, 50}, 3)));
+    const TJoined run = Join({c, b, a}, dir.File("out.dbf"), {});
+    ASSERT_EQ(run.Outcome, TConversionOutcome::Converted);
+    ASSERT_EQ(run.Notes.size(), 3u);
+    EXPECT_EQ(run.Notes[0], "<" + b + "> overlaps <" + a +
+                                ">: its 150 records from 2004/10/20 14:07:30 to 2004/10/20 14:09:59 are skipped");
+    EXPECT_EQ(run.Notes[1], "channel 1 changes its scale from 0 to 100 in <" + a + "> to -50 to 50 in <" + b + ">");
+    EXPECT_EQ(run.Notes[2], "no records between 2004/10/20 14:12:29 in <" + b + "> and 2004/10/20 14:21:40 in <" +
+                                c + ">");
+}
+
+TEST(Merge, PartsRunAcrossTheFilesAndTogetherHoldTheWhole) {
+    const TTempDir dir;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(a, HisOf({0}, 1)));
+    ASSERT_TRUE(tools::WriteHisFile(b, HisOf({300}, 2)));
+    const TJoined whole = Join({a, b}, dir.File("whole.dbf"), {});
+    ASSERT_EQ(whole.Outcome, TConversionOutcome::Converted);
+    const TJoined parts = Join({a, b}, dir.File("part.dbf"), ShapeOf({"--split-rows", "250"}));
+    ASSERT_EQ(parts.Outcome, TConversionOutcome::Converted);
+    std::vector<TRow> joined;
+    for (int part = 1; part <= 3; ++part) {
+        const std::vector<TRow> rows = RowsOfDbf(testkit::ReadBytes(dir.File("part-" + std::to_string(part) + ".dbf")));
+        EXPECT_EQ(rows.size(), part < 3 ? 250u : 100u);
+        joined.insert(joined.end(), rows.begin(), rows.end());
+    }
+    EXPECT_EQ(joined, RowsOfDbf(testkit::ReadBytes(dir.File("whole.dbf"))));
+    EXPECT_FALSE(std::filesystem::exists(testkit::PathOf(dir.File("part-4.dbf"))));
+}
+
+TEST(Merge, AFileThatDoesNotFitOrCannotBeReadStopsItBeforeAnythingIsPlaced) {
+    const TTempDir dir;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS"), bad = dir.File("bad.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(a, HisOf({0}, 1)));
+    tools::TGeneratedHis three = HisOf({300}, 2);
+    three.Channels.push_back(three.Channels[0]);
+    ASSERT_TRUE(tools::WriteHisFile(b, three));
+    std::vector<unsigned char> cut = tools::BuildHisBytes(HisOf({600}, 3));
+    cut.resize(cut.size() / 2);
+    testkit::WriteBytes(bad, cut);
+    const std::string table = dir.File("out.dbf");
+    testkit::WriteBytes(table, {'o', 'l', 'd'});
+    struct TRefusal {
+        const char* Name;
+        std::vector<std::string> Inputs;
+        std::string Named;   // the file the message names
+        std::string Words;   // and words of its cause
+    };
+    const std::vector<std::string> entries = dir.Entries();
+    const std::vector<TRefusal> refusals = {
+        {"different channel counts", {a, b}, b, "it has 3 channels where <" + a + "> has 2"},
+        {"a file cut short", {a, bad}, bad, ""},
+        {"a file that is not there", {a, dir.File("none.HIS")}, dir.File("none.HIS"), ""},
+    };
+    for (const TRefusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.Name);
+        const TJoined run = Join(refusal.Inputs, table, {});
+        EXPECT_EQ(run.Outcome, TConversionOutcome::HistoryUnreadable);
+        ASSERT_EQ(run.Report.Messages.size(), 1u);
+        EXPECT_EQ(run.Report.Messages[0].find("History file <" + refusal.Named + "> cannot be converted: "), 0u)
+            << run.Report.Messages[0];
+        EXPECT_NE(run.Report.Messages[0].find(refusal.Words), std::string::npos) << run.Report.Messages[0];
+        EXPECT_EQ(testkit::ReadBytes(table), (std::vector<unsigned char>{'o', 'l', 'd'}));
+        EXPECT_EQ(dir.Entries(), entries);
+    }
+}
+
+TEST(Merge, TheCommandLineJoinsRefusesAnInputAsTheTableAndTellsWhatItWouldWrite) {
+    const TTempDir dir;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(a, HisOf({0}, 1)));
+    ASSERT_TRUE(tools::WriteHisFile(b, HisOf({300}, 2)));
+    EXPECT_EQ(cli::RunCommandLine({"-q", "--merge", dir.File("out.csv"), "--format", "csv", b, a}), 0);
+    const std::vector<unsigned char> csv = testkit::ReadBytes(dir.File("out.csv"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 601);
+    EXPECT_EQ(cli::RunCommandLine({"--info", "--merge", a, b}), 0);
+    EXPECT_EQ(cli::RunCommandLine({"--info", "--merge", "--every", "1min", a, b}), 0);
+    // The table may not take the place of one of its inputs.
+    const std::vector<unsigned char> before = testkit::ReadBytes(a);
+    EXPECT_EQ(cli::RunCommandLine({"-q", "--merge", "--format", "dbf", a, b}), 2);  // a history file's name
+    const std::string link = dir.File("a.dbf");
+    if (testkit::MakeSymlink(a, link)) {
+        EXPECT_EQ(cli::RunCommandLine({"-q", "--merge", link, a, b}), 1);
+    }
+    EXPECT_EQ(testkit::ReadBytes(a), before);
+    EXPECT_EQ(cli::RunCommandLine({"--merge", dir.File("x.dbf")}), 2);
+    EXPECT_EQ(cli::RunCommandLine({"--merge", dir.File("x.dbf"), "-o", testkit::Utf8Of(dir.Path), a}), 2);
+}
