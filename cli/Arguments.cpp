@@ -2,6 +2,7 @@
 
 #include "TableGuard.h"
 #include "host/Host.h"
+#include "host/Translation.h"
 
 #include <set>
 
@@ -38,15 +39,15 @@ namespace {
 // --merge OUT IN..., or --info --merge IN...
 bool FinishMerge(const std::vector<std::string>& positional, bool info, TArguments& parsed, std::string& error) {
     if (!parsed.OutputFolder.empty()) {
-        error = "--merge writes one table; -o DIR does not go with it";
+        error = Tr("--merge writes one table; -o DIR does not go with it");
         return false;
     }
     if (parsed.View.Json) {
-        error = "--json describes one recording as it is; it does not go with --merge";
+        error = Tr("--json describes one recording as it is; it does not go with --merge");
         return false;
     }
     if (!parsed.View.Chart.empty()) {
-        error = "--chart draws one history file; it does not go with --merge";
+        error = Tr("--chart draws one history file; it does not go with --merge");
         return false;
     }
     if (info) {
@@ -54,7 +55,7 @@ bool FinishMerge(const std::vector<std::string>& positional, bool info, TArgumen
         return true;
     }
     if (positional.size() < 2) {
-        error = "--merge needs the table's name and at least one history file";
+        error = Tr("--merge needs the table's name and at least one history file");
         return false;
     }
     parsed.Output = positional[0];
@@ -64,7 +65,7 @@ bool FinishMerge(const std::vector<std::string>& positional, bool info, TArgumen
         return false;
     }
     if (HasHistoryExtension(parsed.Output)) {
-        error = "the table " + parsed.Output + " would replace a history file; --merge takes the table's name first";
+        error = Tr("the table %s would replace a history file; --merge takes the table's name first", parsed.Output);
         return false;
     }
     error = FormatClash(parsed.Output, parsed.Shaping.Shape);

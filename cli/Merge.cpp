@@ -8,6 +8,7 @@
 #include "ShapeReport.h"
 #include "StopSignals.h"
 #include "host/Host.h"
+#include "host/Translation.h"
 
 #include <algorithm>
 
@@ -61,16 +62,18 @@ bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err)
         Print(err, "%s\n", summary.Fault.c_str());
         return false;
     }
-    Print(out, "Joined recording of %zu history file%s, in time order\n", summary.Inputs.size(),
-          summary.Inputs.size() == 1 ? "" : "s");
-    for (const std::string& input : summary.Inputs) Print(out, "  file:       <%s>\n", input.c_str());
-    Print(out, "  channels:   %zu\n", summary.Channels.size());
-    Print(out, "  records:    %llu\n", static_cast<unsigned long long>(summary.Records));
+    const auto line = [out](const std::string& text) { Print(out, "%s\n", text.c_str()); };
+    line(TrN("One recording joined from %d history file, in time order",
+             "One recording joined from %d history files, in time order", summary.Inputs.size(), summary.Inputs.size()));
+    // TRANSLATORS: the lines of --info --merge; the values start in column 15.
+    for (const std::string& input : summary.Inputs) line(Tr("  file:       <%s>", input));
+    line(Tr("  channels:   %d", summary.Channels.size()));
+    line(Tr("  records:    %d", summary.Records));
     if (summary.Records > 0) {
-        Print(out, "  first:      %s\n", FormatRecTime(summary.FirstMs).c_str());
-        Print(out, "  last:       %s\n", FormatRecTime(summary.LastMs).c_str());
+        line(Tr("  first:      %s", FormatRecTime(summary.FirstMs)));
+        line(Tr("  last:       %s", FormatRecTime(summary.LastMs)));
     }
-    for (const std::string& note : summary.Notes) Print(out, "  note:       %s\n", note.c_str());
+    for (const std::string& note : summary.Notes) line(Tr("  note:       %s", note));
     if (!shape.IsPlain()) PrintWrites(CountMergedRows(arguments.Inputs, shape), shape, out);
     return true;
 }
