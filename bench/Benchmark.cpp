@@ -1,6 +1,6 @@
 // his2dbf_bench: how fast the conversion runs next to what the disk allows.
 //
-//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped|view|workbook]...
+//   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped|view|workbook|merge]...
 //
 // Generates history files with the project's generator in DIR (default: a
 // fresh folder under the current one, removed afterwards) and prints, from
@@ -32,7 +32,10 @@
 //     machine and to the conversion into CSV text, both into the same
 //     folder (a memory one where there is one); the workbook writer alone
 //     into a sink that keeps nothing, on all cores and on two composing
-//     threads; and the conversion's peak resident memory in a child process.
+//     threads; and the conversion's peak resident memory in a child process;
+//   - one table joined from 100 files of 12 x 200,000 samples, and from 2
+//     files of 12 x 10,000,000, next to the plain conversion of one file of
+//     the same 20,000,000 records: records per second within 10 %.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
 #include "ChartFile.h"
@@ -42,6 +45,7 @@
 #include "DbfTable.h"
 #include "HisGenerator.h"
 #include "Info.h"
+#include "MergedConversion.h"
 #include "RecordTimes.h"
 #include "Workbook.h"
 #include "WorkbookRecords.h"
@@ -505,6 +509,65 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
 
 }  // namespace
 
+// One table from many history files, each on a day of its own, next to the
+// plain conversion of one file of as many records. True when the join
+// keeps within 10 % of its records per second.
+bool MergeFigures(const std::string& folder, int runs) {
+    const struct {
+        const char* Name;
+        int Files;
+        std::uint32_t Samples;
+        std::uint32_t Interval;  // 1/256 s: a file's records fit in a day
+    } joins[] = {{"100 files x 200,000", 100, 200'000, 32}, {"2 files x 10,000,000", 2, 10'000'000, 1}};
+    const std::string table = folder + "merged.dbf";
+    const std::string one = folder + "one.HIS";
+    bool all = true;
+    std::printf("\n%-32s %17s %17s %7s %7s %11s\n", "one table, 12 channels", "joined s", "one file s", "Mrec/s",
+                "ratio", "target");
+    for (const auto& join : joins) {
+        std::vector<std::string> inputs;
+        for (int i = 0; i < join.Files; ++i) {
+            tools::TGeneratedHis his = BenchHis(join.Samples, false);
+            his.SampleInterval = join.Interval;
+            his.Month = 1 + i / 28, his.Day = 1 + i % 28, his.Hour = 0, his.Minute = 0;
+            inputs.push_back(folder + "part" + std::to_string(i) + ".HIS");
+            Require(tools::WriteHisFile(inputs.back(), his), "cannot write " + inputs.back());
+        }
+        const std::uint64_t records = std::uint64_t{join.Samples} * static_cast<std::uint64_t>(join.Files);
+        tools::TGeneratedHis whole = BenchHis(static_cast<std::uint32_t>(records), false);
+        whole.SampleInterval = join.Interval;
+        Require(tools::WriteHisFile(one, whole), "cannot write " + one);
+        const auto timedJoin = [&] {
+            RemoveAndSettle(table);
+            conversion::TConversionReport report;
+            report.ShowGauge = [](bool) {};
+            report.SetPercent = [](int) {};
+            report.ShowMessage = [](const std::string&) {};
+            const double begin = Now();
+            const bool joined = conversion::RunMergedConversion(inputs, table, {}, report) ==
+                                conversion::TConversionOutcome::Converted;
+            Require(joined, std::string("the join of ") + join.Name + " failed");
+            return Now() - begin;
+        };
+        timedJoin();  // brings the history files into the page cache
+        TimedConversion(one, table);
+        TTimes joined, single;
+        for (int r = 0; r < runs; ++r) {
+            joined.Seconds.push_back(timedJoin());
+            single.Seconds.push_back(TimedConversion(one, table));
+        }
+        const double ratio = joined.Median() / single.Median();
+        all = all && ratio <= 1.1;
+        std::printf("%-32s %7.3f (%6.3f) %7.3f (%6.3f) %7.2f %7.2f %5s 1.1 %s\n", join.Name, joined.Median(),
+                    joined.Best(), single.Median(), single.Best(), static_cast<double>(records) / 1e6 / joined.Median(),
+                    ratio, "<=", Pass(ratio <= 1.1).c_str());
+        for (const std::string& input : inputs) fs::remove(input);
+        fs::remove(one);
+        fs::remove(table);
+    }
+    return all;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--convert")
         return Convert(argv[2], argv[3]).Outcome == conversion::TConversionOutcome::Converted ? 0 : 1;
@@ -529,7 +592,7 @@ int main(int argc, char** argv) {
             only.push_back(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: his2dbf_bench [--runs N] [--folder DIR] "
-                                 "[--only ratio|plain|speed|memory|scaling|shaped|view|workbook]...\n");
+                                 "[--only ratio|plain|speed|memory|scaling|shaped|view|workbook|merge]...\n");
             return 2;
         }
     }
@@ -725,6 +788,9 @@ int main(int argc, char** argv) {
 
     // 9: the workbook.
     if (wanted("workbook")) all = WorkbookFigures(self, folder, memoryFolder, history, runs) && all;
+
+    // 10: one table from many files.
+    if (wanted("merge")) all = MergeFigures(folder, runs) && all;
 
     fs::remove(history);
     if (ownFolder) fs::remove_all(folderPath);
