@@ -63,20 +63,10 @@ TRecordTimes::TRecordTimes(std::vector<TTimeSpan> spans) : Spans(std::move(spans
     if (!Spans.empty()) RecordCount = Spans.back().First + Spans.back().Count;
 }
 
-std::int64_t TRecordTimes::SecondAt(double start, double step, std::uint32_t record) {
-    return DateTimeToMs(RecordTime(start, step, record)) / 1000;
-}
-
 const TTimeSpan& TRecordTimes::SpanOf(std::uint32_t record) const {
     const auto after = std::upper_bound(Spans.begin() + 1, Spans.end(), record,
                                         [](std::uint32_t r, const TTimeSpan& span) { return r < span.First; });
     return *(after - 1);
-}
-
-std::int64_t TRecordTimes::MsOf(std::uint32_t record) const {
-    if (Spans.empty()) return DateTimeToMs(RecordTime(Start, Step, record));
-    const TTimeSpan& span = SpanOf(record);
-    return DateTimeToMs(RecordTime(span.Start, span.Step, span.FileFirst + (record - span.First)));
 }
 
 std::int64_t TRecordTimes::SpanSecondOf(std::uint32_t record) const {

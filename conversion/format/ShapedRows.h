@@ -4,7 +4,9 @@
 // records are one run and each bucket is a run within it.
 #pragma once
 
+#include "RecordTimes.h"
 #include "TableShape.h"
+#include "TimeText.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,7 +35,9 @@ public:
 
     std::uint32_t Count() const { return RecordCount; }
     // Whole milliseconds from day 0 (DateTimeToMs).
-    std::int64_t MsOf(std::uint32_t record) const;
+    std::int64_t MsOf(std::uint32_t record) const {
+        return Spans.empty() ? MsAt(Start, Step, record) : MsIn(SpanOf(record), record);
+    }
     // Whole seconds from day 0, as the record's time text shows them (the
     // milliseconds dropped).
     std::int64_t SecondOf(std::uint32_t record) const {
@@ -43,8 +47,23 @@ public:
     // Count() when there is none. Every record before `from` must be earlier.
     std::uint32_t FirstFrom(std::int64_t second, std::uint32_t from = 0) const;
 
+    // The records that share one start and step, for those who take the
+    // seconds of many records in a row: the span holding `record` (< Count()).
+    TTimeSpan SpanHolding(std::uint32_t record) const {
+        return Spans.empty() ? TTimeSpan{0, RecordCount, 0, Start, Step} : SpanOf(record);
+    }
+    // MsOf(record) for a record of `span`.
+    static std::int64_t MsIn(const TTimeSpan& span, std::uint32_t record) {
+        return MsAt(span.Start, span.Step, span.FileFirst + (record - span.First));
+    }
+
 private:
-    static std::int64_t SecondAt(double start, double step, std::uint32_t record);
+    static std::int64_t MsAt(double start, double step, std::uint32_t record) {
+        return DateTimeToMs(RecordTime(start, step, record));
+    }
+    static std::int64_t SecondAt(double start, double step, std::uint32_t record) {
+        return MsAt(start, step, record) / 1000;
+    }
     std::int64_t SpanSecondOf(std::uint32_t record) const;
     // The span that holds `record` (< Count()).
     const TTimeSpan& SpanOf(std::uint32_t record) const;

@@ -180,8 +180,9 @@ std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::u
             char* field = Values.data() + i * ValueTextLength;
             for (std::uint32_t j = 0; j < records; ++j, field += rowValues) texts.Write(raw[j], field);
         }
+        const TTimeSpan span = times.SpanHolding(first + slice);  // a slice stays within one file
         for (std::uint32_t j = 0; j < records; ++j)
-            at = PutRow(times.MsOf(first + slice + j), Values.data() + j * rowValues, at);
+            at = PutRow(TRecordTimes::MsIn(span, first + slice + j), Values.data() + j * rowValues, at);
     }
     return static_cast<std::size_t>(at - out);
 }
