@@ -510,20 +510,23 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
 }  // namespace
 
 // One table from many history files, each on a day of its own, next to the
-// plain conversion of one file of as many records. True when the join
-// keeps within 10 % of its records per second.
-bool MergeFigures(const std::string& folder, int runs) {
+// plain conversion of one file of as many records, both written into
+// `tableFolder` (a memory folder, where there is one: the disk's own pace
+// would hide the difference). True when the join keeps within 10 % of its
+// records per second.
+bool MergeFigures(const std::string& folder, const std::string& tableFolder, int runs) {
     const struct {
         const char* Name;
         int Files;
         std::uint32_t Samples;
         std::uint32_t Interval;  // 1/256 s: a file's records fit in a day
     } joins[] = {{"100 files x 200,000", 100, 200'000, 32}, {"2 files x 10,000,000", 2, 10'000'000, 1}};
-    const std::string table = folder + "merged.dbf";
+    const std::string table = tableFolder + "merged.dbf";
     const std::string one = folder + "one.HIS";
     bool all = true;
     std::printf("\n%-32s %17s %17s %7s %7s %11s\n", "one table, 12 channels", "joined s", "one file s", "Mrec/s",
                 "ratio", "target");
+    std::printf("  the tables written in %s\n", tableFolder.c_str());
     for (const auto& join : joins) {
         std::vector<std::string> inputs;
         for (int i = 0; i < join.Files; ++i) {
@@ -790,7 +793,7 @@ int main(int argc, char** argv) {
     if (wanted("workbook")) all = WorkbookFigures(self, folder, memoryFolder, history, runs) && all;
 
     // 10: one table from many files.
-    if (wanted("merge")) all = MergeFigures(folder, runs) && all;
+    if (wanted("merge")) all = MergeFigures(folder, memoryFolder.empty() ? folder : memoryFolder, runs) && all;
 
     fs::remove(history);
     if (ownFolder) fs::remove_all(folderPath);
