@@ -35,7 +35,8 @@
 //     threads; and the conversion's peak resident memory in a child process;
 //   - one table joined from 100 files of 12 x 200,000 samples, and from 2
 //     files of 12 x 10,000,000, next to the plain conversion of one file of
-//     the same 20,000,000 records: records per second within 10 %.
+//     the same 20,000,000 records: records per second within 10 %, and the
+//     peak resident memory of the join in a child process.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
 #include "ChartFile.h"
@@ -509,12 +510,24 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
 
 }  // namespace
 
+// Joins PREFIX0.HIS, PREFIX1.HIS ... into `table`.
+bool JoinFiles(const std::string& prefix, const std::string& table) {
+    std::vector<std::string> inputs;
+    while (fs::exists(prefix + std::to_string(inputs.size()) + ".HIS"))
+        inputs.push_back(prefix + std::to_string(inputs.size()) + ".HIS");
+    conversion::TConversionReport report;
+    report.ShowGauge = [](bool) {};
+    report.SetPercent = [](int) {};
+    report.ShowMessage = [](const std::string&) {};
+    return conversion::RunMergedConversion(inputs, table, {}, report) == conversion::TConversionOutcome::Converted;
+}
+
 // One table from many history files, each on a day of its own, next to the
 // plain conversion of one file of as many records, both written into
 // `tableFolder` (a memory folder, where there is one: the disk's own pace
 // would hide the difference). True when the join keeps within 10 % of its
 // records per second.
-bool MergeFigures(const std::string& folder, const std::string& tableFolder, int runs) {
+bool MergeFigures(const std::string& self, const std::string& folder, const std::string& tableFolder, int runs) {
     const struct {
         const char* Name;
         int Files;
@@ -537,9 +550,12 @@ bool MergeFigures(const std::string& folder, const std::string& tableFolder, int
             Require(tools::WriteHisFile(inputs.back(), his), "cannot write " + inputs.back());
         }
         const std::uint64_t records = std::uint64_t{join.Samples} * static_cast<std::uint64_t>(join.Files);
-        tools::TGeneratedHis whole = BenchHis(static_cast<std::uint32_t>(records), false);
-        whole.SampleInterval = join.Interval;
-        Require(tools::WriteHisFile(one, whole), "cannot write " + one);
+        {
+            // Not kept: the child measured below starts as a copy of this process.
+            tools::TGeneratedHis whole = BenchHis(static_cast<std::uint32_t>(records), false);
+            whole.SampleInterval = join.Interval;
+            Require(tools::WriteHisFile(one, whole), "cannot write " + one);
+        }
         const auto timedJoin = [&] {
             RemoveAndSettle(table);
             conversion::TConversionReport report;
@@ -564,6 +580,12 @@ bool MergeFigures(const std::string& folder, const std::string& tableFolder, int
         std::printf("%-32s %7.3f (%6.3f) %7.3f (%6.3f) %7.2f %7.2f %5s 1.1 %s\n", join.Name, joined.Median(),
                     joined.Best(), single.Median(), single.Best(), static_cast<double>(records) / 1e6 / joined.Median(),
                     ratio, "<=", Pass(ratio <= 1.1).c_str());
+        RemoveAndSettle(table);
+        const double peakMiB =
+            static_cast<double>(ChildPeakResidentKiB(self, folder + "part", table, "--merge")) / 1024.0;
+        all = all && peakMiB <= 32;
+        std::printf("  peak resident memory of the join: %.1f MiB (target <= 32: %s)\n", peakMiB,
+                    Pass(peakMiB <= 32).c_str());
         for (const std::string& input : inputs) fs::remove(input);
         fs::remove(one);
         fs::remove(table);
@@ -578,6 +600,7 @@ int main(int argc, char** argv) {
                       std::string(argv[1]) == "--convert-xlsx"))
         return ConvertShaped(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--info") return Info(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--merge") return JoinFiles(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--chart") return Chart(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--workbook")
         return WorkbookToNothing(argv[2], static_cast<unsigned>(std::atoi(argv[3]))) > 0 ? 0 : 1;
@@ -793,7 +816,7 @@ int main(int argc, char** argv) {
     if (wanted("workbook")) all = WorkbookFigures(self, folder, memoryFolder, history, runs) && all;
 
     // 10: one table from many files.
-    if (wanted("merge")) all = MergeFigures(folder, memoryFolder.empty() ? folder : memoryFolder, runs) && all;
+    if (wanted("merge")) all = MergeFigures(self, folder, memoryFolder.empty() ? folder : memoryFolder, runs) && all;
 
     fs::remove(history);
     if (ownFolder) fs::remove_all(folderPath);
