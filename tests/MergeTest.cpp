@@ -311,3 +311,19 @@ TEST(Merge, TheCommandLineJoinsRefusesAnInputAsTheTableAndTellsWhatItWouldWrite)
     EXPECT_EQ(cli::RunCommandLine({"--merge", dir.File("x.dbf")}), 2);
     EXPECT_EQ(cli::RunCommandLine({"--merge", dir.File("x.dbf"), "-o", testkit::Utf8Of(dir.Path), a}), 2);
 }
+
+TEST(Merge, AStopLeavesTheTableAsItWasAndNothingNew) {
+    const TTempDir dir;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS"), table = dir.File("out.dbf");
+    ASSERT_TRUE(tools::WriteHisFile(a, HisOf({0, 256, 20'000}, 1)));
+    ASSERT_TRUE(tools::WriteHisFile(b, HisOf({20'000, 256, 20'000}, 2)));
+    testkit::WriteBytes(table, {'o', 'l', 'd'});
+    const std::vector<std::string> entries = dir.Entries();
+    testkit::TRecordedReport recorded;
+    TConversionReport report = recorded.Operations();
+    report.StopRequested = [] { return true; };
+    EXPECT_EQ(RunMergedConversion({a, b}, table, {}, report), TConversionOutcome::Stopped);
+    EXPECT_TRUE(recorded.Messages.empty());
+    EXPECT_EQ(testkit::ReadBytes(table), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.Entries(), entries);
+}
