@@ -7,6 +7,7 @@
 #include "MergedConversion.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
+#include "ZipReader.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +327,47 @@ TEST(Merge, AStopLeavesTheTableAsItWasAndNothingNew) {
     EXPECT_TRUE(recorded.Messages.empty());
     EXPECT_EQ(testkit::ReadBytes(table), (std::vector<unsigned char>{'o', 'l', 'd'}));
     EXPECT_EQ(dir.Entries(), entries);
+}
+
+TEST(Merge, AnExactContinuationGivesTheTableOfOneFileByteForByteInEveryFormat) {
+    const TTempDir dir;
+    std::filesystem::create_directory(testkit::PathOf(dir.File("one")));
+    std::filesystem::create_directory(testkit::PathOf(dir.File("two")));
+    const tools::TGeneratedHis whole = HisOf({0, 256, 600}, 5);
+    tools::TGeneratedHis first = whole, second = HisOf({300, 256, 300}, 5);
+    first.SampleCount = 300;
+    for (std::size_t i = 0; i < whole.Channels.size(); ++i) {
+        const std::vector<std::uint16_t>& samples = whole.Channels[i].Samples;
+        first.Channels[i].Samples.assign(samples.begin(), samples.begin() + 300);
+        second.Channels[i].Samples.assign(samples.begin() + 300, samples.end());
+    }
+    // The workbook is named after the first file's recording.
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("one/run.HIS"), whole));
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("two/run.HIS"), first));
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("two/next.HIS"), second));
+    for (const char* format : {"dbf", "csv", "xlsx"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> options = {"--format", format, "--every", "7s", "--agg", "max"};
+        const std::string name = std::string("out.") + format;
+        std::vector<std::string> single = options;
+        single.insert(single.end(), {"-q", dir.File("one/run.HIS"), dir.File("one/" + name)});
+        ASSERT_EQ(cli::RunCommandLine(single), 0);
+        std::vector<std::string> joined = options;
+        joined.insert(joined.end(), {"-q", "--merge", dir.File("two/" + name), dir.File("two/next.HIS"),
+                                     dir.File("two/run.HIS")});
+        ASSERT_EQ(cli::RunCommandLine(joined), 0);
+        const std::vector<unsigned char> one = testkit::ReadBytes(dir.File("one/" + name));
+        const std::vector<unsigned char> two = testkit::ReadBytes(dir.File("two/" + name));
+        if (std::string(format) != "xlsx") {
+            EXPECT_EQ(one, two);
+            continue;
+        }
+        const testkit::TZipContents a = testkit::ReadZip(one), b = testkit::ReadZip(two);
+        ASSERT_EQ(a.Failure, "");
+        ASSERT_EQ(a.Entries.size(), b.Entries.size());
+        for (std::size_t i = 0; i < a.Entries.size(); ++i) {
+            EXPECT_EQ(a.Entries[i].Name, b.Entries[i].Name);
+            EXPECT_EQ(a.Entries[i].Data, b.Entries[i].Data) << a.Entries[i].Name;
+        }
+    }
 }

@@ -39,8 +39,13 @@ TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPa
     // Each worker opens the files as it reads their records, one at a time,
     // and checks that each is still as planned.
     const TShapedComposer composer(merge.Parts, plan, table, shape.Aggregate);
+    std::vector<const std::array<THisChannel, MaxChannels>*> scales;
+    for (const TRecordingPart& part : merge.Parts) scales.push_back(&part.Channels);
+    // A workbook is named after the recording of the first file.
+    const TShapedWorkbooks books(scales, count.Channels, merge.Summary.Inputs.empty() ? std::string() : RecordingName(merge.Summary.Inputs.front()), shape, plan,
+                                 composer);
     return WriteShapedTables(merge.Summary.Inputs, tablePath, shape, table, count, composer, report,
-                             [] { return std::string(); });
+                             [] { return std::string(); }, &books);
 }
 
 }  // namespace conversion

@@ -213,14 +213,13 @@ TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, 
     return TCrewOutcome::Written;
 }
 
-// The name of the recording in `historyPath`: its file's name without
-// the folder and the extension.
+}  // namespace
+
 std::string RecordingName(const std::string& historyPath) {
     std::string name = historyPath.substr(host::FolderOf(historyPath).size());
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
 }
-}  // namespace
 
 // The rows and tables of `count`, from the rows `plan` makes.
 void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count) {

@@ -16,6 +16,10 @@
 
 namespace conversion {
 
+// The name of the recording in `historyPath`: its file's name without
+// the folder and the extension.
+std::string RecordingName(const std::string& historyPath);
+
 // The rows and tables of `count`, from the rows `plan` makes.
 void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count);
 

@@ -3,7 +3,18 @@
 #include "TimeText.h"
 #include "WorkbookRecords.h"
 
+#include <algorithm>
+
 namespace conversion {
+namespace {
+
+std::vector<int> KeptChannels(int channels, const TTableShape& shape) {
+    std::vector<int> numbers;
+    ChannelFault(channels, shape, numbers);
+    return numbers;
+}
+
+}  // namespace
 
 #ifndef HIS2DBF_VERSION
 #define HIS2DBF_VERSION "0.0.0"
@@ -13,15 +24,23 @@ const char* const WorkbookVersion = HIS2DBF_VERSION;
 
 TShapedWorkbooks::TShapedWorkbooks(const THisData& data, std::string recording, const TTableShape& shape,
                                    const TRowPlan& plan, const TShapedComposer& composer)
+    : TShapedWorkbooks({&data.Channels}, KeptChannels(data.ChannelCount(), shape), std::move(recording), shape, plan,
+                       composer) {}
+
+TShapedWorkbooks::TShapedWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,
+                                   const std::vector<int>& numbers, std::string recording, const TTableShape& shape,
+                                   const TRowPlan& plan, const TShapedComposer& composer)
     : Recording(std::move(recording)), Shape(shape), Plan(plan), Composer(composer) {
     BookColumns.push_back({TimeFieldName(shape.Names), RecTimeTextLength});
-    std::vector<int> numbers;
-    ChannelFault(data.ChannelCount(), shape, numbers);
     // A bucket's mean, least or greatest value lies between the channel's
     // lowest and highest, so no text is wider than theirs.
     for (const int number : numbers) {
-        const THisChannel& channel = data.Channels[static_cast<std::size_t>(number - 1)];
-        BookColumns.push_back({ChannelFieldName(shape.Names, number), WidestValueText(channel.Low, channel.High)});
+        std::size_t widest = 0;
+        for (const auto* channels : scales) {
+            const THisChannel& channel = (*channels)[static_cast<std::size_t>(number - 1)];
+            widest = std::max(widest, WidestValueText(channel.Low, channel.High));
+        }
+        BookColumns.push_back({ChannelFieldName(shape.Names, number), widest});
     }
 }
 

@@ -14,6 +14,7 @@
 #include "Workbook.h"
 #include "ZipArchive.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,12 @@ public:
     // `recording`: the history file's name, for the title and the sheets.
     TShapedWorkbooks(const THisData& data, std::string recording, const TTableShape& shape, const TRowPlan& plan,
                      const TShapedComposer& composer);
+    // The same for a recording joined from files of the channel tables
+    // `scales`, keeping the channels `numbers`: each column as wide as the
+    // widest text of any file's scale.
+    TShapedWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,
+                     const std::vector<int>& numbers, std::string recording, const TTableShape& shape,
+                     const TRowPlan& plan, const TShapedComposer& composer);
 
     // Writes the workbook of the table's rows [firstRow, firstRow + rows)
     // into `sink`, composed and deflated on every core; `progress` is told
