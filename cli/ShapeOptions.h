@@ -5,7 +5,6 @@
 
 #include "TableShape.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,6 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
 // Checks the options against each other once all are read and fills in the
 // defaults that depend on others; false with `error` when they do not fit.
 bool FinishShapeOptions(TShapeOptions& options, std::string& error);
-
-// The values, each parsed on its own; false when the text is not one.
-// "YYYY/MM/DD hh:mm:ss", "YYYY-MM-DD hh:mm:ss", either with "T" for the space.
-bool ParseTimeValue(const std::string& text, std::int64_t& second);
-// "1,3-5": channel numbers 1-12, ascending, without repeats.
-bool ParseChannelList(const std::string& text, std::vector<int>& numbers);
-// "10s", "1min", "1h": whole seconds, at most a day.
-bool ParseDuration(const std::string& text, std::int64_t& seconds);
 
 // The default table name for the shape: ".csv" in place of ".dbf" for CSV.
 std::string ShapedTablePath(const std::string& tablePath, const conversion::TTableShape& shape);
