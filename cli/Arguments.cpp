@@ -3,6 +3,7 @@
 #include "TableGuard.h"
 #include "host/Host.h"
 #include "host/Translation.h"
+#include "TableNames.h"
 
 #include <set>
 
@@ -151,7 +152,7 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             return false;
         }
         // As "his2dbf *.HIS" reads in a folder of two recordings.
-        if (HasHistoryExtension(parsed.Output)) {
+        if (conversion::HasHistoryExtension(parsed.Output)) {
             error = "the table " + parsed.Output + " would replace a history file; to convert several files use -o DIR";
             return false;
         }
@@ -161,19 +162,9 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
     return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
 }
 
-std::string TablePathFor(const std::string& historyPath, const std::string& folder) {
-    const std::string historyFolder = host::FolderOf(historyPath);
-    std::string name = historyPath.substr(historyFolder.size());
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    name += ".dbf";
-    if (folder.empty()) return historyFolder + name;
-    return host::PathInFolder(folder, name);
-}
-
 std::string TableOf(const TArguments& arguments, const std::string& historyPath) {
     if (!arguments.Output.empty()) return arguments.Output;
-    return ShapedTablePath(TablePathFor(historyPath, arguments.OutputFolder), arguments.Shaping.Shape);
+    return conversion::ShapedTablePath(conversion::TablePathFor(historyPath, arguments.OutputFolder), arguments.Shaping.Shape);
 }
 
 }  // namespace cli

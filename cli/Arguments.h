@@ -23,10 +23,6 @@ struct TArguments {
 // Parses argv; on a usage error returns false and sets `error`.
 bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error);
 
-// The table beside `historyPath`, or in `folder` when it is not empty, named
-// after the history file with its extension replaced by ".dbf".
-std::string TablePathFor(const std::string& historyPath, const std::string& folder);
-
 // The table the command line converts `historyPath` into: OUT.dbf when it is
 // named, otherwise the table named after it, beside it or in -o DIR, with the
 // name the table's shape gives it.

@@ -6,13 +6,13 @@
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "TableGuard.h"
+#include "TableNames.h"
 #include "TableShape.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
 #include "StopSignals.h"
 
 #include <exception>
-#include <unordered_map>
 #include <vector>
 
 namespace cli {
@@ -40,16 +40,16 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
                        std::FILE* err, const TRunner& run, bool split) {
     // A quick answer before the conversion; what decides is the look the
     // run takes as it puts the table in place.
-    if (const std::string why = split ? std::string() : WhyNotReplacedByTable(table);
+    if (const std::string why = split ? std::string() : conversion::WhyNotReplacedByTable(table);
         !why.empty() && !host::IsSameFile(history, table)) {
-        const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + NotReplacedMessage(table, why);
+        const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + conversion::NotReplacedMessage(table, why);
         Print(err, "%s\n", line.c_str());
         return TFileResult::Failed;
     }
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
     conversion::TConversionReport report = terminal.Operations();
     report.StopRequested = [] { return host::StopSignal() != 0; };
-    report.WhyNotReplaced = WhyNotATable;
+    report.WhyNotReplaced = conversion::WhyNotATable;
     report.ShowNote = [err](const std::string& note) { Print(err, "his2dbf: note: %s\n", note.c_str()); };
     conversion::TConversionOutcome outcome;
     try {
@@ -80,16 +80,6 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
 
 namespace {
 
-// For each input of a batch, the earlier input whose table has the same
-// name in the folder, or the input itself when none has: two inputs of one
-// name (d1/x.HIS, d2/x.HIS), or one listed twice, would write one table.
-std::vector<std::size_t> FirstWithTheSameTable(const std::vector<std::string>& tables) {
-    std::vector<std::size_t> first(tables.size());
-    std::unordered_map<std::string, std::size_t> seen;
-    for (std::size_t i = 0; i < tables.size(); ++i) first[i] = seen.try_emplace(host::NameKey(tables[i]), i).first->second;
-    return first;
-}
-
 int ConvertAll(const TArguments& arguments) {
     const TRunner run = ShapedRunner(arguments.Shaping.Shape);
     const bool split = arguments.Shaping.Shape.SplitRows > 0;
@@ -102,7 +92,7 @@ int ConvertAll(const TArguments& arguments) {
     const std::vector<std::string>& inputs = arguments.Inputs;
     std::vector<std::string> tables;
     for (const std::string& input : inputs) tables.push_back(TableOf(arguments, input));
-    const std::vector<std::size_t> first = FirstWithTheSameTable(tables);
+    const std::vector<std::size_t> first = conversion::FirstWithTheSameTable(tables);
     // A stop ends the batch: the files not begun are left alone.
     const auto convert = [&](std::size_t i) {
         if (host::StopSignal() != 0) return TFileResult::Stopped;

@@ -41,11 +41,6 @@ enum class TChartResult { Drawn, Failed, Stopped };
 // before the chart is put in place leaves the one there as it was.
 TChartResult DrawChartFile(const TChartRequest& request);
 
-// True when `path` names nothing, or a file that begins as an SVG picture
-// does. Anything else there (a recording, a table, a folder) is not to be
-// replaced by a chart.
-bool MayBeReplacedByChart(const std::string& path);
-
 // Why the chart may not be written to its path: it would replace the
 // history file or the table of the same run, or a file there is not a
 // chart. Empty when it may.

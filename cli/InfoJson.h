@@ -12,7 +12,7 @@ namespace cli {
 
 // `start` is the first record's time.
 void PrintHistoryJson(const std::string& path, const conversion::THisData& data, const std::string& start,
-                      const TRecordingFacts& facts, std::FILE* out);
+                      const conversion::TRecordingFacts& facts, std::FILE* out);
 
 // The object of a history file that cannot be read or converted, whatever
 // the cause: {"file":…,"error":…}, the cause as the failure message gives it.

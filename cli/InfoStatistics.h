@@ -8,10 +8,6 @@
 
 namespace cli {
 
-void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out);
-
-// A value as the table shows it, without the padding; a value the table
-// leaves empty as "%.6g" would show it ("1e+15", "inf"), and "-" for none.
-std::string ValueShown(double value);
+void PrintRecordingFacts(const conversion::TRecordingFacts& facts, std::FILE* out);
 
 }  // namespace cli

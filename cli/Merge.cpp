@@ -32,7 +32,7 @@ int ConvertJoined(const TArguments& arguments) {
     const TRunner run = [&](const std::string& history, const std::string& table, const TConversionReport& report) {
         const TShapedCount count = CountMergedRows(inputs, shape);
         if (count.Fault.empty()) {
-            if (const std::string part = PartInTheWay(history, table, shape, count); !part.empty()) {
+            if (const std::string part = shape.SplitRows == 0 ? std::string() : PartInTheWay(history, table, count.Tables); !part.empty()) {
                 report.ShowMessage(part);
                 return TConversionOutcome::OutputFailed;
             }

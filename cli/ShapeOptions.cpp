@@ -1,7 +1,7 @@
 #include "ShapeOptions.h"
 
 #include "ShapeValues.h"
-#include "host/Host.h"
+#include "TableNames.h"
 
 #include <algorithm>
 
@@ -30,22 +30,21 @@ const char* const ShapeUsageText =
 
 namespace {
 
-// The formats: --format's value, the extension of their files, what they are called.
+// The formats: --format's value, what they are called.
 struct TFormatName {
     const char* Name;
     conversion::TTableFormat Format;
-    const char* Extension;
     const char* Called;
 };
 constexpr TFormatName Formats[] = {
-    {"dbf", conversion::TTableFormat::Dbf, "dbf", "a dBase table"},
-    {"csv", conversion::TTableFormat::Csv, "csv", "CSV text"},
-    {"xlsx", conversion::TTableFormat::Xlsx, "xlsx", "a workbook"},
+    {"dbf", conversion::TTableFormat::Dbf, "a dBase table"},
+    {"csv", conversion::TTableFormat::Csv, "CSV text"},
+    {"xlsx", conversion::TTableFormat::Xlsx, "a workbook"},
 };
 
-const TFormatName& FormatOf(const TTableShape& shape) {
+const TFormatName& FormatOf(conversion::TTableFormat format) {
     return *std::find_if(std::begin(Formats), std::end(Formats),
-                         [&](const TFormatName& format) { return format.Format == shape.Format; });
+                         [&](const TFormatName& known) { return known.Format == format; });
 }
 
 }  // namespace
@@ -138,33 +137,19 @@ bool FinishShapeOptions(TShapeOptions& options, std::string& error) {
     return true;
 }
 
-std::string ShapedTablePath(const std::string& tablePath, const TTableShape& shape) {
-    const std::string dbf = ".dbf";
-    if (shape.Format == conversion::TTableFormat::Dbf || tablePath.size() < dbf.size() ||
-        tablePath.compare(tablePath.size() - dbf.size(), dbf.size(), dbf) != 0)
-        return tablePath;
-    return tablePath.substr(0, tablePath.size() - dbf.size()) + "." + FormatOf(shape).Extension;
-}
-
 std::string FormatClash(const std::string& tablePath, const TTableShape& shape) {
-    const std::size_t nameStart = host::FolderOf(tablePath).size();
-    const std::size_t dot = tablePath.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart) return {};
-    std::string extension = tablePath.substr(dot + 1);
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    const TFormatName& written = FormatOf(shape);
-    const auto named = std::find_if(std::begin(Formats), std::end(Formats),
-                                    [&](const TFormatName& format) { return extension == format.Extension; });
-    if (named == std::end(Formats) || named->Format == shape.Format) return {};
-    const std::string stem = tablePath.substr(0, dot);
+    const std::optional<conversion::TTableFormat> named = conversion::FormatNamedBy(tablePath);
+    if (!named || *named == shape.Format) return {};
+    const TFormatName& written = FormatOf(shape.Format);
+    const TFormatName& other = FormatOf(*named);
     const std::string given = shape.Format == conversion::TTableFormat::Dbf
                                   ? std::string("a dBase table is written")
                                   : std::string("--format ") + written.Name + " writes " + written.Called;
-    const std::string other = named->Format == conversion::TTableFormat::Dbf
-                                  ? std::string("leave out --format ") + written.Name + " for a dBase table"
-                                  : std::string("give --format ") + named->Name + " for " + named->Called;
-    return "the table " + tablePath + " is named as " + named->Called + ", but " + given + "; name it " + stem + "." +
-           written.Extension + ", or " + other;
+    const std::string instead = other.Format == conversion::TTableFormat::Dbf
+                                    ? std::string("leave out --format ") + written.Name + " for a dBase table"
+                                    : std::string("give --format ") + other.Name + " for " + other.Called;
+    return "the table " + tablePath + " is named as " + other.Called + ", but " + given + "; name it " +
+           conversion::NamedForTheFormat(tablePath, shape) + ", or " + instead;
 }
 
 }  // namespace cli

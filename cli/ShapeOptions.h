@@ -24,9 +24,6 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
 // defaults that depend on others; false with `error` when they do not fit.
 bool FinishShapeOptions(TShapeOptions& options, std::string& error);
 
-// The default table name for the shape: ".csv" in place of ".dbf" for CSV.
-std::string ShapedTablePath(const std::string& tablePath, const conversion::TTableShape& shape);
-
 // Why a table named `tablePath` cannot be written in the shape's format:
 // its extension names the other one (".dbf" for CSV text, ".csv" for a
 // dBase table, in any case), which the programs that open it go by. Empty

@@ -16,32 +16,7 @@ using namespace conversion;
 
 namespace {
 
-// 1100000 as "1,100,000".
-std::string Grouped(std::uint64_t count) {
-    const std::string digits = std::to_string(count);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
-        grouped.push_back(digits[i]);
-    }
-    return grouped;
-}
-
-std::string Records(std::uint64_t count) { return Grouped(count) + (count == 1 ? " record" : " records"); }
-
-// What the conversion will write, or why the history file cannot be read
-// or converted.
-std::variant<TShapedCount, THisFault> CountOf(const std::string& history, const TTableShape& shape) {
-    auto read = ReadHisFile(history);
-    if (const auto* fault = std::get_if<THisFault>(&read)) return *fault;
-    try {
-        TShapedCount count = CountShapedRows(std::get<THisData>(read), shape);
-        if (!count.Fault.empty()) return THisFault{count.Fault};
-        return count;
-    } catch (const EConvertError& error) {
-        return THisFault{error.what()};
-    }
-}
+std::string Records(std::uint64_t count) { return GroupedDigits(count) + (count == 1 ? " record" : " records"); }
 
 }  // namespace
 
@@ -66,29 +41,17 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
     Print(notes,
                  "his2dbf: warning: %s; spreadsheets show only the first %s rows "
                  "(--every or --split-rows make smaller tables)\n",
-                 tables.c_str(), Grouped(SpreadsheetRows).c_str());
-}
-
-// Why the first part of a split table that may not be replaced is not,
-// or empty (ConvertOne looks at the name of a table that is not split).
-std::string PartInTheWay(const std::string& history, const std::string& table, const TTableShape& shape,
-                         const TShapedCount& count) {
-    if (shape.SplitRows == 0) return {};
-    for (std::uint64_t part = 1; part <= count.Tables; ++part) {
-        const std::string path = TablePartPath(table, part);
-        if (const std::string why = WhyNotReplacedByTable(path); !why.empty() && !host::IsSameFile(history, path))
-            return NotReplacedMessage(path, why);
-    }
-    return {};
+                 tables.c_str(), GroupedDigits(SpreadsheetRows).c_str());
 }
 
 
 TRunner ShapedRunner(const TTableShape& shape) {
     return [&shape](const std::string& history, const std::string& table, const TConversionReport& report) {
         // When the file cannot be read or converted, the conversion says why.
-        const auto counted = CountOf(history, shape);
+        const auto counted = CountShapedTables(history, shape);
         if (const auto* count = std::get_if<TShapedCount>(&counted)) {
-            if (const std::string part = PartInTheWay(history, table, shape, *count); !part.empty()) {
+            if (const std::string part = shape.SplitRows == 0 ? std::string() : PartInTheWay(history, table, count->Tables);
+                !part.empty()) {
                 report.ShowMessage(part);
                 return TConversionOutcome::OutputFailed;
             }
@@ -100,7 +63,7 @@ TRunner ShapedRunner(const TTableShape& shape) {
 }
 
 bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {
-    const auto counted = CountOf(path, shape);
+    const auto counted = CountShapedTables(path, shape);
     if (const auto* fault = std::get_if<THisFault>(&counted)) {
         Print(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
         return false;
@@ -111,7 +74,7 @@ bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FIL
 
 void PrintWrites(const TShapedCount& count, const TTableShape& shape, std::FILE* out) {
     Print(out, "  writes:     %s", Records(count.Rows).c_str());
-    if (count.Tables > 1) Print(out, " in %s tables of at most %s", Grouped(count.Tables).c_str(), Grouped(shape.SplitRows).c_str());
+    if (count.Tables > 1) Print(out, " in %s tables of at most %s", GroupedDigits(count.Tables).c_str(), GroupedDigits(shape.SplitRows).c_str());
     Print(out, " with these options\n");
 }
 

@@ -23,11 +23,6 @@ TRunner ShapedRunner(const conversion::TTableShape& shape);
 void PrintNotes(const std::string& history, const std::string& table, const conversion::TTableShape& shape,
                 const conversion::TShapedCount& count, std::FILE* notes);
 
-// Why the first part of a split table that may not be replaced is not, or
-// empty; `history` is a file the run reads.
-std::string PartInTheWay(const std::string& history, const std::string& table, const conversion::TTableShape& shape,
-                         const conversion::TShapedCount& count);
-
 // "  writes: N records ..." for `count` as the options make it.
 void PrintWrites(const conversion::TShapedCount& count, const conversion::TTableShape& shape, std::FILE* out);
 

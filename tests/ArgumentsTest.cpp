@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "TableNames.h"
+
 #include <gtest/gtest.h>
 
 using cli::TArguments;
@@ -51,11 +53,11 @@ TEST(Arguments, RefusesWhatItCannotRun) {
 }
 
 TEST(Arguments, TableIsNamedAfterTheHistoryFile) {
-    EXPECT_EQ(cli::TablePathFor("data/run1.HIS", ""), "data/run1.dbf");
-    EXPECT_EQ(cli::TablePathFor("run1.his", ""), "run1.dbf");
-    EXPECT_EQ(cli::TablePathFor("noext", ""), "noext.dbf");
-    EXPECT_EQ(cli::TablePathFor("a.b/run", ""), "a.b/run.dbf");
-    EXPECT_EQ(cli::TablePathFor("data/run1.HIS", "out/"), "out/run1.dbf");
+    EXPECT_EQ(conversion::TablePathFor("data/run1.HIS", ""), "data/run1.dbf");
+    EXPECT_EQ(conversion::TablePathFor("run1.his", ""), "run1.dbf");
+    EXPECT_EQ(conversion::TablePathFor("noext", ""), "noext.dbf");
+    EXPECT_EQ(conversion::TablePathFor("a.b/run", ""), "a.b/run.dbf");
+    EXPECT_EQ(conversion::TablePathFor("data/run1.HIS", "out/"), "out/run1.dbf");
 }
 
 TEST(Arguments, AnOptionThatTakesAValueIsGivenOnce) {
@@ -110,5 +112,5 @@ TEST(Arguments, TablesOfAFolderAreJoinedWithTheSystemsSeparator) {
         {"/", "/run1.dbf"},
 #endif
     };
-    for (const Row& row : rows) EXPECT_EQ(cli::TablePathFor("data/run1.HIS", row.Folder), row.Table) << row.Folder;
+    for (const Row& row : rows) EXPECT_EQ(conversion::TablePathFor("data/run1.HIS", row.Folder), row.Table) << row.Folder;
 }

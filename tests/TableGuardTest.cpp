@@ -86,12 +86,12 @@ TEST(TableGuard, OnlyATableOrTheTextThisProgramWritesMayBeReplaced) {
         testkit::WriteBytes(dir.File("t.dbf"), row.Bytes);
         host::TInputFile file;
         ASSERT_TRUE(file.Open(dir.File("t.dbf")).Ok);
-        EXPECT_EQ(cli::WhyNotATable(file), row.Table ? "" : "it is not a dBase table");
-        EXPECT_EQ(cli::WhyNotReplacedByTable(dir.File("t.dbf")), row.Table ? "" : "is there and is not a dBase table");
+        EXPECT_EQ(conversion::WhyNotATable(file), row.Table ? "" : "it is not a dBase table");
+        EXPECT_EQ(conversion::WhyNotReplacedByTable(dir.File("t.dbf")), row.Table ? "" : "is there and is not a dBase table");
     }
-    EXPECT_EQ(cli::WhyNotReplacedByTable(dir.File("missing.dbf")), "");
+    EXPECT_EQ(conversion::WhyNotReplacedByTable(dir.File("missing.dbf")), "");
     fs::create_directory(testkit::PathOf(dir.File("folder.dbf")));
-    EXPECT_EQ(cli::WhyNotReplacedByTable(dir.File("folder.dbf")), "is there and is not a dBase table");
+    EXPECT_EQ(conversion::WhyNotReplacedByTable(dir.File("folder.dbf")), "is there and is not a dBase table");
 }
 
 // A table that cannot be read may be one: it is refused for what it is.
@@ -104,17 +104,17 @@ TEST(TableGuard, ATableThatCannotBeReadIsRefusedSayingWhy) {
     HANDLE held = CreateFileW(testkit::PathOf(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const std::string why = cli::WhyNotReplacedByTable(path);
+    const std::string why = conversion::WhyNotReplacedByTable(path);
     CloseHandle(held);
     EXPECT_EQ(why, "is there and cannot be read (In use by another program)");
 #else
     fs::permissions(dir.Path, fs::perms::all);
     fs::permissions(testkit::PathOf(path), fs::perms::owner_write);
     std::string why;
-    if (!testkit::RunAsOrdinaryUser([&] { return cli::WhyNotReplacedByTable(path); }, why))
+    if (!testkit::RunAsOrdinaryUser([&] { return conversion::WhyNotReplacedByTable(path); }, why))
         GTEST_SKIP() << "no ordinary user to be had here";
     EXPECT_EQ(why, "is there and cannot be read (Permission denied)");
 #endif
-    EXPECT_EQ(cli::NotReplacedMessage(path, why),
+    EXPECT_EQ(conversion::NotReplacedMessage(path, why),
               "<" + path + "> " + why + "; it is left as it is (name another table)");
 }

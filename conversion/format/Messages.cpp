@@ -85,4 +85,14 @@ std::string ChartErrorMessage(const std::string& chartPath, const std::string& c
     return Tr("Chart <%s> could not be written: %s.", chartPath, cause);
 }
 
+std::string GroupedDigits(std::uint64_t count) {
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
+}
+
 }  // namespace conversion

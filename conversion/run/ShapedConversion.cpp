@@ -330,4 +330,16 @@ TConversionOutcome WriteShapedTables(const std::vector<std::string>& historyPath
     return TConversionOutcome::Converted;
 }
 
+std::variant<TShapedCount, THisFault> CountShapedTables(const std::string& historyPath, const TTableShape& shape) {
+    auto read = ReadHisFile(historyPath);
+    if (const auto* fault = std::get_if<THisFault>(&read)) return *fault;
+    try {
+        TShapedCount count = CountShapedRows(std::get<THisData>(read), shape);
+        if (!count.Fault.empty()) return THisFault{count.Fault};
+        return count;
+    } catch (const EConvertError& error) {
+        return THisFault{error.what()};
+    }
+}
+
 }  // namespace conversion

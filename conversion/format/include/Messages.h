@@ -33,6 +33,10 @@ std::string ChartErrorMessage(const std::string& chartPath, const std::string& c
 std::string HistoryCutShortCause();
 std::string HistoryChangedCause();
 
+// A count with its digits in groups of three: 1100000 as "1,100,000", the
+// same in every language.
+std::string GroupedDigits(std::uint64_t count);
+
 // `count` and `noun`, in the plural unless the count is 1: "1 channel",
 // "12 channels". English only.
 std::string Counted(std::uint64_t count, const std::string& noun);

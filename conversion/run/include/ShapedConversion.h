@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace conversion {
@@ -25,6 +26,9 @@ struct TShapedCount {
 };
 // Throws EConvertError when the start date or time is impossible.
 TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape);
+// The same for the history file at `historyPath`, read for its header: what
+// the conversion will write, or why the file cannot be read or converted.
+std::variant<TShapedCount, THisFault> CountShapedTables(const std::string& historyPath, const TTableShape& shape);
 
 // Converts `historyPath` into the table `tablePath`, or with shape.SplitRows
 // into its parts (TablePartPath). The outcome is shown through

@@ -3,11 +3,12 @@
 #include "OwnWorkbook.h"
 #include "TableShape.h"
 #include "host/Host.h"
+#include "host/Translation.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace cli {
+namespace conversion {
 namespace {
 
 std::uint32_t Little(const unsigned char* bytes, int width) {
@@ -37,7 +38,7 @@ bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
 }  // namespace
 
 std::string WhyNotATable(const host::TInputFile& existing) {
-    const std::string notATable = "it is not a dBase table";
+    const std::string notATable = Tr("it is not a dBase table");
     // dBase III: byte 0 the version, 4-7 the record count, 8-9 the header
     // length, 10-11 the record length; the records follow the header, and
     // a 0x1A may end the file.
@@ -64,16 +65,29 @@ std::string WhyNotReplacedByTable(const std::string& path) {
     if (host::NamesNothing(path)) return {};
     // A folder, a device or a pipe is no table; a file that cannot be read
     // may be one, and the user learns why it cannot be looked at.
-    const std::string notATable = "is there and is not a dBase table";
+    // TRANSLATORS: follows a path in the message below ("<run-1.dbf> is
+    // there and ...").
+    const std::string notATable = Tr("is there and is not a dBase table");
     if (!host::IsRegularFile(path)) return notATable;
     host::TInputFile file;
     if (const host::TIoStatus opened = file.Open(path); !opened.Ok)
-        return "is there and cannot be read (" + opened.Reason + ")";
+        return Tr("is there and cannot be read (%s)", opened.Reason);
     return WhyNotATable(file).empty() ? std::string() : notATable;
 }
 
 std::string NotReplacedMessage(const std::string& table, const std::string& why) {
-    return "<" + table + "> " + why + "; it is left as it is (name another table)";
+    // TRANSLATORS: the table, then why it is not replaced (one of the two
+    // texts above).
+    return Tr("<%s> %s; it is left as it is (name another table)", table, why);
+}
+
+std::string PartInTheWay(const std::string& historyPath, const std::string& tablePath, std::uint64_t parts) {
+    for (std::uint64_t part = 1; part <= parts; ++part) {
+        const std::string path = TablePartPath(tablePath, part);
+        if (const std::string why = WhyNotReplacedByTable(path); !why.empty() && !host::IsSameFile(historyPath, path))
+            return NotReplacedMessage(path, why);
+    }
+    return {};
 }
 
 bool HasHistoryExtension(const std::string& path) {
@@ -82,4 +96,4 @@ bool HasHistoryExtension(const std::string& path) {
     return end[0] == '.' && (end[1] | 0x20) == 'h' && (end[2] | 0x20) == 'i' && (end[3] | 0x20) == 's';
 }
 
-}  // namespace cli
+}  // namespace conversion

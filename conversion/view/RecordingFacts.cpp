@@ -2,10 +2,12 @@
 
 #include "DateTime.h"
 #include "RecordTimes.h"
+#include "ValueText.h"
 
-namespace cli {
+#include <cmath>
+#include <cstdio>
 
-using namespace conversion;
+namespace conversion {
 
 std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(const THisData& data,
                                                              const TRecordSelection& selection) {
@@ -41,4 +43,30 @@ std::string SecondsText(std::uint64_t ticks) {
     return text;
 }
 
-}  // namespace cli
+std::string ClockDuration(std::uint64_t ticks) {
+    const std::uint64_t seconds = ticks / 256;
+    std::string text;
+    const auto part = [&text](std::uint64_t value, const char* unit) {
+        if (!text.empty()) text += ' ';
+        text += std::to_string(value);
+        text += ' ';
+        text += unit;
+    };
+    if (seconds >= 86'400) part(seconds / 86'400, "d");
+    if (seconds >= 3'600) part(seconds / 3'600 % 24, "h");
+    part(seconds / 60 % 60, "min");
+    return text + " " + SecondsText(ticks % (60 * 256)) + " s";
+}
+
+std::string ValueShown(double value) {
+    if (std::isnan(value)) return "-";
+    const TValueText text = FormatValueText(value);
+    const std::string shown(text.data(), text.size());
+    const std::size_t start = shown.find_first_not_of(' ');
+    if (start != std::string::npos) return shown.substr(start);
+    char wide[32];
+    std::snprintf(wide, sizeof wide, "%.6g", value);
+    return wide;
+}
+
+}  // namespace conversion

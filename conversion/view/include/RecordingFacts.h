@@ -1,0 +1,39 @@
+// What is told about a recording beyond its header (his2dbf --info, the
+// window's look at a recording): the times of its first and last record and
+// the statistics of each channel's readings, and how its numbers are shown.
+#pragma once
+
+#include "HisFile.h"
+#include "RecordSelection.h"
+#include "RecordingStatistics.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace conversion {
+
+struct TRecordingFacts {
+    bool HasTimes = false;  // false when the records have no times to show
+    std::string TimesFault;  // then why not
+    std::string FirstRecord;  // "yyyy/mm/dd hh:nn:ss"
+    std::string LastRecord;
+    std::uint64_t DurationTicks = 0;  // from the first record to the last, in 1/256 s
+    std::vector<TChannelStatistics> Channels;
+};
+
+std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(
+    const THisData& data, const TRecordSelection& selection);
+
+// Seconds given in 1/256 s as a plain decimal: "3599", "0.5", "0.00390625".
+std::string SecondsText(std::uint64_t ticks);
+// The same as a clock reads it, the largest unit first: "59 min 59 s",
+// "1 d 2 h 0 min 5.5 s".
+std::string ClockDuration(std::uint64_t ticks);
+
+// A value as the table shows it, without the padding; a value the table
+// leaves empty as "%.6g" would show it ("1e+15", "inf"), and "-" for none.
+std::string ValueShown(double value);
+
+}  // namespace conversion
