@@ -7,6 +7,7 @@
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "StopSignals.h"
+#include "TableGuard.h"
 #include "host/Host.h"
 #include "host/Translation.h"
 

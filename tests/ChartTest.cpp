@@ -1,13 +1,17 @@
+#include "Chart.h"
 #include "ChartEnvelope.h"
 #include "ChartSvg.h"
 #include "ChartTimeAxis.h"
 #include "DateTime.h"
-#include "TimeText.h"
 #include "RecordSelection.h"
+#include "RecordingLook.h"
+#include "TimeText.h"
 
 #include "TestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace conversion;
 
@@ -158,4 +162,53 @@ TEST(RecordSelection, BucketsAreNotWalkedToChooseTheRecords) {
     ASSERT_TRUE(std::holds_alternative<TRecordSelection>(selected));
     EXPECT_EQ(std::get<TRecordSelection>(selected).FirstRecord, 10u);
     EXPECT_EQ(std::get<TRecordSelection>(selected).RecordCount, 0xFFFF'FFFFu - 10);
+}
+
+// The window's look at a recording reads each reading once for both the
+// statistics and the chart, and gets what --info and --chart get.
+TEST(RecordingLook, AgreesWithTheStatisticsAndTheChartReadApart) {
+    testkit::TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(3, 200'003, 7);
+    his.Channels[2].Samples[1234] = 65535;
+    his.Channels[0].Samples[99] = 0;
+    tools::WriteHisFile(dir.File("in.HIS"), his);
+    const THisData data = std::get<THisData>(ReadHisFile(dir.File("in.HIS")));
+    const TRecordSelection selection{1000, 150'000, {0, 2}};
+
+    std::vector<std::uint64_t> done;
+    const TLookOutcome outcome = LookAtRecording(data, selection, 900, "in.HIS", [&](std::uint64_t read, std::uint64_t total) {
+        EXPECT_EQ(total, 300'000u);
+        done.push_back(read);
+        return true;
+    });
+    ASSERT_TRUE(outcome.Look) << outcome.Fault;
+    ASSERT_TRUE(outcome.Look->HasChart);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.front(), 0u);
+    EXPECT_EQ(done.back(), 300'000u);
+
+    const auto facts = std::get<TRecordingFacts>(GatherRecordingFacts(data, selection));
+    const TRecordingFacts& looked = outcome.Look->Facts;
+    EXPECT_EQ(looked.FirstRecord, facts.FirstRecord);
+    EXPECT_EQ(looked.LastRecord, facts.LastRecord);
+    EXPECT_EQ(looked.DurationTicks, facts.DurationTicks);
+    ASSERT_EQ(looked.Channels.size(), facts.Channels.size());
+    for (std::size_t i = 0; i < facts.Channels.size(); ++i) {
+        EXPECT_EQ(looked.Channels[i].Channel, facts.Channels[i].Channel);
+        EXPECT_EQ(looked.Channels[i].Mean, facts.Channels[i].Mean);
+        EXPECT_EQ(looked.Channels[i].Minimum, facts.Channels[i].Minimum);
+        EXPECT_EQ(looked.Channels[i].AtFloor, facts.Channels[i].AtFloor);
+        EXPECT_EQ(looked.Channels[i].AtCeiling, facts.Channels[i].AtCeiling);
+    }
+    EXPECT_EQ(ChartSvg(outcome.Look->Chart), std::get<std::string>(DrawChart(data, selection, 900, "in.HIS")));
+
+    // Stopped part-way, it gives nothing and reads no further.
+    std::uint64_t lastAsked = 0;
+    const TLookOutcome stopped = LookAtRecording(data, selection, 900, "in.HIS", [&](std::uint64_t read, std::uint64_t) {
+        lastAsked = read;
+        return read < 100'000;
+    });
+    EXPECT_FALSE(stopped.Look);
+    EXPECT_TRUE(stopped.Fault.empty());
+    EXPECT_LT(lastAsked, 200'000u);
 }

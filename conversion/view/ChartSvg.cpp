@@ -10,14 +10,10 @@
 namespace conversion {
 namespace {
 
-constexpr int TitleHeight = 40;  // above the first strip
-constexpr int StripHeight = 100;
-constexpr int StripGap = 16;
-constexpr int AxisHeight = 46;  // below the last strip: ticks, times, dates
 constexpr const char* FontFamily = "DejaVu Sans, Arial, Helvetica, sans-serif";
-constexpr const char* GridColour = "#e2e2e2";
-constexpr const char* FrameColour = "#8c8c8c";
-constexpr const char* TextColour = "#333333";
+constexpr const char* GridColour = ChartGridColour;
+constexpr const char* FrameColour = ChartFrameColour;
+constexpr const char* TextColour = ChartTextColour;
 
 // A coordinate to one decimal, the same text in every locale.
 std::string Number(double value) {
@@ -29,13 +25,6 @@ std::string Number(double value) {
     if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
     if (out == "-0") out = "0";
     return out;
-}
-
-// A channel limit as a scale label: up to six significant digits.
-std::string LimitText(float limit) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(limit) + 0.0);  // -0 shows as 0
-    return text;
 }
 
 // Text for XML: the five special characters as entities; bytes that do not
@@ -79,12 +68,7 @@ std::string Point(double x, double y) {
     return point;
 }
 
-struct TFrame {
-    double Left, Top, Width, Height;
-    double X(double position) const { return Left + position * Width; }
-    // Raw 0 at the bottom edge, raw 65535 at the top one.
-    double Y(std::uint16_t raw) const { return Top + (1.0 - raw / 65535.0) * Height; }
-};
+using TFrame = TChartFrame;
 
 void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame,
                  const std::vector<TTimeTick>& ticks) {
@@ -95,7 +79,7 @@ void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame
            Number(frame.Width) + "\" height=\"" + Number(frame.Height) + "\" fill=\"#ffffff\" stroke=\"" +
            FrameColour + "\"/>\n";
     svg += "<path class=\"grid\" stroke=\"" + std::string(GridColour) + "\" d=\"";
-    for (const double fraction : {0.25, 0.5, 0.75}) {
+    for (const double fraction : ChartGridFractions) {
         svg += 'M' + Point(frame.Left, frame.Top + fraction * frame.Height) + 'H' + right;
     }
     for (const TTimeTick& tick : ticks) {
@@ -103,28 +87,22 @@ void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame
             svg += 'M' + Point(frame.X(tick.Position), frame.Top) + 'V' + bottom;
     }
     svg += "\"/>\n";
-    const std::string labelX = Number(frame.Left - 6);
-    svg += "<text class=\"name\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height / 2 + 5) +
+    const std::string labelX = Number(frame.Left - ChartLabelGap);
+    svg += "<text class=\"name\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height / 2 + ChartNameDrop) +
            "\" text-anchor=\"end\" font-size=\"14\" font-weight=\"bold\" fill=\"" + pen + "\">CH " +
            std::to_string(strip.Channel + 1) + "</text>\n";
-    svg += "<text class=\"high\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + 10) + "\" text-anchor=\"end\">" +
-           XmlText(LimitText(strip.High)) + "</text>\n";
-    svg += "<text class=\"low\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height - 1) +
-           "\" text-anchor=\"end\">" + XmlText(LimitText(strip.Low)) + "</text>\n";
+    svg += "<text class=\"high\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + ChartHighDrop) + "\" text-anchor=\"end\">" +
+           XmlText(ChartLimitText(strip.High)) + "</text>\n";
+    svg += "<text class=\"low\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height - ChartLowRise) +
+           "\" text-anchor=\"end\">" + XmlText(ChartLimitText(strip.Low)) + "</text>\n";
 
     // The envelope as one closed outline: the highest readings left to right,
     // then the lowest back. Its stroke keeps a flat trace a line wide.
     std::string outline;
-    std::vector<std::string> lower;
-    const auto columns = static_cast<double>(strip.Columns.size());
-    for (std::size_t c = 0; c < strip.Columns.size(); ++c) {
-        const TEnvelopeColumn& column = strip.Columns[c];
-        if (!column.HasReadings()) continue;
-        const std::string x = Number(frame.X((static_cast<double>(c) + 0.5) / columns));
-        outline += (outline.empty() ? "M" : " ") + x + "," + Number(frame.Y(column.Highest));
-        lower.push_back(x + "," + Number(frame.Y(column.Lowest)));
+    for (const TChartPoint& point : EnvelopeOutline(strip, frame)) {
+        outline += outline.empty() ? "M" : " ";
+        outline += Point(point.X, point.Y);
     }
-    for (auto point = lower.rbegin(); point != lower.rend(); ++point) outline += " " + *point;
     if (!outline.empty())
         svg += "<path class=\"envelope\" fill=\"" + pen + "\" stroke=\"" + pen +
                "\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"" + outline + "Z\"/>\n";
@@ -135,16 +113,16 @@ void AppendTimeAxis(std::string& svg, const std::vector<TTimeTick>& ticks, const
     const double base = frame.Top + frame.Height;
     svg += "<g class=\"time-axis\">\n<path stroke=\"" + std::string(FrameColour) + "\" d=\"";
     for (const TTimeTick& tick : ticks)
-        svg += 'M' + Point(frame.X(tick.Position), base) + "v5";
+        svg += 'M' + Point(frame.X(tick.Position), base) + 'v' + std::to_string(ChartTickLength);
     svg += "\"/>\n";
     for (const TTimeTick& tick : ticks) {
         // Labels at the ends stay inside the picture.
         const char* anchor = tick.Position < 0.02 ? "start" : tick.Position > 0.98 ? "end" : "middle";
         const std::string x = Number(frame.X(tick.Position));
-        svg += "<text class=\"time\" x=\"" + x + "\" y=\"" + Number(base + 18) + "\" text-anchor=\"" + anchor +
+        svg += "<text class=\"time\" x=\"" + x + "\" y=\"" + Number(base + ChartTimeBase) + "\" text-anchor=\"" + anchor +
                "\">" + tick.Label + "</text>\n";
         if (!tick.Date.empty())
-            svg += "<text class=\"date\" x=\"" + x + "\" y=\"" + Number(base + 33) + "\" text-anchor=\"" + anchor +
+            svg += "<text class=\"date\" x=\"" + x + "\" y=\"" + Number(base + ChartDateBase) + "\" text-anchor=\"" + anchor +
                    "\">" + tick.Date + "</text>\n";
     }
     svg += "</g>\n";
@@ -158,12 +136,50 @@ const char* PenColour(int channel) {
     return Pens[static_cast<std::size_t>(channel) % std::size(Pens)];
 }
 
+int ChartHeight(const TChart& chart) {
+    return ChartTitleHeight + static_cast<int>(PlotsFrame(chart).Height) + ChartAxisHeight;
+}
+
+TChartFrame StripFrame(const TChart& chart, int strip) {
+    return {ChartLeftMargin, static_cast<double>(ChartTitleHeight + strip * (ChartStripHeight + ChartStripGap)),
+            static_cast<double>(ChartColumns(chart.Width)), ChartStripHeight};
+}
+
+TChartFrame PlotsFrame(const TChart& chart) {
+    const int strips = static_cast<int>(chart.Strips.size());
+    const int plotHeight = strips > 0 ? strips * ChartStripHeight + (strips - 1) * ChartStripGap : 0;
+    return {ChartLeftMargin, ChartTitleHeight, static_cast<double>(ChartColumns(chart.Width)),
+            static_cast<double>(plotHeight)};
+}
+
+std::vector<TTimeTick> ChartTicks(const TChart& chart) {
+    return TimeTicks(chart.FirstMs, chart.SpanMs, ChartColumns(chart.Width));
+}
+
+std::string ChartLimitText(float limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(limit) + 0.0);  // -0 shows as 0
+    return text;
+}
+
+std::vector<TChartPoint> EnvelopeOutline(const TChartStrip& strip, const TChartFrame& frame) {
+    std::vector<TChartPoint> outline, lower;
+    const auto columns = static_cast<double>(strip.Columns.size());
+    for (std::size_t c = 0; c < strip.Columns.size(); ++c) {
+        const TEnvelopeColumn& column = strip.Columns[c];
+        if (!column.HasReadings()) continue;
+        const double x = frame.X((static_cast<double>(c) + 0.5) / columns);
+        outline.push_back({x, frame.Y(column.Highest)});
+        lower.push_back({x, frame.Y(column.Lowest)});
+    }
+    outline.insert(outline.end(), lower.rbegin(), lower.rend());
+    return outline;
+}
+
 std::string ChartSvg(const TChart& chart) {
     const int strips = static_cast<int>(chart.Strips.size());
-    const int plotHeight = strips > 0 ? strips * StripHeight + (strips - 1) * StripGap : 0;
-    const int height = TitleHeight + plotHeight + AxisHeight;
-    const double plotWidth = ChartColumns(chart.Width);
-    const std::vector<TTimeTick> ticks = TimeTicks(chart.FirstMs, chart.SpanMs, plotWidth);
+    const int height = ChartHeight(chart);
+    const std::vector<TTimeTick> ticks = ChartTicks(chart);
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(chart.Width) + "\" height=\"" +
@@ -172,14 +188,11 @@ std::string ChartSvg(const TChart& chart) {
            "\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     svg += "<text class=\"title\" x=\"" + std::to_string(ChartLeftMargin) +
-           "\" y=\"24\" font-size=\"14\"><tspan font-weight=\"bold\">" + XmlText(chart.Title) +
-           "</tspan><tspan dx=\"16\">" + XmlText(chart.Subtitle) + "</tspan></text>\n";
-    for (int i = 0; i < strips; ++i) {
-        const TFrame frame{ChartLeftMargin, static_cast<double>(TitleHeight + i * (StripHeight + StripGap)),
-                           plotWidth, StripHeight};
-        AppendStrip(svg, chart.Strips[static_cast<std::size_t>(i)], frame, ticks);
-    }
-    AppendTimeAxis(svg, ticks, TFrame{ChartLeftMargin, TitleHeight, plotWidth, static_cast<double>(plotHeight)});
+           "\" y=\"" + std::to_string(ChartTitleBase) + "\" font-size=\"" + std::to_string(ChartLargeFontSize) +
+           "\"><tspan font-weight=\"bold\">" + XmlText(chart.Title) + "</tspan><tspan dx=\"" +
+           std::to_string(ChartSubtitleGap) + "\">" + XmlText(chart.Subtitle) + "</tspan></text>\n";
+    for (int i = 0; i < strips; ++i) AppendStrip(svg, chart.Strips[static_cast<std::size_t>(i)], StripFrame(chart, i), ticks);
+    AppendTimeAxis(svg, ticks, PlotsFrame(chart));
     svg += "</svg>\n";
     return svg;
 }

@@ -9,8 +9,7 @@
 
 namespace conversion {
 
-std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(const THisData& data,
-                                                             const TRecordSelection& selection) {
+TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& selection) {
     TRecordingFacts facts;
     const auto times = RecordClockOf(data.Header);
     if (const auto* fault = std::get_if<THisFault>(&times)) {
@@ -26,6 +25,12 @@ std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(const THisData& da
     } else {
         facts.TimesFault = "there are no records";
     }
+    return facts;
+}
+
+std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(const THisData& data,
+                                                             const TRecordSelection& selection) {
+    TRecordingFacts facts = RecordingTimes(data, selection);
     auto statistics = ChannelStatistics(data, selection);
     if (auto* fault = std::get_if<THisFault>(&statistics)) return *fault;
     facts.Channels = std::move(std::get<std::vector<TChannelStatistics>>(statistics));

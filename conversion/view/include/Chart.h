@@ -1,12 +1,16 @@
 // A recording drawn as a chart: its envelope in pixel columns, its time
-// axis and its scales, as the SVG text of one picture.
+// axis and its scales, as a model (ChartSvg.h) that the SVG text of one
+// picture is written from and a window paints.
 #pragma once
 
+#include "ChartSvg.h"
 #include "HisFile.h"
 #include "RecordSelection.h"
+#include "RecordTimes.h"
 
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace conversion {
 
@@ -16,6 +20,14 @@ constexpr int MaxChartWidth = 10'000;  // keeps the picture, and the memory it t
 
 // The chart of the selected records and channels, `width` pixels wide,
 // headed by `title` (UTF-8) and the times of the first and last record.
+std::variant<TChart, THisFault> ChartOf(const THisData& data, const TRecordSelection& selection, int width,
+                                        const std::string& title);
+// The same from the channels' envelopes, one column per pixel column of
+// the plot (ChartColumns), read already.
+TChart ChartOfEnvelopes(const THisData& data, const TRecordClock& clock, const TRecordSelection& selection, int width,
+                        const std::string& title, std::vector<TChannelEnvelope> envelopes);
+
+// ChartOf as SVG text.
 std::variant<std::string, THisFault> DrawChart(const THisData& data, const TRecordSelection& selection, int width,
                                                const std::string& title);
 

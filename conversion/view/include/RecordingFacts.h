@@ -23,6 +23,9 @@ struct TRecordingFacts {
     std::vector<TChannelStatistics> Channels;
 };
 
+// The facts without the channels' statistics: the record times alone.
+TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& selection);
+
 std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(
     const THisData& data, const TRecordSelection& selection);
 

@@ -30,6 +30,11 @@ inline std::uint32_t ColumnOfRecord(std::uint64_t offset, std::uint64_t records,
     return static_cast<std::uint32_t>(offset * columns / records);
 }
 
+// Adds `count` readings, from record `offset` of `records`, to the columns
+// of one channel's envelope.
+void AddToEnvelope(std::vector<TEnvelopeColumn>& columns, std::uint64_t records, std::uint32_t offset,
+                   const std::uint16_t* readings, std::uint32_t count);
+
 // The envelope of each selected channel over the selected records.
 std::variant<std::vector<TChannelEnvelope>, THisFault> ChartEnvelope(const THisData& data,
                                                                      const TRecordSelection& selection,
