@@ -36,9 +36,9 @@ TTempDir::~TTempDir() {
     std::filesystem::remove_all(Path, ignored);
 }
 
-std::vector<std::string> TTempDir::Entries() const {
+std::vector<std::string> TTempDir::EntriesOf(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Path)) names.push_back(Utf8Of(entry.path().filename()));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(Utf8Of(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

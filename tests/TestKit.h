@@ -36,7 +36,9 @@ public:
 
     std::string File(const std::string& name) const { return Utf8Of(Path / PathOf(name)); }
     // Names of the entries in the folder, sorted.
-    std::vector<std::string> Entries() const;
+    std::vector<std::string> Entries() const { return EntriesOf(Path); }
+    // The same of any folder.
+    static std::vector<std::string> EntriesOf(const std::filesystem::path& folder);
 
     std::filesystem::path Path;
 };

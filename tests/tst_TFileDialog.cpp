@@ -18,8 +18,16 @@ public:
         Offered = dialog.FileName;
         return Answer;
     }
+    std::optional<std::vector<std::string>> AskFileNames(const window::TFileDialog&) override { return std::nullopt; }
+    std::optional<std::string> AskFolder(const window::TFolderDialog&) override { return std::nullopt; }
     void ShowMessage(const std::string&, const std::string&) override {}
     void ShowError(const std::string&, const std::string&) override {}
+    std::optional<window::TTableOptions> AskTableOptions(const window::TTableOptions&, const TOptionsCheck&) override {
+        return std::nullopt;
+    }
+    window::TLookAnswer ShowRecording(window::TRecordingView&, const std::function<void()>&) override {
+        return window::TLookAnswer::Closed;
+    }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace window {
 
@@ -17,12 +18,32 @@ public:
     // Asks for a name; false when the user cancelled or chose an empty name.
     // An accepted name is kept in FileName.
     bool Execute();
+    // An open dialog that takes several files: false when the user
+    // cancelled or chose none. The names are kept in FileNames, the first
+    // also in FileName.
+    bool ExecuteSeveral();
 
     TKind Kind;
     std::string Title;
     std::string Filter;      // pairs "description|pattern;pattern", separated by "|"
     std::string DefaultExt;  // added to a name given without extension
     std::string FileName;
+    std::vector<std::string> FileNames;
+
+private:
+    TUserDialogs& Dialogs;
+};
+
+// A dialog that chooses a folder, keeping the last one chosen.
+class TFolderDialog {
+public:
+    explicit TFolderDialog(TUserDialogs& dialogs) : Dialogs(dialogs) {}
+
+    // False when the user cancelled or chose no folder.
+    bool Execute();
+
+    std::string Title;
+    std::string FolderName;
 
 private:
     TUserDialogs& Dialogs;

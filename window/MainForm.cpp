@@ -1,17 +1,30 @@
 #include "MainForm.h"
 
 #include "Application.h"
-#include "Conversion.h"
+#include "ChartOutput.h"
 #include "FormDesign.h"
 #include "HisFile.h"
 #include "Messages.h"
+#include "RecordingView.h"
+#include "ShapedConversion.h"
+#include "TableGuard.h"
+#include "TableNames.h"
 #include "UserDialogs.h"
+#include "host/Host.h"
+
+#ifndef HIS2DBF_VERSION
+#define HIS2DBF_VERSION "0.0.0"
+#endif
 
 namespace window {
 
 TMainFormSteps::TMainFormSteps(TUserDialogs& dialogs, TFormFace& face, std::string applicationTitle)
     : OpenDialog_HIS(TFileDialog::TKind::Open, dialogs),
       SaveDialog_DBF(TFileDialog::TKind::Save, dialogs),
+      OpenDialog_Several(TFileDialog::TKind::Open, dialogs),
+      FolderDialog_Tables(dialogs),
+      SaveDialog_Chart(TFileDialog::TKind::Save, dialogs),
+      Version(HIS2DBF_VERSION),
       Dialogs(dialogs),
       Face(face),
       Title(std::move(applicationTitle)) {
@@ -20,11 +33,17 @@ TMainFormSteps::TMainFormSteps(TUserDialogs& dialogs, TFormFace& face, std::stri
     SaveDialog_DBF.Title = design::SaveTitle;
     SaveDialog_DBF.Filter = design::SaveFilter;
     SaveDialog_DBF.DefaultExt = design::SaveDefaultExt;
+    OpenDialog_Several.Title = SeveralFilesTitle();
+    OpenDialog_Several.Filter = design::OpenFilter;
+    FolderDialog_Tables.Title = FolderTitle();
+    SaveDialog_Chart.Title = ChartSaveTitle();
+    SaveDialog_Chart.Filter = ChartFilter();
+    SaveDialog_Chart.DefaultExt = ChartDefaultExt;
 }
 
 void TMainFormSteps::SpeedButton1Click() {
     if (!OpenDialog_HIS.Execute()) return;
-    if (!SaveDialog_DBF.Execute()) return;
+    if (!AskTableName()) return;
     Convert();
 }
 
@@ -37,12 +56,35 @@ void TMainFormSteps::ConvertFrom(const std::string& historyPath) {
         return;
     }
     OpenDialog_HIS.FileName = historyPath;
-    if (!SaveDialog_DBF.Execute()) return;
+    if (!AskTableName()) return;
     Convert();
 }
 
-void TMainFormSteps::Convert() {
-    Face.PaintNow();
+bool TMainFormSteps::AskTableName() {
+    // CSV text and workbooks are offered as such; otherwise this is the
+    // recorder's dialog.
+    switch (ChosenShape.Format) {
+    case conversion::TTableFormat::Csv:
+        SaveDialog_DBF.Filter = CsvFilter;
+        break;
+    case conversion::TTableFormat::Xlsx:
+        SaveDialog_DBF.Filter = XlsxFilter;
+        break;
+    case conversion::TTableFormat::Dbf:
+        SaveDialog_DBF.Filter = design::SaveFilter;
+        break;
+    }
+    SaveDialog_DBF.DefaultExt = conversion::TableExtension(ChosenShape.Format);
+    // A name kept from a table of another format is offered for this one;
+    // while the format stays, the name stays as it was given.
+    if (NamedFormat != ChosenShape.Format && conversion::NamedForTheOtherFormat(SaveDialog_DBF.FileName, ChosenShape))
+        SaveDialog_DBF.FileName = conversion::NamedForTheFormat(SaveDialog_DBF.FileName, ChosenShape);
+    if (!SaveDialog_DBF.Execute()) return false;
+    NamedFormat = ChosenShape.Format;
+    return true;
+}
+
+conversion::TConversionReport TMainFormSteps::RunReport() {
     conversion::TConversionReport report;
     report.ShowGauge = [this](bool visible) { Face.ShowGauge(visible); };
     report.SetPercent = [this](int percent) {
@@ -61,13 +103,134 @@ void TMainFormSteps::Convert() {
     // The run pumps nothing for the first interval: a short run looks as
     // it always did.
     LastEvents = std::chrono::steady_clock::now();
-    IsRunning = true;
-    struct TRunning {
-        bool& Flag;
-        ~TRunning() { Flag = false; }
-    } running{IsRunning};
-    conversion::RunConversion(OpenDialog_HIS.FileName, SaveDialog_DBF.FileName, report);
+    return report;
 }
+
+void TMainFormSteps::Convert() {
+    Face.PaintNow();
+    if (!ChosenShape.IsPlain()) return ConvertShaped();
+    const conversion::TConversionReport report = RunReport();
+    const TRunning running(IsRunning);
+    const conversion::TConversionOutcome outcome =
+        conversion::RunConversion(OpenDialog_HIS.FileName, SaveDialog_DBF.FileName, report);
+    if (outcome != conversion::TConversionOutcome::Converted) return;
+    // The plain table has a record per sample.
+    auto read = conversion::ReadHisFile(OpenDialog_HIS.FileName);
+    if (const auto* data = std::get_if<conversion::THisData>(&read))
+        WarnOfLongTable(SaveDialog_DBF.FileName, data->SampleCount());
+}
+
+void TMainFormSteps::ConvertShaped() {
+    const std::string& history = OpenDialog_HIS.FileName;
+    const std::string& table = SaveDialog_DBF.FileName;
+    const bool split = ChosenShape.SplitRows > 0;
+    // The command line's guards: a name for the other format, and what is
+    // there in place of the table or its parts, unless it is a table.
+    if (const auto named = conversion::FormatNamedBy(table); named && *named != ChosenShape.Format)
+        return ShowMessage(
+            FormatClashMessage(table, *named, ChosenShape.Format, conversion::NamedForTheFormat(table, ChosenShape)));
+    const auto counted = conversion::CountShapedTables(history, ChosenShape);
+    if (const auto* count = std::get_if<conversion::TShapedCount>(&counted); count && split) {
+        if (const std::string part = conversion::PartInTheWay(history, table, count->Tables); !part.empty())
+            return ShowMessage(part);
+    } else if (!split && !host::IsSameFile(history, table)) {
+        if (const std::string why = conversion::WhyNotReplacedByTable(table); !why.empty())
+            return ShowMessage(conversion::NotReplacedMessage(table, why));
+    }
+    conversion::TConversionReport report = RunReport();
+    report.WhyNotReplaced = conversion::WhyNotATable;
+    // The message comes once the run is over, with what was applied or
+    // the cause of the failure.
+    std::string message, cause;
+    report.ShowMessage = [&message](const std::string& text) { message = text; };
+    report.ShowCause = [&cause](const std::string& text) { cause = text; };
+    std::vector<std::string> notes;
+    report.ShowNote = [&notes](const std::string& text) { notes.push_back(text); };
+    conversion::TConversionOutcome outcome;
+    {
+        const TRunning running(IsRunning);
+        Face.ShowOptionsNote({});
+        struct TNoteBack {
+            TFormFace& Face;
+            std::string Note;
+            ~TNoteBack() { Face.ShowOptionsNote(Note); }
+        } noteBack{Face, AppliedOptionsLine(ChosenShape)};
+        outcome = conversion::RunShapedConversion(history, table, ChosenShape, report);
+    }
+    if (outcome == conversion::TConversionOutcome::Stopped) return;
+    if (outcome != conversion::TConversionOutcome::Converted) {
+        if (!cause.empty()) message += "\n" + cause;
+        return ShowMessage(message);
+    }
+    if (const auto* count = std::get_if<conversion::TShapedCount>(&counted); count && count->Rows == 0)
+        notes.push_back(NoRecordsNote(history));
+    for (const std::string& note : notes) message += "\n" + note;
+    ShowMessage(message + "\n\n" + AppliedOptionsLine(ChosenShape));
+    if (const auto* count = std::get_if<conversion::TShapedCount>(&counted))
+        WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, count->LargestTable);
+}
+
+void TMainFormSteps::WarnOfLongTable(const std::string& tablePath, std::uint64_t records) {
+    // A workbook puts the rows past a sheet's on further sheets.
+    if (records > conversion::SpreadsheetRows && ChosenShape.Format != conversion::TTableFormat::Xlsx)
+        ShowMessage(SpreadsheetWarning(tablePath, records));
+}
+
+void TMainFormSteps::TableOptionsClick() {
+    const auto check = [](const TTableOptions& options) -> std::optional<TOptionsRefusal> {
+        auto shaped = ShapeOf(options);
+        if (auto* refusal = std::get_if<TOptionsRefusal>(&shaped)) return std::move(*refusal);
+        return std::nullopt;
+    };
+    const std::optional<TTableOptions> chosen = Dialogs.AskTableOptions(ChosenOptions, check);
+    if (!chosen) return;
+    auto shaped = ShapeOf(*chosen);
+    // The dialog checked them; a face that did not leaves them as they were.
+    if (!std::holds_alternative<conversion::TTableShape>(shaped)) return;
+    const bool wasPlain = ChosenShape.IsPlain();
+    ChosenOptions = *chosen;
+    ChosenShape = std::get<conversion::TTableShape>(shaped);
+    if (!wasPlain || !ChosenShape.IsPlain()) Face.ShowOptionsNote(AppliedOptionsLine(ChosenShape));
+}
+
+void TMainFormSteps::ConvertSeveralClick() {
+    if (!OpenDialog_Several.ExecuteSeveral()) return;
+    ConvertSeveral(OpenDialog_Several.FileNames);
+}
+
+void TMainFormSteps::LookAtRecordingClick() {
+    if (!OpenDialog_HIS.Execute()) return;
+    TLookAnswer answer;
+    {
+        TRecordingView view(OpenDialog_HIS.FileName);
+        answer = Dialogs.ShowRecording(view, [this, &view] { SaveChart(view); });
+    }
+    if (answer == TLookAnswer::Convert) ConvertFrom(OpenDialog_HIS.FileName);
+}
+
+void TMainFormSteps::SaveChart(const TRecordingView& view) {
+    if (!view.Finished() || !view.HasChart()) return;
+    const std::string& history = view.HistoryPath();
+    if (SaveDialog_Chart.FileName.empty() || host::FolderOf(SaveDialog_Chart.FileName) != host::FolderOf(history)) {
+        const std::string table = conversion::TablePathFor(history, "");
+        SaveDialog_Chart.FileName = table.substr(0, table.size() - 4) + "." + ChartDefaultExt;
+    }
+    if (!SaveDialog_Chart.Execute()) return;
+    const std::string& chart = SaveDialog_Chart.FileName;
+    if (const std::string clash = conversion::ChartInTheWay(history, chart, ""); !clash.empty())
+        return ShowMessage(conversion::ChartErrorMessage(chart, clash));
+    conversion::TConversionReport waiting;
+    waiting.ShowWaiting = [this](const std::string& text) {
+        Face.SetCaption(text.empty() ? std::string(design::Caption) : text + " - " + design::Caption);
+    };
+    const conversion::TChartPlacement placed =
+        conversion::PutChartInPlace(chart, conversion::ChartSvg(view.Chart()), waiting);
+    if (placed.Stopped) return;
+    ShowMessage(placed.Failure.empty() ? conversion::ChartWrittenMessage(chart)
+                                       : conversion::ChartErrorMessage(chart, placed.Failure));
+}
+
+void TMainFormSteps::AboutClick() { Dialogs.ShowMessage(AboutCaption(), AboutText(Version)); }
 
 void TMainFormSteps::KeepAlive() {
     const auto now = std::chrono::steady_clock::now();
@@ -93,6 +256,30 @@ void TMainFormSteps::Click() {
 
 void TMainFormSteps::ClickWith(const std::string& historyPath) {
     Guarded([&] { ConvertFrom(historyPath); });
+}
+
+void TMainFormSteps::ClickWithFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> histories;
+    for (const std::string& path : paths)
+        if (IsHistoryFileName(path)) histories.push_back(path);
+    if (histories.size() == 1) return ClickWith(histories.front());
+    if (histories.empty()) return;
+    Guarded([&] { ConvertSeveral(histories); });
+}
+
+void TMainFormSteps::MenuCommand(TMenuCommand command) {
+    Guarded([&] {
+        switch (command) {
+        case TMenuCommand::TableOptions:
+            return TableOptionsClick();
+        case TMenuCommand::ConvertSeveral:
+            return ConvertSeveralClick();
+        case TMenuCommand::LookAtRecording:
+            return LookAtRecordingClick();
+        case TMenuCommand::About:
+            return AboutClick();
+        }
+    });
 }
 
 bool TMainFormSteps::MayClose() {

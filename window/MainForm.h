@@ -1,19 +1,26 @@
 // The click handler's steps as both faces run them: the open dialog, the
 // save dialog, the conversion on the window's thread with the gauge moving,
-// and errors to the error display. A face builds the window with its own
+// and errors to the error display; and the additions of the window's menu
+// (WindowTexts.h): the table options, several files into a folder, a look
+// at a recording and the about box. A face builds the window with its own
 // toolkit and lends it to these steps through TFormFace.
 #pragma once
 
+#include "Conversion.h"
 #include "FileDialog.h"
+#include "TableOptions.h"
+#include "WindowTexts.h"
 
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace window {
 
 class TUserDialogs;
+class TRecordingView;
 
 // What the steps ask of the window.
 class TFormFace {
@@ -34,6 +41,10 @@ public:
     virtual void ProcessPaintAndSystemEvents() = 0;
     // Closes the window, which ends the program.
     virtual void CloseNow() = 0;
+    // Shows `note` (one line, in the gauge strip, in the gauge's colours)
+    // while no run goes on; an empty note shows nothing there. Only called
+    // once table options are chosen.
+    virtual void ShowOptionsNote(const std::string& note) = 0;
 };
 
 class TMainFormSteps {
@@ -55,6 +66,31 @@ public:
     // the window. Ignored while a run is going on.
     void Click();
     void ClickWith(const std::string& historyPath);
+    // Files dropped on the window: one history file goes on as ClickWith
+    // does, several to the folder dialog of Convert several files; other
+    // files are left out, and nothing but them does nothing.
+    void ClickWithFiles(const std::vector<std::string>& paths);
+    // A command of the window's menu, run as a click is.
+    void MenuCommand(TMenuCommand command);
+
+    // The menu's commands, each as its steps go.
+    // Table options: the dialog; the choices hold until the program ends.
+    void TableOptionsClick();
+    // An open dialog of several history files, then ConvertSeveral.
+    void ConvertSeveralClick();
+    // The folder dialog, then each file converted into the folder under its
+    // own name, with the table options, the gauge over all of them; one
+    // message at the end. A stop ends the file in progress cleanly and
+    // leaves the rest.
+    void ConvertSeveral(const std::vector<std::string>& historyPaths);
+    // The open dialog, then the look at the chosen recording; "Convert…"
+    // goes on to the save dialog with it.
+    void LookAtRecordingClick();
+    void AboutClick();
+
+    // The table options chosen, and the shape they make.
+    const TTableOptions& Options() const { return ChosenOptions; }
+    const conversion::TTableShape& Shape() const { return ChosenShape; }
 
     // The error display: error icon, the application title as caption, the
     // text with its full stop.
@@ -79,12 +115,33 @@ public:
 
     TFileDialog OpenDialog_HIS;
     TFileDialog SaveDialog_DBF;
+    TFileDialog OpenDialog_Several;
+    TFolderDialog FolderDialog_Tables;
+    TFileDialog SaveDialog_Chart;
+    // The version the about box shows.
+    std::string Version;
     // The least time between two rounds of ProcessPaintAndSystemEvents
     // during a run.
     std::chrono::milliseconds EventInterval{200};
 
 private:
     void Convert();
+    void ConvertShaped();
+    // Offers the save dialog for the table options' format.
+    bool AskTableName();
+    // The report of one run on this window: the gauge, the events while it
+    // runs, the stop.
+    conversion::TConversionReport RunReport();
+    // The run goes on: the flag is set for as long as the object lives.
+    struct TRunning {
+        explicit TRunning(bool& flag) : Flag(flag) { Flag = true; }
+        ~TRunning() { Flag = false; }
+        bool& Flag;
+    };
+    // After the success message: the table (or the first part) holds more
+    // records than a spreadsheet shows.
+    void WarnOfLongTable(const std::string& tablePath, std::uint64_t records);
+    void SaveChart(const TRecordingView& view);
     void KeepAlive();
     template <class TStep> void Guarded(TStep step);
 
@@ -94,6 +151,10 @@ private:
     bool IsRunning = false;
     bool StopWasRequested = false;
     std::chrono::steady_clock::time_point LastEvents;
+    TTableOptions ChosenOptions;
+    conversion::TTableShape ChosenShape;
+    // The format SaveDialog_DBF's name was last given for.
+    conversion::TTableFormat NamedFormat = conversion::TTableFormat::Dbf;
 };
 
 }  // namespace window

@@ -19,6 +19,15 @@ public:
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void ShowError(const std::string& caption, const std::string& text) override;
 
+    // The window does not offer the menu of additions yet, so these dialogs
+    // are never asked for: each answers as if cancelled.
+    std::optional<std::vector<std::string>> AskFileNames(const TFileDialog&) override { return std::nullopt; }
+    std::optional<std::string> AskFolder(const TFolderDialog&) override { return std::nullopt; }
+    std::optional<TTableOptions> AskTableOptions(const TTableOptions&, const TOptionsCheck&) override {
+        return std::nullopt;
+    }
+    TLookAnswer ShowRecording(TRecordingView&, const std::function<void()>&) override { return TLookAnswer::Closed; }
+
 private:
     QWidget* Owner = nullptr;
 };

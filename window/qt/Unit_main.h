@@ -46,6 +46,8 @@ private:
     void SetCaption(const std::string& caption) override;
     void ProcessPaintAndSystemEvents() override;
     void CloseNow() override;
+    // No table options are chosen without the menu of additions.
+    void ShowOptionsNote(const std::string&) override {}
     void CentreOnScreen();
     void StopAndClose();
 

@@ -1,0 +1,104 @@
+#include "RecordingView.h"
+
+#include "Conversion.h"
+#include "DbfTable.h"
+#include "Messages.h"
+#include "RecordTimes.h"
+#include "RecordingLook.h"
+#include "host/Host.h"
+#include "host/Translation.h"
+
+#include <cstdio>
+
+namespace window {
+
+using namespace conversion;
+
+namespace {
+
+std::string LimitText(float limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(limit));
+    return text;
+}
+
+}  // namespace
+
+TRecordingView::TRecordingView(std::string historyPath) : History(std::move(historyPath)) {
+    Reader = std::thread([this] { Read(); });
+}
+
+TRecordingView::~TRecordingView() {
+    StopRequested = true;
+    if (Reader.joinable()) Reader.join();
+}
+
+std::string TRecordingView::Caption() const { return History.substr(host::FolderOf(History).size()); }
+
+void TRecordingView::Read() {
+    struct TFinish {
+        std::atomic<bool>& Flag;
+        ~TFinish() { Flag.store(true, std::memory_order_release); }
+    } finish{IsFinished};
+    try {
+        auto read = ReadHisFile(History);
+        if (const auto* fault = std::get_if<THisFault>(&read)) {
+            FailureText = HistoryFileMessage(History, fault->Detail);
+            return;
+        }
+        const THisData& data = std::get<THisData>(read);
+        const THisHeader& header = data.Header;
+        std::string start;
+        try {
+            const double first = StartTime(header);
+            start = FormatRecTime(TRecordClock{first, SampleStep(header)}.RecordMs(0));
+        } catch (const EConvertError& error) {
+            start = Tr("impossible (%s)", error.what());
+        }
+        const TRecordSelection selection = WholeRecording(data);
+        TLookOutcome outcome =
+            LookAtRecording(data, selection, DefaultChartWidth, Caption(), [this](std::uint64_t done, std::uint64_t total) {
+                ReadPercent.store(total == 0 ? 100 : static_cast<int>(done * 100 / total), std::memory_order_relaxed);
+                return !StopRequested.load(std::memory_order_relaxed);
+            });
+        if (!outcome.Look) {
+            if (!outcome.Fault.empty()) FailureText = HistoryFileMessage(History, outcome.Fault);
+            return;
+        }
+        const TRecordingFacts& facts = outcome.Look->Facts;
+        FactLines = {
+            {Tr("Channels:"), std::to_string(data.ChannelCount())},
+            {Tr("Start:"), start},
+            {Tr("Interval:"), Tr("%s s (%s/256 s)", SecondsText(header.SampleInterval), header.SampleInterval)},
+            {Tr("Records:"), TrN("%s per channel", "%s per channel", header.SampleCount, GroupedDigits(header.SampleCount))},
+            {Tr("Table size:"), TrN("%s byte", "%s bytes", DbfTableSize(data.ChannelCount(), header.SampleCount),
+                                    GroupedDigits(DbfTableSize(data.ChannelCount(), header.SampleCount)))},
+        };
+        if (facts.HasTimes) {
+            std::string duration = SecondsText(facts.DurationTicks) + " s";
+            if (facts.DurationTicks >= 60 * 256) duration += " (" + ClockDuration(facts.DurationTicks) + ")";
+            FactLines.push_back({Tr("First:"), facts.FirstRecord});
+            FactLines.push_back({Tr("Last:"), facts.LastRecord});
+            FactLines.push_back({Tr("Duration:"), duration});
+        } else {
+            FactLines.push_back({Tr("Record times:"), Tr("none (%s)", facts.TimesFault)});
+        }
+        Header = {Tr("Channel"), Tr("Low"),  Tr("High"),     Tr("Minimum"), Tr("Maximum"),
+                  Tr("Mean"),    Tr("At 0"), Tr("At 65535"), Tr("Empty")};
+        for (const TChannelStatistics& channel : facts.Channels) {
+            const THisChannel& limits = data.Channels[static_cast<std::size_t>(channel.Channel)];
+            Rows.push_back({"CH " + std::to_string(channel.Channel + 1), LimitText(limits.Low), LimitText(limits.High),
+                            ValueShown(channel.Minimum), ValueShown(channel.Maximum), ValueShown(channel.Mean),
+                            GroupedDigits(channel.AtFloor), GroupedDigits(channel.AtCeiling),
+                            GroupedDigits(channel.Empty)});
+        }
+        ChartDrawn = outcome.Look->HasChart;
+        ChartModel = std::move(outcome.Look->Chart);
+        ReadPercent = 100;
+    } catch (const std::exception& error) {
+        // Memory running out: the dialog says so instead of the program ending.
+        FailureText = HistoryFileMessage(History, error.what());
+    }
+}
+
+}  // namespace window

@@ -1,0 +1,67 @@
+// A look at a recording, as the window's dialog shows it: what his2dbf
+// --info tells and the chart's model, read once by a thread of its own, a
+// window of readings at a time, while the dialog paints and answers. The
+// dialog asks how far it is, and once it is done, what to show; closing it
+// stops the reading. Texts are UTF-8, in the user's language.
+#pragma once
+
+#include "Chart.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace window {
+
+class TRecordingView {
+public:
+    // Starts reading the history file at `historyPath`.
+    explicit TRecordingView(std::string historyPath);
+    // Stops the reading, if it is still going on, and waits for it.
+    ~TRecordingView();
+    TRecordingView(const TRecordingView&) = delete;
+    TRecordingView& operator=(const TRecordingView&) = delete;
+
+    const std::string& HistoryPath() const { return History; }
+    // The dialog's caption: the history file's name.
+    std::string Caption() const;
+
+    // How much of the readings is read, 0-100, and whether all is done.
+    int Percent() const { return ReadPercent.load(std::memory_order_relaxed); }
+    bool Finished() const { return IsFinished.load(std::memory_order_acquire); }
+
+    // Once finished: why there is nothing to show (the message that names
+    // the history file and the cause), or empty.
+    const std::string& Failure() const { return FailureText; }
+    // What --info tells of the header and the record times, as label and
+    // value ("Channels:", "4").
+    const std::vector<std::pair<std::string, std::string>>& Facts() const { return FactLines; }
+    // The channels' table: the header and one row per channel (its name,
+    // low and high limit, minimum, maximum, mean, readings at 0 and at
+    // 65535, empty values).
+    const std::vector<std::string>& StatisticsHeader() const { return Header; }
+    const std::vector<std::vector<std::string>>& Statistics() const { return Rows; }
+    // The chart, when the records have times to draw it at.
+    bool HasChart() const { return ChartDrawn; }
+    const conversion::TChart& Chart() const { return ChartModel; }
+
+private:
+    void Read();
+
+    std::string History;
+    std::atomic<int> ReadPercent{0};
+    std::atomic<bool> IsFinished{false};
+    std::atomic<bool> StopRequested{false};
+    // Written by the reading thread before it finishes, read after.
+    std::string FailureText;
+    std::vector<std::pair<std::string, std::string>> FactLines;
+    std::vector<std::string> Header;
+    std::vector<std::vector<std::string>> Rows;
+    bool ChartDrawn = false;
+    conversion::TChart ChartModel;
+    std::thread Reader;
+};
+
+}  // namespace window

@@ -1,0 +1,65 @@
+// What the window says beyond the recorder's own texts (FormDesign.h): its
+// menu of additions, the dialogs they open and the messages they end with,
+// in the user's language. Texts are UTF-8.
+#pragma once
+
+#include "TableShape.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace window {
+
+// The additions the window's menus offer (the system menu, the menu of a
+// right-click), in this order.
+enum class TMenuCommand { TableOptions, ConvertSeveral, LookAtRecording, About };
+struct TMenuItem {
+    TMenuCommand Command;
+    std::string Text;
+};
+std::vector<TMenuItem> MenuItems();
+
+// The open dialog of several history files, and the folder dialog after it.
+std::string SeveralFilesTitle();
+std::string FolderTitle();
+// The save dialog of a chart.
+std::string ChartSaveTitle();
+std::string ChartFilter();
+constexpr const char* ChartDefaultExt = "svg";
+// The save dialog with CSV text or a workbook chosen.
+constexpr const char* CsvFilter = "CSV File (*.csv)|*.csv";
+constexpr const char* XlsxFilter = "Workbook File (*.xlsx)|*.xlsx";
+
+// The end of several files: how many were converted, then a line per
+// failure with its cause.
+std::string SeveralFilesMessage(std::size_t converted, std::size_t files, const std::vector<std::string>& failures);
+// A history file of several whose table has the name of an earlier one's.
+std::string SameTableFailure(const std::string& history, const std::string& earlier, const std::string& table);
+// A failure of one of several files that does not name its history file.
+std::string FailureOf(const std::string& history, const std::string& message);
+
+// A table longer than a spreadsheet shows: `table` (or the first of the
+// tables that long) holds `records`.
+std::string SpreadsheetWarning(const std::string& table, std::uint64_t records);
+
+// A table named for another format (`named`) than the table options
+// choose (`written`); `renamed` is its name for that one.
+std::string FormatClashMessage(const std::string& table, conversion::TTableFormat named,
+                               conversion::TTableFormat written, const std::string& renamed);
+// No records of the history file fall into the table options' range.
+std::string NoRecordsNote(const std::string& history);
+
+// The "About HisToDbf" box: its caption and text.
+std::string AboutCaption();
+std::string AboutText(const std::string& version);
+
+// The look at a recording: its caption and buttons.
+std::string LookCaption(const std::string& historyName);
+std::string SaveChartButton();
+std::string ConvertButton();
+std::string CloseButton();
+// Reading its readings: "Reading the readings... 40%".
+std::string LookReading(int percent);
+
+}  // namespace window
