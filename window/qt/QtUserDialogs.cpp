@@ -2,6 +2,8 @@
 
 #include "FileDialog.h"
 #include "QtApplication.h"
+#include "RecordingDialog.h"
+#include "TableOptionsDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -32,6 +34,48 @@ std::optional<std::string> TQtUserDialogs::AskFileName(const TFileDialog& dialog
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = box.selectedFiles();
     return files.isEmpty() ? std::string() : S(QDir::toNativeSeparators(files.first()));
+}
+
+std::optional<std::vector<std::string>> TQtUserDialogs::AskFileNames(const TFileDialog& dialog) {
+    QFileDialog box(Owner, Q(dialog.Title));
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFiles);
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setNameFilters(QtNameFilters(Q(dialog.Filter)));
+    if (!dialog.FileName.empty()) {
+        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(Q(dialog.FileName)));
+        if (!offered.Folder.isEmpty()) box.setDirectory(offered.Folder);
+    }
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    std::vector<std::string> names;
+    for (const QString& file : box.selectedFiles()) names.push_back(S(QDir::toNativeSeparators(file)));
+    return names;
+}
+
+std::optional<std::string> TQtUserDialogs::AskFolder(const TFolderDialog& dialog) {
+    QFileDialog box(Owner, Q(dialog.Title));
+    box.setFileMode(QFileDialog::Directory);
+    box.setOption(QFileDialog::ShowDirsOnly);
+    if (!dialog.FolderName.empty()) {
+        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(Q(dialog.FolderName)));
+        if (!offered.Folder.isEmpty()) box.setDirectory(offered.Folder);
+        box.selectFile(offered.Name);
+    }
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList folders = box.selectedFiles();
+    return folders.isEmpty() ? std::string() : S(QDir::toNativeSeparators(folders.first()));
+}
+
+std::optional<TTableOptions> TQtUserDialogs::AskTableOptions(const TTableOptions& options, const TOptionsCheck& check) {
+    TTableOptionsDialog box(options, check, Owner);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.Options();
+}
+
+TLookAnswer TQtUserDialogs::ShowRecording(TRecordingView& view, const std::function<void()>& saveChart) {
+    TRecordingDialog box(view, saveChart, Owner);
+    box.exec();
+    return box.Answer();
 }
 
 TOfferedName OfferedName(const QString& name) {

@@ -1,4 +1,5 @@
-// The real dialogs: QFileDialog and QMessageBox, owned by the window.
+// The real dialogs: QFileDialog and QMessageBox, the table options and the
+// look at a recording, owned by the window.
 #pragma once
 
 #include "UserDialogs.h"
@@ -16,17 +17,12 @@ public:
     void SetOwner(QWidget* owner) { Owner = owner; }
 
     std::optional<std::string> AskFileName(const TFileDialog& dialog) override;
+    std::optional<std::vector<std::string>> AskFileNames(const TFileDialog& dialog) override;
+    std::optional<std::string> AskFolder(const TFolderDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void ShowError(const std::string& caption, const std::string& text) override;
-
-    // The window does not offer the menu of additions yet, so these dialogs
-    // are never asked for: each answers as if cancelled.
-    std::optional<std::vector<std::string>> AskFileNames(const TFileDialog&) override { return std::nullopt; }
-    std::optional<std::string> AskFolder(const TFolderDialog&) override { return std::nullopt; }
-    std::optional<TTableOptions> AskTableOptions(const TTableOptions&, const TOptionsCheck&) override {
-        return std::nullopt;
-    }
-    TLookAnswer ShowRecording(TRecordingView&, const std::function<void()>&) override { return TLookAnswer::Closed; }
+    std::optional<TTableOptions> AskTableOptions(const TTableOptions& options, const TOptionsCheck& check) override;
+    TLookAnswer ShowRecording(TRecordingView& view, const std::function<void()>& saveChart) override;
 
 private:
     QWidget* Owner = nullptr;

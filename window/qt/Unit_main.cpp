@@ -7,14 +7,18 @@
 #include "TSpeedButton.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 #include <QUrl>
 
 namespace window {
@@ -62,12 +66,19 @@ protected:
     }
 };
 
-// The one history file among dropped or given files, or an empty text.
-QString HistoryFileOf(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return {};
+// The local files among dropped ones, in the system's spelling.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && IsHistoryFileName(S(url.toLocalFile()))) return url.toLocalFile();
-    return {};
+        if (url.isLocalFile()) files.push_back(S(QDir::toNativeSeparators(url.toLocalFile())));
+    return files;
+}
+
+bool HoldsHistoryFile(const QMimeData* data) {
+    for (const std::string& file : DroppedFiles(data))
+        if (IsHistoryFileName(file)) return true;
+    return false;
 }
 
 }  // namespace
@@ -99,6 +110,26 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
     CGauge_Progress->SetBackColor(QColorOf(design::GaugeBack));
     CGauge_Progress->setGeometry(QtRect(design::GaugeRect));
 
+    // The note sits on the gauge, drawn as the gauge is: a single black
+    // border, the bar's colour on white.
+    Label_Options = new QLabel(this);
+    Label_Options->setObjectName(QStringLiteral("Label_Options"));
+    Label_Options->setGeometry(QtRect(design::GaugeRect));
+    Label_Options->setAlignment(Qt::AlignCenter);
+    Label_Options->setTextFormat(Qt::PlainText);
+    Label_Options->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; }")
+                                     .arg(QColorOf(design::GaugeBack).name(), QColorOf(design::GaugeFill).name(),
+                                          QColorOf(design::GaugeBorder).name()));
+    Label_Options->hide();
+
+    Menu = new QMenu(this);
+    Menu->setObjectName(QStringLiteral("Menu_Additions"));
+    for (const TMenuItem& item : MenuItems()) {
+        QAction* action = Menu->addAction(Q(item.Text));
+        const TMenuCommand command = item.Command;
+        connect(action, &QAction::triggered, this, [this, command] { FormSteps.MenuCommand(command); });
+    }
+
     // The end of the session stops a run like closing the window does.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { StopAndClose(); });
     CentreOnScreen();
@@ -126,14 +157,35 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Main::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FormSteps.Running() && !HistoryFileOf(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!FormSteps.Running() && HoldsHistoryFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm_Main::dropEvent(QDropEvent* event) {
-    const QString history = HistoryFileOf(event->mimeData());
-    if (FormSteps.Running() || history.isEmpty()) return;
+    if (FormSteps.Running() || !HoldsHistoryFile(event->mimeData())) return;
     event->acceptProposedAction();
-    ConvertFrom(history);
+    const std::vector<std::string> files = DroppedFiles(event->mimeData());
+    // After the drop has been answered: the dialogs it opens run their own
+    // event loops.
+    QTimer::singleShot(0, this, [this, files] { FormSteps.ClickWithFiles(files); });
+}
+
+QMenu* TForm_Main::AdditionsMenu() { return Menu; }
+
+void TForm_Main::contextMenuEvent(QContextMenuEvent* event) {
+    if (FormSteps.Running()) return;
+    Menu->exec(event->globalPos());
+}
+
+void TForm_Main::ShowOptionsNote(const std::string& note) {
+    if (note.empty()) {
+        Label_Options->hide();
+        return;
+    }
+    const QRect inside = Label_Options->contentsRect().adjusted(2, 0, -2, 0);
+    Label_Options->setText(Label_Options->fontMetrics().elidedText(Q(note), Qt::ElideRight, inside.width()));
+    Label_Options->setToolTip(Q(note));
+    Label_Options->raise();
+    Label_Options->show();
 }
 
 void TForm_Main::CentreOnScreen() {

@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+class QLabel;
+class QMenu;
+
 namespace window {
 
 class TCGauge;
@@ -26,6 +29,9 @@ public:
     // Goes on with the save dialog for a history file given from outside,
     // as if it had been chosen in the open dialog; errors are shown.
     void ConvertFrom(const QString& historyPath);
+    // The menu of the additions (a right-click anywhere on the window): a
+    // menu whose actions run the form's menu commands.
+    QMenu* AdditionsMenu();
 
     TMainFormSteps& Steps() { return FormSteps; }
 
@@ -34,6 +40,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private slots:
@@ -46,14 +53,16 @@ private:
     void SetCaption(const std::string& caption) override;
     void ProcessPaintAndSystemEvents() override;
     void CloseNow() override;
-    // No table options are chosen without the menu of additions.
-    void ShowOptionsNote(const std::string&) override {}
+    void ShowOptionsNote(const std::string& note) override;
     void CentreOnScreen();
     void StopAndClose();
 
     TMainFormSteps FormSteps;
     TSpeedButton* SpeedButton1;
     TCGauge* CGauge_Progress;
+    // In the gauge strip while table options are chosen and no run goes on.
+    QLabel* Label_Options = nullptr;
+    QMenu* Menu = nullptr;
     bool Centred = false;
 };
 

@@ -1,0 +1,77 @@
+// The look at a recording on Qt: the dialog answers while the recording is
+// read, then shows its facts, its channels' table and the chart, which is
+// painted from the chart's model at any scale.
+#include "ChartPainter.h"
+#include "Chart.h"
+#include "HisFile.h"
+#include "RecordSelection.h"
+#include "RecordingDialog.h"
+#include "RecordingView.h"
+#include "TestKit.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+class tst_TRecordingDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheRecordingOnceItIsRead() {
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 200'000)));
+        window::TRecordingView view(dir.File("in.HIS"));
+        int saved = 0;
+        window::TRecordingDialog dialog(view, [&] { ++saved; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("Statistics"));
+        auto* save = dialog.findChild<QPushButton*>(QStringLiteral("SaveChart"));
+        QVERIFY(table && save);
+        QTRY_VERIFY(view.Finished());
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(table->columnCount(), 9);
+        QCOMPARE(table->item(2, 0)->text(), QStringLiteral("CH 3"));
+        QVERIFY(save->isEnabled());
+        save->click();
+        QCOMPARE(saved, 1);
+        dialog.findChild<QPushButton*>(QStringLiteral("Convert"))->click();
+        QVERIFY(dialog.Answer() == window::TLookAnswer::Convert);
+    }
+
+    // The chart painted at two scales: every strip's pen is there, in the
+    // same place relative to the picture.
+    void theChartIsPaintedFromItsModel_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("half") << 0.5;
+        QTest::newRow("double") << 2.0;
+    }
+    void theChartIsPaintedFromItsModel() {
+        QFETCH(double, scale);
+        testkit::TTempDir dir;
+        tools::TGeneratedHis his = testkit::SmallHis(2, 3000);
+        // CH 1 from its low limit to its high one in every column.
+        for (std::size_t i = 0; i < 3000; ++i) his.Channels[0].Samples[i] = i % 2 == 0 ? 0 : 65535;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
+        const auto data = std::get<conversion::THisData>(conversion::ReadHisFile(dir.File("in.HIS")));
+        const auto chart = std::get<conversion::TChart>(conversion::ChartOf(data, conversion::WholeRecording(data), 800, "in.HIS"));
+        const QSize size(static_cast<int>(chart.Width * scale), static_cast<int>(conversion::ChartHeight(chart) * scale));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        window::PaintChart(painter, chart);
+        painter.end();
+        const conversion::TChartFrame first = conversion::StripFrame(chart, 0);
+        const QPoint top(static_cast<int>((first.Left + first.Width / 2) * scale), static_cast<int>((first.Top + first.Height * 0.4) * scale));
+        QCOMPARE(image.pixelColor(top), QColor(QStringLiteral("#d7191c")));
+        // The ground is white, the plots framed.
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));
+        const QPoint corner(static_cast<int>(first.Left * scale), static_cast<int>((first.Top + first.Height) * scale) - 1);
+        QVERIFY(image.pixelColor(corner) != QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(tst_TRecordingDialog)
+#include "tst_TRecordingDialog.moc"

@@ -1,0 +1,153 @@
+#include "ChartPainter.h"
+
+#include "QtApplication.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace window {
+
+namespace {
+
+using namespace conversion;
+
+QColor Colour(const char* hex) { return QColor(QString::fromLatin1(hex)); }
+
+QFont ChartFont(int size, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+enum class TAnchor { Start, Middle, End };
+
+// Text with its base line at `y`, anchored at `x` as SVG anchors it.
+void Text(QPainter& painter, double x, double y, const QString& text, TAnchor anchor) {
+    const double width = QFontMetricsF(painter.font()).horizontalAdvance(text);
+    const double left = anchor == TAnchor::Start ? x : anchor == TAnchor::Middle ? x - width / 2 : x - width;
+    painter.drawText(QPointF(left, y), text);
+}
+
+// One device pixel wide, whatever the scale.
+QPen Line(const QColor& colour) {
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+void PaintStrip(QPainter& painter, const TChartStrip& strip, const TChartFrame& frame,
+                const std::vector<TTimeTick>& ticks) {
+    const QColor pen = Colour(PenColour(strip.Channel));
+    const QRectF plot(frame.Left, frame.Top, frame.Width, frame.Height);
+    painter.fillRect(plot, Qt::white);
+    painter.setPen(Line(Colour(ChartGridColour)));
+    for (const double fraction : ChartGridFractions) {
+        const double y = frame.Top + fraction * frame.Height;
+        painter.drawLine(QPointF(frame.Left, y), QPointF(frame.Left + frame.Width, y));
+    }
+    for (const TTimeTick& tick : ticks)
+        if (tick.Position > 0 && tick.Position < 1)
+            painter.drawLine(QPointF(frame.X(tick.Position), frame.Top),
+                             QPointF(frame.X(tick.Position), frame.Top + frame.Height));
+    painter.setPen(Line(Colour(ChartFrameColour)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+
+    const std::vector<TChartPoint> outline = EnvelopeOutline(strip, frame);
+    if (!outline.empty()) {
+        QPainterPath path;
+        path.moveTo(outline.front().X, outline.front().Y);
+        for (std::size_t i = 1; i < outline.size(); ++i) path.lineTo(outline[i].X, outline[i].Y);
+        path.closeSubpath();
+        // The stroke keeps a flat trace a line wide, as the picture's does.
+        QPen trace(pen, 1);
+        trace.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(trace);
+        painter.setBrush(pen);
+        painter.drawPath(path);
+        painter.setBrush(Qt::NoBrush);
+    }
+
+    const double labelX = frame.Left - ChartLabelGap;
+    painter.setFont(ChartFont(ChartLargeFontSize, true));
+    painter.setPen(pen);
+    Text(painter, labelX, frame.Top + frame.Height / 2 + ChartNameDrop, QStringLiteral("CH %1").arg(strip.Channel + 1),
+         TAnchor::End);
+    painter.setFont(ChartFont(ChartFontSize, false));
+    painter.setPen(Colour(ChartTextColour));
+    Text(painter, labelX, frame.Top + ChartHighDrop, Q(ChartLimitText(strip.High)), TAnchor::End);
+    Text(painter, labelX, frame.Top + frame.Height - ChartLowRise, Q(ChartLimitText(strip.Low)), TAnchor::End);
+}
+
+void PaintTimeAxis(QPainter& painter, const std::vector<TTimeTick>& ticks, const TChartFrame& frame) {
+    const double base = frame.Top + frame.Height;
+    painter.setPen(Line(Colour(ChartFrameColour)));
+    for (const TTimeTick& tick : ticks)
+        painter.drawLine(QPointF(frame.X(tick.Position), base), QPointF(frame.X(tick.Position), base + ChartTickLength));
+    painter.setFont(ChartFont(ChartFontSize, false));
+    painter.setPen(Colour(ChartTextColour));
+    for (const TTimeTick& tick : ticks) {
+        // Labels at the ends stay inside the picture.
+        const TAnchor anchor = tick.Position < 0.02 ? TAnchor::Start : tick.Position > 0.98 ? TAnchor::End : TAnchor::Middle;
+        const double x = frame.X(tick.Position);
+        Text(painter, x, base + ChartTimeBase, Q(tick.Label), anchor);
+        if (!tick.Date.empty()) Text(painter, x, base + ChartDateBase, Q(tick.Date), anchor);
+    }
+}
+
+}  // namespace
+
+void PaintChart(QPainter& painter, const TChart& chart) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(0, 0, chart.Width, ChartHeight(chart)), Qt::white);
+    const std::vector<TTimeTick> ticks = ChartTicks(chart);
+    painter.setPen(Colour(ChartTextColour));
+    painter.setFont(ChartFont(ChartLargeFontSize, true));
+    const QString title = Q(chart.Title);
+    painter.drawText(QPointF(ChartLeftMargin, ChartTitleBase), title);
+    const double titleWidth = QFontMetricsF(painter.font()).horizontalAdvance(title);
+    painter.setFont(ChartFont(ChartLargeFontSize, false));
+    painter.drawText(QPointF(ChartLeftMargin + titleWidth + ChartSubtitleGap, ChartTitleBase), Q(chart.Subtitle));
+    for (std::size_t i = 0; i < chart.Strips.size(); ++i)
+        PaintStrip(painter, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks);
+    PaintTimeAxis(painter, ticks, PlotsFrame(chart));
+    painter.restore();
+}
+
+TChartView::TChartView(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void TChartView::SetChart(const TChart* chart) {
+    Chart = chart;
+    updateGeometry();
+    update();
+}
+
+int TChartView::heightForWidth(int width) const {
+    if (!Chart) return 0;
+    return static_cast<int>(static_cast<double>(width) * ChartHeight(*Chart) / Chart->Width + 0.5);
+}
+
+QSize TChartView::sizeHint() const {
+    if (!Chart) return QSize(600, 0);
+    return QSize(Chart->Width / 2, heightForWidth(Chart->Width / 2));
+}
+
+void TChartView::paintEvent(QPaintEvent*) {
+    if (!Chart || Chart->Width <= 0) return;
+    QPainter painter(this);
+    const double scale = std::min(static_cast<double>(width()) / Chart->Width,
+                                  static_cast<double>(height()) / ChartHeight(*Chart));
+    painter.scale(scale, scale);
+    PaintChart(painter, *Chart);
+}
+
+}  // namespace window

@@ -1,0 +1,123 @@
+#include "RecordingDialog.h"
+
+#include "ChartPainter.h"
+#include "QtApplication.h"
+#include "RecordingView.h"
+#include "WindowTexts.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace window {
+
+TRecordingDialog::TRecordingDialog(TRecordingView& view, std::function<void()> saveChart, QWidget* parent)
+    : QDialog(parent), View(view), SaveChartStep(std::move(saveChart)) {
+    setObjectName(QStringLiteral("Recording"));
+    setWindowTitle(Q(LookCaption(view.Caption())));
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+
+    Reading = new QLabel(Q(LookReading(0)), this);
+    Reading->setObjectName(QStringLiteral("Reading"));
+    Reading->setWordWrap(true);
+    Reading->setTextFormat(Qt::PlainText);
+    layout->addWidget(Reading);
+    Progress = new QProgressBar(this);
+    Progress->setObjectName(QStringLiteral("Progress"));
+    Progress->setRange(0, 100);
+    layout->addWidget(Progress);
+
+    auto* top = new QHBoxLayout;
+    Facts = new QFormLayout;
+    top->addLayout(Facts);
+    Statistics = new QTableWidget(this);
+    Statistics->setObjectName(QStringLiteral("Statistics"));
+    Statistics->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Statistics->verticalHeader()->hide();
+    Statistics->hide();
+    top->addWidget(Statistics, 1);
+    layout->addLayout(top);
+
+    Chart = new TChartView(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(Chart);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    SaveChart = buttons->addButton(Q(SaveChartButton()), QDialogButtonBox::ActionRole);
+    SaveChart->setObjectName(QStringLiteral("SaveChart"));
+    SaveChart->setEnabled(false);
+    QPushButton* convert = buttons->addButton(Q(ConvertButton()), QDialogButtonBox::AcceptRole);
+    convert->setObjectName(QStringLiteral("Convert"));
+    QPushButton* close = buttons->addButton(Q(CloseButton()), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("Close"));
+    connect(SaveChart, &QPushButton::clicked, this, [this] {
+        if (SaveChartStep) SaveChartStep();
+    });
+    connect(convert, &QPushButton::clicked, this, [this] {
+        Chosen = TLookAnswer::Convert;
+        accept();
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    resize(980, 720);
+    connect(&Watch, &QTimer::timeout, this, &TRecordingDialog::Poll);
+    Watch.start(50);
+    Poll();
+}
+
+void TRecordingDialog::Poll() {
+    if (!View.Finished()) {
+        Progress->setValue(View.Percent());
+        Reading->setText(Q(LookReading(View.Percent())));
+        return;
+    }
+    Watch.stop();
+    ShowFinished();
+}
+
+void TRecordingDialog::ShowFinished() {
+    Progress->hide();
+    if (!View.Failure().empty()) {
+        Reading->setText(Q(View.Failure()));
+        return;
+    }
+    Reading->hide();
+    for (const auto& [label, value] : View.Facts()) {
+        auto* shown = new QLabel(Q(value), this);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Facts->addRow(Q(label), shown);
+    }
+    const auto& header = View.StatisticsHeader();
+    const auto& rows = View.Statistics();
+    Statistics->setColumnCount(static_cast<int>(header.size()));
+    Statistics->setRowCount(static_cast<int>(rows.size()));
+    QStringList labels;
+    for (const std::string& label : header) labels << Q(label);
+    Statistics->setHorizontalHeaderLabels(labels);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            auto* item = new QTableWidgetItem(Q(rows[r][c]));
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            Statistics->setItem(static_cast<int>(r), static_cast<int>(c), item);
+        }
+    Statistics->resizeColumnsToContents();
+    Statistics->show();
+    if (View.HasChart()) {
+        Chart->SetChart(&View.Chart());
+        SaveChart->setEnabled(true);
+    }
+}
+
+}  // namespace window
