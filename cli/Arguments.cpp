@@ -65,7 +65,7 @@ bool FinishMerge(const std::vector<std::string>& positional, bool info, TArgumen
         error = "the table's name is empty";
         return false;
     }
-    if (HasHistoryExtension(parsed.Output)) {
+    if (conversion::HasHistoryExtension(parsed.Output)) {
         error = Tr("the table %s would replace a history file; --merge takes the table's name first", parsed.Output);
         return false;
     }
