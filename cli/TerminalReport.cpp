@@ -1,6 +1,7 @@
 #include "TerminalReport.h"
 
 #include "Console.h"
+#include "TextWidth.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,46 +10,10 @@
 namespace cli {
 namespace {
 
-// The columns a character takes: two for the wide East Asian ones
-// (Chinese, Japanese and Korean script, full-width forms), one otherwise.
-int ColumnsOf(std::uint32_t c) {
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF) ||
-                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-                      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-    return wide ? 2 : 1;
-}
-
-// The UTF-8 characters of `text`: where each starts and the columns it takes.
-struct TCharacter {
-    std::size_t Start;
-    int Columns;
-};
-
-std::vector<TCharacter> CharactersOf(const std::string& text) {
-    std::vector<TCharacter> characters;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        std::size_t end = i + 1;
-        for (; end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++end)
-            c = c << 6 | (static_cast<unsigned char>(text[end]) & 0x3F);
-        characters.push_back({i, ColumnsOf(c)});
-        i = end;
-    }
-    return characters;
-}
-
-int WidthOf(const std::vector<TCharacter>& characters) {
-    int width = 0;
-    for (const TCharacter& character : characters) width += character.Columns;
-    return width;
-}
-
 // The end of `label` that fits in `columns`, behind "..." when it is cut.
 std::string Shortened(const std::string& label, int columns) {
+    if (TextWidth(label) <= columns) return label;
     const std::vector<TCharacter> characters = CharactersOf(label);
-    if (WidthOf(characters) <= columns) return label;
     int left = columns - 3;
     std::size_t start = label.size();
     for (auto c = characters.rbegin(); c != characters.rend() && c->Columns <= left; ++c) {
@@ -66,7 +31,7 @@ std::string ProgressLine(int percent, const std::string& label, int columns) {
     // "[" bar "] " "100%" " " label, with the last column left free. The bar
     // gives way first, so that at least LeastLabel columns of the label show.
     const int room = (columns > 0 ? columns : 80) - 1;
-    int bar = std::min(FullBar, room - 8 - std::min(WidthOf(CharactersOf(label)), LeastLabel));
+    int bar = std::min(FullBar, room - 8 - std::min(TextWidth(label), LeastLabel));
     if (bar < LeastBar) bar = 0;
     std::string line;
     if (bar >= LeastBar) {
