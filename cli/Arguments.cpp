@@ -9,31 +9,34 @@
 
 namespace cli {
 
-const char* const UsageText =
-    "Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n"
-    "       his2dbf [-q] -o DIR IN.HIS...\n"
-    "       his2dbf --info [--json] IN.HIS...\n"
-    "       his2dbf --chart FILE.svg [--chart-width N] IN.HIS [OUT.dbf]\n"
-    "       his2dbf [-q] --merge OUT.dbf IN.HIS...\n"
-    "       his2dbf --info --merge IN.HIS...\n"
-    "Converts recorder history files (.HIS) into dBase III tables (.dbf), or into\n"
-    "CSV text or Excel workbooks (.xlsx) with --format.\n"
-    "  -o DIR        convert each history file into DIR, named after it\n"
-    "  -q, --quiet   no progress bar and no success messages\n"
-    "  --merge       one table from all the history files, their records in time\n"
-    "                order; records that repeat an earlier file's are skipped;\n"
-    "                with --info: what that table holds, and the notes\n"
-    "  --info        show what the history file holds and statistics of its\n"
-    "                readings (range, mean, floor and ceiling counts); write nothing\n"
-    "  --json        with --info: one JSON object per history file, one per line\n"
-    "  --chart FILE.svg\n"
-    "                draw the recording as an SVG chart, a strip per channel; with\n"
-    "                OUT.dbf or -o DIR the table is written too\n"
-    "  --chart-width N\n"
-    "                the chart's width in pixels, 400 to 10000 (default 1200)\n"
-    "  --help        show this text\n"
-    "  --version     show the version\n"
-    "Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n";
+std::string UsageText() {
+    // TRANSLATORS: the lines after the first begin under "his2dbf"; the
+    // program's name, its options and the names in capitals stay as they are.
+    return Tr("Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n"
+              "       his2dbf [-q] -o DIR IN.HIS...\n"
+              "       his2dbf --info [--json] IN.HIS...\n"
+              "       his2dbf --chart FILE.svg [--chart-width N] IN.HIS [OUT.dbf]\n"
+              "       his2dbf [-q] --merge OUT.dbf IN.HIS...\n"
+              "       his2dbf --info --merge IN.HIS...\n") +
+           Tr("Converts recorder history files (.HIS) into dBase III tables (.dbf), or into\n"
+              "CSV text or Excel workbooks (.xlsx) with --format.\n") +
+           // TRANSLATORS: the options' texts below begin in the 17th column.
+           Tr("  -o DIR        convert each history file into DIR, named after it\n") +
+           Tr("  -q, --quiet   no progress bar and no success messages\n") +
+           Tr("  --merge       one table from all the history files, their records in time\n"
+              "                order; records that repeat an earlier file's are skipped;\n"
+              "                with --info: what that table holds, and the notes\n") +
+           Tr("  --info        show what the history file holds and statistics of its\n"
+              "                readings (range, mean, floor and ceiling counts); write nothing\n") +
+           Tr("  --json        with --info: one JSON object per history file, one per line\n") +
+           Tr("  --chart FILE.svg\n"
+              "                draw the recording as an SVG chart, a strip per channel; with\n"
+              "                OUT.dbf or -o DIR the table is written too\n") +
+           Tr("  --chart-width N\n"
+              "                the chart's width in pixels, 400 to 10000 (default 1200)\n") +
+           Tr("  --help        show this text\n") + Tr("  --version     show the version\n") +
+           Tr("Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n");
+}
 
 namespace {
 
@@ -62,7 +65,7 @@ bool FinishMerge(const std::vector<std::string>& positional, bool info, TArgumen
     parsed.Output = positional[0];
     parsed.Inputs.assign(positional.begin() + 1, positional.end());
     if (parsed.Output.empty()) {
-        error = "the table's name is empty";
+        error = Tr("the table's name is empty");
         return false;
     }
     if (conversion::HasHistoryExtension(parsed.Output)) {
@@ -86,7 +89,7 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
         if (!tookNext && equals == std::string::npos) return true;
         const std::string name = option.substr(0, equals);
         if (valuesGiven.insert(name).second) return true;
-        error = name + " is given twice; give it once";
+        error = Tr("%s is given twice; give it once", name);
         return false;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -110,7 +113,7 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             return true;
         } else if (arg == "-o") {
             if (i + 1 == args.size() || args[i + 1].empty()) {
-                error = "-o needs a folder";
+                error = Tr("-o needs a folder");
                 return false;
             }
             parsed.OutputFolder = args[++i];
@@ -121,17 +124,17 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
                    view != TOptionTaken::NotThis) {
             if (view == TOptionTaken::Refused || !givenOnce(arg, i != at)) return false;
         } else {
-            error = "unknown option " + arg;
+            error = Tr("unknown option %s", arg);
             return false;
         }
     }
     if (!FinishShapeOptions(parsed.Shaping, error)) return false;
     if (parsed.View.Json && !parsed.Shaping.Shape.IsPlain()) {
-        error = "--json describes the recording as it is; the table-shaping options do not go with it";
+        error = Tr("--json describes the recording as it is; the table-shaping options do not go with it");
         return false;
     }
     if (positional.empty()) {
-        error = "no history file given";
+        error = Tr("no history file given");
         return false;
     }
     const bool info = parsed.Mode == TArguments::TMode::Info;
@@ -141,19 +144,19 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
         return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
     }
     if (positional.size() > 2) {
-        error = "more than one history file needs -o DIR";
+        error = Tr("more than one history file needs -o DIR");
         return false;
     }
     parsed.Inputs = {positional[0]};
     if (positional.size() == 2) {
         parsed.Output = positional[1];
         if (parsed.Output.empty()) {
-            error = "the table's name is empty";
+            error = Tr("the table's name is empty");
             return false;
         }
         // As "his2dbf *.HIS" reads in a folder of two recordings.
         if (conversion::HasHistoryExtension(parsed.Output)) {
-            error = "the table " + parsed.Output + " would replace a history file; to convert several files use -o DIR";
+            error = Tr("the table %s would replace a history file; to convert several files use -o DIR", parsed.Output);
             return false;
         }
         error = FormatClash(parsed.Output, parsed.Shaping.Shape);

@@ -28,6 +28,7 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
 // name the table's shape gives it.
 std::string TableOf(const TArguments& arguments, const std::string& historyPath);
 
-extern const char* const UsageText;
+// The usage summary --help shows, in the user's language.
+std::string UsageText();
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "DateTime.h"
 #include "Messages.h"
+#include "Notes.h"
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "TableGuard.h"
@@ -11,6 +12,7 @@
 #include "TerminalReport.h"
 #include "host/Host.h"
 #include "StopSignals.h"
+#include "host/Translation.h"
 
 #include <exception>
 #include <vector>
@@ -22,6 +24,12 @@ namespace {
 constexpr int ExitConverted = 0;
 constexpr int ExitFailed = 1;
 
+// What the command line says of one input of a batch, behind its name.
+std::string InputSaid(const std::string& history, const std::string& text) {
+    // TRANSLATORS: a history file of a batch, then what became of it.
+    return Tr("<%s>: %s", history, text);
+}
+
 // The run's fixed text, then its cause; in a batch the two fixed texts that
 // do not name the history file get it in front.
 std::string FailureLine(const std::string& history, conversion::TConversionOutcome outcome, bool batch,
@@ -29,9 +37,9 @@ std::string FailureLine(const std::string& history, conversion::TConversionOutco
     using conversion::TConversionOutcome;
     const bool namesHistory = outcome != TConversionOutcome::TemporaryNotCreated &&
                               outcome != TConversionOutcome::OutputFailed;
-    std::string line = batch && !namesHistory ? "<" + history + ">: " + message : message;
-    if (!cause.empty()) line += " (" + cause + ")";
-    return line;
+    const std::string line = batch && !namesHistory ? InputSaid(history, message) : message;
+    // TRANSLATORS: a message, then why (the cause) in brackets.
+    return cause.empty() ? line : Tr("%s (%s)", line, cause);
 }
 
 }  // namespace
@@ -42,7 +50,8 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     // run takes as it puts the table in place.
     if (const std::string why = split ? std::string() : conversion::WhyNotReplacedByTable(table);
         !why.empty() && !host::IsSameFile(history, table)) {
-        const std::string line = (batch ? "<" + history + ">: " : "his2dbf: ") + conversion::NotReplacedMessage(table, why);
+        const std::string said = conversion::NotReplacedMessage(table, why);
+        const std::string line = batch ? InputSaid(history, said) : "his2dbf: " + said;
         Print(err, "%s\n", line.c_str());
         return TFileResult::Failed;
     }
@@ -50,7 +59,7 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     conversion::TConversionReport report = terminal.Operations();
     report.StopRequested = [] { return host::StopSignal() != 0; };
     report.WhyNotReplaced = conversion::WhyNotATable;
-    report.ShowNote = [err](const std::string& note) { Print(err, "his2dbf: note: %s\n", note.c_str()); };
+    report.ShowNote = [err](const std::string& note) { Print(err, "%s\n", NoteLine(note).c_str()); };
     conversion::TConversionOutcome outcome;
     try {
         outcome = run(history, table, report);
@@ -67,11 +76,10 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     }
     if (outcome == conversion::TConversionOutcome::Stopped) {
         // A split table is put in place all at once, or not at all.
-        if (split)
-            Print(err, "his2dbf: stopped; the parts <%s>, <%s>, ... are left as they were\n",
-                         conversion::TablePartPath(table, 1).c_str(), conversion::TablePartPath(table, 2).c_str());
-        else
-            Print(err, "his2dbf: stopped; <%s> is left as it was\n", table.c_str());
+        const std::string said =
+            split ? StoppedLine(conversion::TablePartPath(table, 1), conversion::TablePartPath(table, 2))
+                  : StoppedLine(table);
+        Print(err, "%s\n", said.c_str());
         return TFileResult::Stopped;
     }
     Print(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
@@ -97,25 +105,35 @@ int ConvertAll(const TArguments& arguments) {
     const auto convert = [&](std::size_t i) {
         if (host::StopSignal() != 0) return TFileResult::Stopped;
         if (first[i] != i) {
-            Print(stderr, "<%s>: not converted: <%s> has the same table <%s>; convert it into another folder\n",
-                  inputs[i].c_str(), inputs[first[i]].c_str(), tables[i].c_str());
+            const std::string said =
+                InputSaid(inputs[i], Tr("not converted: <%s> has the same table <%s>; convert it into another folder",
+                                        inputs[first[i]], tables[i]));
+            Print(stderr, "%s\n", said.c_str());
             return TFileResult::Failed;
         }
         return ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run, split);
     };
-    const std::string files = conversion::Counted(inputs.size(), "history file");
     std::size_t converted = 0, failed = 0;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const TFileResult result = convert(i);
         if (result == TFileResult::Stopped) {
-            Print(stderr, "his2dbf: stopped: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
+            const std::string said = TrN("stopped: %d of %d history file converted, %d failed",
+                                         "stopped: %d of %d history files converted, %d failed", inputs.size(),
+                                         converted, inputs.size(), failed);
+            Print(stderr, "his2dbf: %s\n", said.c_str());
             return ExitFailed;
         }
         ++(result == TFileResult::Converted ? converted : failed);
     }
     std::FILE* summary = failed > 0 ? stderr : stdout;
-    if (failed > 0 || !arguments.Quiet)
-        Print(summary, "his2dbf: %zu of %s converted, %zu failed\n", converted, files.c_str(), failed);
+    if (failed > 0 || !arguments.Quiet) {
+        // TRANSLATORS: the plural form goes by the number of history files
+        // (the second number).
+        const std::string said =
+            TrN("%d of %d history file converted, %d failed", "%d of %d history files converted, %d failed",
+                inputs.size(), converted, inputs.size(), failed);
+        Print(summary, "his2dbf: %s\n", said.c_str());
+    }
     return failed > 0 ? ExitFailed : ExitConverted;
 }
 

@@ -6,8 +6,10 @@
 #include "Conversion.h"
 #include "HisFile.h"
 #include "Messages.h"
+#include "Notes.h"
 #include "host/Host.h"
 #include "StopSignals.h"
+#include "host/Translation.h"
 
 #include <cstdio>
 
@@ -71,7 +73,7 @@ TChartResult DrawChartFile(const TChartRequest& request) {
     const TChartPlacement placed = PutChartInPlace(request.Chart, std::get<std::string>(drawn), waiting);
     const std::string& failed = placed.Failure;
     if (placed.Stopped) {
-        Print(stderr, "his2dbf: stopped; <%s> is left as it was\n", request.Chart.c_str());
+        Print(stderr, "%s\n", StoppedLine(request.Chart).c_str());
         return TChartResult::Stopped;
     }
     if (!failed.empty()) return Refuse(ChartErrorMessage(request.Chart, failed));

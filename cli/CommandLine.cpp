@@ -23,13 +23,13 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     TArguments parsed;
     std::string error;
     if (!ParseArguments(args, parsed, error)) {
-        Print(stderr, "his2dbf: %s\n%s%s", error.c_str(), UsageText, ShapeUsageText);
+        Print(stderr, "his2dbf: %s\n%s%s", error.c_str(), UsageText().c_str(), ShapeUsageText().c_str());
         return ExitUsage;
     }
     const conversion::TTableShape& shape = parsed.Shaping.Shape;
     switch (parsed.Mode) {
     case TArguments::TMode::Help:
-        Print(stdout, "%s%s", UsageText, ShapeUsageText);
+        Print(stdout, "%s%s", UsageText().c_str(), ShapeUsageText().c_str());
         return ExitConverted;
     case TArguments::TMode::Version:
         Print(stdout, "his2dbf %s\n", HIS2DBF_VERSION);

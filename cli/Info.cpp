@@ -9,6 +9,7 @@
 #include "InfoStatistics.h"
 #include "Messages.h"
 #include "RecordTimes.h"
+#include "host/Translation.h"
 
 #include <optional>
 
@@ -62,18 +63,23 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
         PrintHistoryJson(path, data, *times.Start, facts, out);
         return true;
     }
-    Print(out, "History file <%s>\n", path.c_str());
-    Print(out, "  channels:   %d\n", data.ChannelCount());
-    const std::string start = times.Start ? *times.Start : "impossible (" + times.Refusal + ")";
-    Print(out, "  start:      %s\n", start.c_str());
-    Print(out, "  interval:   %s s (%u/256 s)\n", SecondsText(header.SampleInterval).c_str(), header.SampleInterval);
-    Print(out, "  samples:    %u per channel\n", header.SampleCount);
+    std::string text = Tr("History file <%s>", path) + "\n";
+    text += InfoLine(TInfoLabel::Channels, std::to_string(data.ChannelCount()));
+    text += InfoLine(TInfoLabel::Start, times.Start ? *times.Start : Tr("impossible (%s)", times.Refusal));
+    // TRANSLATORS: the interval in seconds, then in the 1/256 s the file counts it in.
+    const std::string interval = Tr("%s s (%d/256 s)", SecondsText(header.SampleInterval), header.SampleInterval);
+    text += InfoLine(TInfoLabel::Interval, interval);
+    text += InfoLine(TInfoLabel::Samples, Tr("%d per channel", header.SampleCount));
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
-        Print(out, "  CH %-2d       low %.9g, high %.9g\n", i + 1, channel.Low, channel.High);
+        char low[32], high[32];
+        std::snprintf(low, sizeof low, "%.9g", static_cast<double>(channel.Low));
+        std::snprintf(high, sizeof high, "%.9g", static_cast<double>(channel.High));
+        text += ChannelLine(i + 1, Tr("low %s, high %s", low, high));
     }
-    Print(out, "  table size: %llu bytes\n",
-          static_cast<unsigned long long>(DbfTableSize(data.ChannelCount(), header.SampleCount)));
+    const std::uint64_t tableBytes = DbfTableSize(data.ChannelCount(), header.SampleCount);
+    text += InfoLine(TInfoLabel::TableSize, TrN("%d byte", "%d bytes", tableBytes, tableBytes));
+    Print(out, "%s", text.c_str());
     PrintRecordingFacts(facts, out);
     return times.Refusal.empty() || Refuse(path, times.Refusal, false, out, err);
 }

@@ -1,29 +1,118 @@
 #include "InfoStatistics.h"
 
 #include "Console.h"
+#include "TextWidth.h"
+#include "ValueText.h"
+#include "host/Translation.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace cli {
 
 using namespace conversion;
 
+namespace {
+
+// "59 min 59 s", "1 d 2 h 0 min 5.5 s": the largest unit first.
+std::string ClockShown(std::uint64_t ticks) {
+    const std::uint64_t seconds = ticks / 256;
+    std::string text;
+    const auto part = [&text](const std::string& shown) { text += (text.empty() ? "" : " ") + shown; };
+    if (seconds >= 86'400) part(Tr("%d d", seconds / 86'400));
+    if (seconds >= 3'600) part(Tr("%d h", seconds / 3'600 % 24));
+    part(Tr("%d min", seconds / 60 % 60));
+    part(SecondsShown(ticks % (60 * 256)));
+    return text;
+}
+
+// The columns of the statistics: the first holds the channel's name, the
+// others its numbers, right-aligned; a heading wider than its column
+// widens it.
+struct TColumn {
+    std::string Heading;
+    int Width;
+};
+
+std::vector<TColumn> StatisticsColumns() {
+    return {{Tr("readings"), 11}, {Tr("minimum"), 12}, {Tr("maximum"), 12}, {Tr("mean"), 12},
+            // TRANSLATORS: how many readings are raw 0, raw 65535, and how
+            // many values the table leaves empty.
+            {Tr("at 0"), 8},      {Tr("at 65535"), 9}, {Tr("empty"), 8}};
+}
+
+std::string LabelText(TInfoLabel label) {
+    switch (label) {
+    case TInfoLabel::Channels: return Tr("channels:");
+    case TInfoLabel::Start: return Tr("start:");
+    case TInfoLabel::Interval: return Tr("interval:");
+    case TInfoLabel::Samples: return Tr("samples:");
+    case TInfoLabel::TableSize: return Tr("table size:");
+    case TInfoLabel::First: return Tr("first:");
+    case TInfoLabel::Last: return Tr("last:");
+    case TInfoLabel::Duration: return Tr("duration:");
+    case TInfoLabel::Writes: return Tr("writes:");
+    }
+    return {};
+}
+
+std::string LabelledLine(const std::string& label, const std::string& value) {
+    int columns = 12;  // "table size: "
+    for (int i = 0; i <= static_cast<int>(TInfoLabel::Writes); ++i)
+        columns = std::max(columns, TextWidth(LabelText(static_cast<TInfoLabel>(i))) + 1);
+    return "  " + PaddedLeft(label, columns) + value + "\n";
+}
+
+}  // namespace
+
+std::string SecondsShown(std::uint64_t ticks) { return Tr("%s s", SecondsText(ticks)); }
+
+std::string InfoLine(TInfoLabel label, const std::string& value) {
+    return LabelledLine(LabelText(label), value);
+}
+
+std::string ChannelLine(int number, const std::string& value) {
+    return LabelledLine("CH " + std::to_string(number), value);
+}
+
+
 void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
+    std::string text;
     if (facts.HasTimes) {
-        Print(out, "  first:      %s\n", facts.FirstRecord.c_str());
-        Print(out, "  last:       %s\n", facts.LastRecord.c_str());
-        std::string duration = SecondsText(facts.DurationTicks) + " s";
-        if (facts.DurationTicks >= 60 * 256) duration += " (" + ClockDuration(facts.DurationTicks) + ")";
-        Print(out, "  duration:   %s\n", duration.c_str());
+        std::string duration = SecondsShown(facts.DurationTicks);
+        // TRANSLATORS: the duration in seconds, then in days, hours, minutes
+        // and seconds.
+        if (facts.DurationTicks >= 60 * 256) duration = Tr("%s (%s)", duration, ClockShown(facts.DurationTicks));
+        text += InfoLine(TInfoLabel::First, facts.FirstRecord) + InfoLine(TInfoLabel::Last, facts.LastRecord) +
+                InfoLine(TInfoLabel::Duration, duration);
     } else {
-        Print(out, "  record times: none (%s)\n", facts.TimesFault.c_str());
+        // In place of the three lines above: the column of their values is
+        // not this sentence's.
+        text += "  " + Tr("record times: none (%s)", facts.TimesFault) + "\n";
     }
-    if (facts.Channels.empty()) return;
-    Print(out, "  readings        minimum      maximum         mean     at 0  at 65535    empty\n");
-    for (const TChannelStatistics& channel : facts.Channels) {
-        Print(out, "  CH %-2d      %12s %12s %12s %8llu %9llu %8llu\n", channel.Channel + 1,
-              ValueShown(channel.Minimum).c_str(), ValueShown(channel.Maximum).c_str(),
-              ValueShown(channel.Mean).c_str(), static_cast<unsigned long long>(channel.AtFloor),
-              static_cast<unsigned long long>(channel.AtCeiling), static_cast<unsigned long long>(channel.Empty));
+    if (!facts.Channels.empty()) {
+        std::vector<TColumn> columns = StatisticsColumns();
+        // The first column's names are left-aligned: a space keeps them off the next.
+        columns[0].Width = std::max(columns[0].Width, TextWidth(columns[0].Heading) + 1);
+        for (TColumn& column : columns) column.Width = std::max(column.Width, TextWidth(column.Heading));
+        const auto row = [&columns](const std::vector<std::string>& cells) {
+            std::string line(2, ' ');
+            line += PaddedLeft(cells[0], columns[0].Width);
+            for (std::size_t i = 1; i < cells.size(); ++i) {
+                if (i > 1) line += ' ';
+                line += PaddedRight(cells[i], columns[i].Width);
+            }
+            return line + '\n';
+        };
+        std::vector<std::string> headings;
+        for (const TColumn& column : columns) headings.push_back(column.Heading);
+        text += row(headings);
+        for (const TChannelStatistics& channel : facts.Channels)
+            text += row({"CH " + std::to_string(channel.Channel + 1), ValueShown(channel.Minimum),
+                         ValueShown(channel.Maximum), ValueShown(channel.Mean), std::to_string(channel.AtFloor),
+                         std::to_string(channel.AtCeiling), std::to_string(channel.Empty)});
     }
+    Print(out, "%s", text.c_str());
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include "Console.h"
+#include "host/Translation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,8 +18,13 @@ struct TPrintFailure {
 
 TPrintFailure FirstFailure;
 
-std::string StreamName(std::FILE* stream) {
-    return stream == stdout ? "standard output" : stream == stderr ? "standard error" : "an output file";
+// What is said when `stream` (never standard error, which could not say
+// it) was not written, for the C library's error number `reason`.
+std::string FailureText(std::FILE* stream, int reason) {
+    const std::string why = std::strerror(reason);
+    // TRANSLATORS: then the system's reason ("No space left on device").
+    if (stream == stdout) return Tr("standard output could not be written: %s", why);
+    return Tr("an output file could not be written: %s", why);
 }
 
 }  // namespace
@@ -36,8 +42,7 @@ int StatusAfterPrinting(int status) {
     CheckPrinted(stderr);
     if (FirstFailure.Stream == nullptr) return status;
     if (FirstFailure.Stream != stderr) {
-        Print(stderr, "his2dbf: %s could not be written: %s\n", StreamName(FirstFailure.Stream).c_str(),
-              std::strerror(FirstFailure.Reason));
+        Print(stderr, "his2dbf: %s\n", FailureText(FirstFailure.Stream, FirstFailure.Reason).c_str());
         std::fflush(stderr);
     }
     return status == 0 ? 1 : status;

@@ -2,6 +2,7 @@
 
 #include "ShapeValues.h"
 #include "TableNames.h"
+#include "host/Translation.h"
 
 #include <algorithm>
 
@@ -9,43 +10,66 @@ namespace cli {
 
 using conversion::TTableShape;
 
-const char* const ShapeUsageText =
-    "Choosing what goes into the table (all combine, also with -o DIR):\n"
-    "  --from TIME, --to TIME   only the records with FROM <= time < TO; TIME is\n"
-    "                           \"YYYY/MM/DD hh:mm:ss\" (or YYYY-MM-DD, and T for the space)\n"
-    "  --channels LIST          only these channels, e.g. 1,3-5; each keeps its number\n"
-    "  --every DURATION         one record per time bucket of 10s, 1min, 1h... (at most 24h),\n"
-    "                           counted from midnight; the record shows the bucket's start\n"
-    "  --agg mean|min|max|first|last   what a bucket's record holds (default mean)\n"
-    "  --split-rows N           tables of at most N records: NAME-1.dbf, NAME-2.dbf...\n"
-    "  --format csv|dbf|xlsx    CSV text (UTF-8, CRLF, header row) or an Excel workbook\n"
-    "                           (real dates, further sheets past 1,048,575 records) in\n"
-    "                           place of the table; the default name then ends in .csv\n"
-    "                           or .xlsx\n"
-    "  --delimiter C            the CSV separator (default \",\"; \"tab\" for a tab)\n"
-    "  --decimal-comma          CSV values as 12,3456, with \";\" as the default separator\n"
-    "  --iso-time               times as YYYY-MM-DDThh:mm:ss, in the table or the CSV\n"
-    "  --names portable         field names REC_TIME, CH_1... that every reader takes as they are\n"
-    "  With --info: how many records these options would write.\n";
+std::string ShapeUsageText() {
+    // TRANSLATORS: the options' texts begin in the 28th column, as in the
+    // usage above; the values (mean, csv, portable ...) stay as they are.
+    return Tr("Choosing what goes into the table (all combine, also with -o DIR):\n") +
+           Tr("  --from TIME, --to TIME   only the records with FROM <= time < TO; TIME is\n"
+              "                           \"YYYY/MM/DD hh:mm:ss\" (or YYYY-MM-DD, and T for the space)\n") +
+           Tr("  --channels LIST          only these channels, e.g. 1,3-5; each keeps its number\n") +
+           Tr("  --every DURATION         one record per time bucket of 10s, 1min, 1h... (at most 24h),\n"
+              "                           counted from midnight; the record shows the bucket's start\n") +
+           Tr("  --agg mean|min|max|first|last   what a bucket's record holds (default mean)\n") +
+           Tr("  --split-rows N           tables of at most N records: NAME-1.dbf, NAME-2.dbf...\n") +
+           Tr("  --format csv|dbf|xlsx    CSV text (UTF-8, CRLF, header row) or an Excel workbook\n"
+              "                           (real dates, further sheets past 1,048,575 records) in\n"
+              "                           place of the table; the default name then ends in .csv\n"
+              "                           or .xlsx\n") +
+           Tr("  --delimiter C            the CSV separator (default \",\"; \"tab\" for a tab)\n") +
+           Tr("  --decimal-comma          CSV values as 12,3456, with \";\" as the default separator\n") +
+           Tr("  --iso-time               times as YYYY-MM-DDThh:mm:ss, in the table or the CSV\n") +
+           Tr("  --names portable         field names REC_TIME, CH_1... that every reader takes as they are\n") +
+           Tr("  With --info: how many records these options would write.\n");
+}
 
 namespace {
 
-// The formats: --format's value, what they are called.
-struct TFormatName {
-    const char* Name;
-    conversion::TTableFormat Format;
-    const char* Called;
-};
-constexpr TFormatName Formats[] = {
-    {"dbf", conversion::TTableFormat::Dbf, "a dBase table"},
-    {"csv", conversion::TTableFormat::Csv, "CSV text"},
-    {"xlsx", conversion::TTableFormat::Xlsx, "a workbook"},
-};
 
-const TFormatName& FormatOf(conversion::TTableFormat format) {
-    return *std::find_if(std::begin(Formats), std::end(Formats),
-                         [&](const TFormatName& known) { return known.Format == format; });
+// Why the table `tablePath`, named as the files of the format `named` are,
+// cannot take what the format `written` writes: one whole sentence for each
+// pair, as a language words it. `stem` is the name without its extension.
+std::string ClashText(conversion::TTableFormat written, conversion::TTableFormat named, const std::string& tablePath,
+                      const std::string& stem) {
+    using conversion::TTableFormat;
+    switch (named) {
+    case TTableFormat::Dbf:
+        if (written == TTableFormat::Csv)
+            return Tr("the table %s is named as a dBase table, but --format csv writes CSV text; name it %s.csv, or "
+                      "leave out --format csv for a dBase table",
+                      tablePath, stem);
+        return Tr("the table %s is named as a dBase table, but --format xlsx writes a workbook; name it %s.xlsx, or "
+                  "leave out --format xlsx for a dBase table",
+                  tablePath, stem);
+    case TTableFormat::Csv:
+        if (written == TTableFormat::Dbf)
+            return Tr("the table %s is named as CSV text, but a dBase table is written; name it %s.dbf, or give "
+                      "--format csv for CSV text",
+                      tablePath, stem);
+        return Tr("the table %s is named as CSV text, but --format xlsx writes a workbook; name it %s.xlsx, or give "
+                  "--format csv for CSV text",
+                  tablePath, stem);
+    case TTableFormat::Xlsx:
+        if (written == TTableFormat::Dbf)
+            return Tr("the table %s is named as a workbook, but a dBase table is written; name it %s.dbf, or give "
+                      "--format xlsx for a workbook",
+                      tablePath, stem);
+        return Tr("the table %s is named as a workbook, but --format csv writes CSV text; name it %s.csv, or give "
+                  "--format xlsx for a workbook",
+                  tablePath, stem);
+    }
+    return {};
 }
+
 
 }  // namespace
 
@@ -65,7 +89,7 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
     TTableShape& shape = options.Shape;
     if (std::find(std::begin(Flags), std::end(Flags), name) != std::end(Flags)) {
         if (hasValue) {
-            error = name + " takes no value";
+            error = Tr("%s takes no value", name);
             return -1;
         }
         (name == "--decimal-comma" ? shape.DecimalComma : shape.IsoTime) = true;
@@ -74,7 +98,7 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
     if (std::find(std::begin(WithValue), std::end(WithValue), name) == std::end(WithValue)) return 0;
     if (!hasValue) {
         if (i + 1 == args.size()) {
-            error = name + " needs a value";
+            error = Tr("%s needs a value", name);
             return -1;
         }
         value = args[++i];
@@ -125,12 +149,12 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
 bool FinishShapeOptions(TShapeOptions& options, std::string& error) {
     TTableShape& shape = options.Shape;
     if (options.AggregateGiven && shape.EverySeconds == 0) {
-        error = "--agg needs --every";
+        error = Tr("--agg needs --every");
         return false;
     }
     const bool csv = shape.Format == conversion::TTableFormat::Csv;
     if (!csv && (options.DelimiterGiven || shape.DecimalComma)) {
-        error = std::string(options.DelimiterGiven ? "--delimiter" : "--decimal-comma") + " needs --format csv";
+        error = Tr("%s needs --format csv", options.DelimiterGiven ? "--delimiter" : "--decimal-comma");
         return false;
     }
     if (!options.DelimiterGiven) shape.Delimiter = conversion::DefaultDelimiter(shape.DecimalComma);
@@ -140,16 +164,7 @@ bool FinishShapeOptions(TShapeOptions& options, std::string& error) {
 std::string FormatClash(const std::string& tablePath, const TTableShape& shape) {
     const std::optional<conversion::TTableFormat> named = conversion::FormatNamedBy(tablePath);
     if (!named || *named == shape.Format) return {};
-    const TFormatName& written = FormatOf(shape.Format);
-    const TFormatName& other = FormatOf(*named);
-    const std::string given = shape.Format == conversion::TTableFormat::Dbf
-                                  ? std::string("a dBase table is written")
-                                  : std::string("--format ") + written.Name + " writes " + written.Called;
-    const std::string instead = other.Format == conversion::TTableFormat::Dbf
-                                    ? std::string("leave out --format ") + written.Name + " for a dBase table"
-                                    : std::string("give --format ") + other.Name + " for " + other.Called;
-    return "the table " + tablePath + " is named as " + other.Called + ", but " + given + "; name it " +
-           conversion::NamedForTheFormat(tablePath, shape) + ", or " + instead;
+    return ClashText(shape.Format, *named, tablePath, tablePath.substr(0, tablePath.rfind('.')));
 }
 
 }  // namespace cli

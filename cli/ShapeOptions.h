@@ -30,6 +30,8 @@ bool FinishShapeOptions(TShapeOptions& options, std::string& error);
 // when it can; any other extension, or none, goes with either format.
 std::string FormatClash(const std::string& tablePath, const conversion::TTableShape& shape);
 
-extern const char* const ShapeUsageText;
+// The usage summary of these options, after UsageText, in the user's
+// language.
+std::string ShapeUsageText();
 
 }  // namespace cli

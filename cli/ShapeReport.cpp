@@ -3,10 +3,13 @@
 #include "Console.h"
 #include "DateTime.h"
 #include "HisFile.h"
+#include "InfoStatistics.h"
 #include "Messages.h"
+#include "Notes.h"
 #include "ShapedConversion.h"
 #include "TableGuard.h"
 #include "host/Host.h"
+#include "host/Translation.h"
 
 #include <variant>
 
@@ -16,7 +19,7 @@ using namespace conversion;
 
 namespace {
 
-std::string Records(std::uint64_t count) { return GroupedDigits(count) + (count == 1 ? " record" : " records"); }
+std::string Records(std::uint64_t count) { return TrN("%s record", "%s records", count, GroupedDigits(count)); }
 
 }  // namespace
 
@@ -25,23 +28,27 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
     // The notes name the tables written: the table, or its parts.
     const bool split = shape.SplitRows > 0;
     const std::string first = split ? TablePartPath(table, 1) : table;
-    if (count.Rows == 0 && !shape.IsPlain())
-        Print(notes, "his2dbf: note: no records of <%s> are chosen; <%s> gets none\n", history.c_str(),
-                     first.c_str());
+    if (count.Rows == 0 && !shape.IsPlain()) {
+        const std::string note = NoteLine(Tr("no records of <%s> are chosen; <%s> gets none", history, first));
+        Print(notes, "%s\n", note.c_str());
+    }
     // A workbook puts the rows past a sheet's on further sheets.
     if (count.LargestTable <= SpreadsheetRows || shape.Format == TTableFormat::Xlsx) return;
     // Every part but the last has SplitRows records.
     const std::uint64_t last = count.Rows - (count.Tables - 1) * shape.SplitRows;
     const std::uint64_t longParts = split ? count.Tables - 1 + (last > SpreadsheetRows ? 1 : 0) : 1;
+    const std::string records = Records(count.LargestTable), lastLong = TablePartPath(table, longParts);
     const std::string tables =
-        longParts == 1 ? "the table <" + first + "> gets " + Records(count.LargestTable)
-                       : "the tables <" + first + "> to <" + TablePartPath(table, longParts) + "> get " +
-                             (longParts < count.Tables || last == shape.SplitRows ? "" : "up to ") +
-                             Records(count.LargestTable) + (longParts < count.Tables ? " each" : "");
-    Print(notes,
-                 "his2dbf: warning: %s; spreadsheets show only the first %s rows "
-                 "(--every or --split-rows make smaller tables)\n",
-                 tables.c_str(), GroupedDigits(SpreadsheetRows).c_str());
+        longParts == 1             ? Tr("the table <%s> gets %s", first, records)
+        : longParts < count.Tables ? Tr("the tables <%s> to <%s> get %s each", first, lastLong, records)
+        : last == shape.SplitRows  ? Tr("the tables <%s> to <%s> get %s", first, lastLong, records)
+                                   : Tr("the tables <%s> to <%s> get up to %s", first, lastLong, records);
+    // TRANSLATORS: which tables get how many records, then the most rows a
+    // spreadsheet shows.
+    const std::string warning =
+        WarningLine(Tr("%s; spreadsheets show only the first %s rows (--every or --split-rows make smaller tables)",
+                       tables, GroupedDigits(SpreadsheetRows)));
+    Print(notes, "%s\n", warning.c_str());
 }
 
 
@@ -73,9 +80,12 @@ bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FIL
 }
 
 void PrintWrites(const TShapedCount& count, const TTableShape& shape, std::FILE* out) {
-    Print(out, "  writes:     %s", Records(count.Rows).c_str());
-    if (count.Tables > 1) Print(out, " in %s tables of at most %s", GroupedDigits(count.Tables).c_str(), GroupedDigits(shape.SplitRows).c_str());
-    Print(out, " with these options\n");
+    const std::string records = Records(count.Rows);
+    const std::string writes = count.Tables > 1 ? TrN("%s in %s table of at most %s with these options",
+                                                      "%s in %s tables of at most %s with these options", count.Tables,
+                                                      records, GroupedDigits(count.Tables), GroupedDigits(shape.SplitRows))
+                                                : Tr("%s with these options", records);
+    Print(out, "%s", InfoLine(TInfoLabel::Writes, writes).c_str());
 }
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "ViewOptions.h"
 
+#include "host/Translation.h"
+
 #include <charconv>
 
 namespace cli {
@@ -13,7 +15,8 @@ TOptionTaken TakeViewOption(const std::vector<std::string>& args, std::size_t& i
     }
     if (arg != "--chart" && arg != "--chart-width") return TOptionTaken::NotThis;
     if (i + 1 == args.size() || args[i + 1].empty()) {
-        error = arg == "--chart" ? "--chart needs the name of an SVG file" : "--chart-width needs a number of pixels";
+        error = arg == "--chart" ? Tr("--chart needs the name of an SVG file")
+                                 : Tr("--chart-width needs a number of pixels");
         return TOptionTaken::Refused;
     }
     const std::string& value = args[++i];
@@ -25,8 +28,8 @@ TOptionTaken TakeViewOption(const std::vector<std::string>& args, std::size_t& i
     const auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), width);
     if (failed != std::errc{} || end != value.data() + value.size() || width < conversion::MinChartWidth ||
         width > conversion::MaxChartWidth) {
-        error = "--chart-width takes a whole number of pixels from " + std::to_string(conversion::MinChartWidth) +
-                " to " + std::to_string(conversion::MaxChartWidth) + ", not \"" + value + "\"";
+        error = Tr("--chart-width takes a whole number of pixels from %d to %d, not \"%s\"", conversion::MinChartWidth,
+                   conversion::MaxChartWidth, value);
         return TOptionTaken::Refused;
     }
     view.ChartWidth = width;
@@ -35,11 +38,11 @@ TOptionTaken TakeViewOption(const std::vector<std::string>& args, std::size_t& i
 
 bool CheckViewOptions(const TViewOptions& view, bool info, std::size_t inputs, std::string& error) {
     if (view.Json && !info) {
-        error = "--json goes with --info";
+        error = Tr("--json goes with --info");
     } else if (!view.Chart.empty() && info) {
-        error = "--info writes nothing; draw the chart without it";
+        error = Tr("--info writes nothing; draw the chart without it");
     } else if (!view.Chart.empty() && inputs > 1) {
-        error = "--chart draws one history file";
+        error = Tr("--chart draws one history file");
     } else {
         return true;
     }

@@ -4,6 +4,7 @@
 #include "DbfTable.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
+#include "TextWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -39,9 +42,11 @@ std::string Quoted(const std::string& text) {
 }
 
 // `redirections` come after those to the files Out and Err are read from,
-// and take their place: ">/dev/full" leaves Out empty.
-TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args, const std::string& redirections = "") {
-    std::string command = Quoted(HIS2DBF_PROGRAM);
+// and take their place: ">/dev/full" leaves Out empty. `before` is a shell
+// command line's beginning: settings, or a command that runs the program.
+TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args, const std::string& redirections = "",
+                       const std::string& before = "") {
+    std::string command = before + Quoted(HIS2DBF_PROGRAM);
     for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
     const std::string out = dir.File(".out"), err = dir.File(".err");
     command.append(" >").append(Quoted(out)).append(" 2>").append(Quoted(err)).append(" </dev/null ").append(redirections);
@@ -56,6 +61,19 @@ TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args
     std::remove(out.c_str());
     std::remove(err.c_str());
     return run;
+}
+
+// his2dbf run as by a user whose locale is `locale` (LANG, with nothing in
+// LC_ALL, LC_MESSAGES or LANGUAGE to override it).
+TProgramRun RunHis2dbfIn(const std::string& locale, const TTempDir& dir, const std::vector<std::string>& args,
+                         const std::string& before = "") {
+    return RunHis2dbf(dir, args, "", before + "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=" + locale + " ");
+}
+
+// The words of `text`, between white space.
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream words(text);
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
 }
 
 std::vector<unsigned char> Expected(const tools::TGeneratedHis& his) {
@@ -759,6 +777,121 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         TProgramRun run = RunHis2dbf(dir, row.Args);
         EXPECT_EQ(run.Status, row.Status) << row.Says;
         EXPECT_NE((run.Out + run.Err).find(row.Says), std::string::npos) << run.Out << run.Err;
+    }
+}
+
+// Under a Traditional-Chinese locale the command line's own texts are
+// Chinese, under the others English; the recorder's texts, the option
+// names, the numbers and --json's keys are the same in every one.
+TEST(Cli, SpeaksTheUsersLanguageAndKeepsTheRecordersTexts) {
+    if (!testkit::HasLocale("zh_TW.UTF-8") || !testkit::HasLocale("en_US.UTF-8"))
+        GTEST_SKIP() << "no zh_TW.UTF-8 or en_US.UTF-8 locale (scripts/install-deps makes them)";
+    TTempDir dir;
+    const std::string history = dir.File("in.HIS"), missing = dir.File("無此.HIS");
+    tools::WriteHisFile(history, testkit::SmallHis(2, 300));
+    tools::TGeneratedHis impossible = testkit::SmallHis(1, 1);
+    impossible.Month = 13;
+    tools::WriteHisFile(dir.File("month13.HIS"), impossible);
+    tools::WriteHisFile(dir.File("long.HIS"), testkit::SmallHis(0, 2'100'000));  // no channels: no readings
+    std::filesystem::create_directory(dir.File("out"));
+    const std::string json = RunHis2dbfIn("C", dir, {"--info", "--json", history}).Out;
+    ASSERT_EQ(json.rfind("{\"file\":", 0), 0u) << json;
+    const std::string infoInC = RunHis2dbfIn("C", dir, {"--info", history}).Out;
+    const std::string statisticsInC = infoInC.substr(infoInC.find("empty\n") + 6);
+
+    for (const std::string locale : {"C", "en_US.UTF-8", "zh_TW.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const bool chinese = locale == "zh_TW.UTF-8";
+        const auto says = [chinese](const std::string& english, const std::string& inChinese) {
+            return chinese ? inChinese : english;
+        };
+        TProgramRun run = RunHis2dbfIn(locale, dir, {"--help"});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out.rfind(says("Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n       his2dbf [-q] -o DIR",
+                                     "用法：his2dbf [-q] IN.HIS [OUT.dbf]\n      his2dbf [-q] -o DIR"),
+                                0),
+                  0u)
+            << run.Out;
+        EXPECT_NE(run.Out.find(says("  --split-rows N           tables of at most N records",
+                                    "  --split-rows N           每個資料表最多 N 筆紀錄")),
+                  std::string::npos)
+            << run.Out;
+
+        run = RunHis2dbfIn(locale, dir, {"--bogus", history});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(
+            run.Err.rfind(says("his2dbf: unknown option --bogus\nUsage: ", "his2dbf: 不明的選項 --bogus\n用法："), 0),
+            0u)
+            << run.Err;
+
+        run = RunHis2dbfIn(locale, dir, {missing});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, says("History file <" + missing + "> cannot be converted: No such file or directory.\n",
+                                "歷史檔 <" + missing + "> 無法轉換：找不到檔案或資料夾。\n"));
+        run = RunHis2dbfIn(locale, dir, {dir.File("month13.HIS")});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err,
+                  says("History file <" + dir.File("month13.HIS") +
+                           "> cannot be converted: Invalid argument to date encode.\n",
+                       "歷史檔 <" + dir.File("month13.HIS") + "> 無法轉換：Invalid argument to date encode。\n"));
+
+        run = RunHis2dbfIn(locale, dir, {"--info", history});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out.substr(0, run.Out.find("  CH 1")),
+                  says("History file <" + history +
+                           ">\n  channels:   2\n  start:      2004/10/20 14:05:00\n"
+                           "  interval:   1 s (256/256 s)\n  samples:    300 per channel\n",
+                       "歷史檔 <" + history +
+                           ">\n  通道數：     2\n  開始時間：   2004/10/20 14:05:00\n"
+                           "  取樣間隔：   1 秒（256/256 秒）\n  取樣數：     每個通道 300 筆\n"));
+        EXPECT_NE(run.Out.find(says("  table size: 14830 bytes\n", "  資料表大小： 14830 位元組\n")),
+                  std::string::npos);
+        // The statistics' headings over the same numbers, a heading wider
+        // than its column widening it.
+        const std::string headings =
+            says("  readings        minimum      maximum         mean     at 0  at 65535    empty\n",
+                 "  讀值             最小值       最大值       平均值   原始 0 原始 65535     留空\n");
+        const std::size_t statistics = run.Out.find(headings);
+        ASSERT_NE(statistics, std::string::npos) << run.Out;
+        const std::string rows = run.Out.substr(statistics + headings.size());
+        EXPECT_EQ(Words(rows), Words(statisticsInC));
+        for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_EQ(cli::TextWidth(rows.substr(at, end - at + 1)), cli::TextWidth(headings)) << rows;
+        // --json is for scripts: its keys and numbers are the same in every
+        // language; a cause is the one on standard error.
+        EXPECT_EQ(RunHis2dbfIn(locale, dir, {"--info", "--json", history}).Out, json);
+        EXPECT_EQ(RunHis2dbfIn(locale, dir, {"--info", "--json", missing}).Out,
+                  "{\"file\":\"" + missing + "\",\"error\":\"" +
+                      says("No such file or directory", "找不到檔案或資料夾") + "\"}\n");
+
+        run = RunHis2dbfIn(locale, dir, {"-o", dir.File("out"), history, missing});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "檔案 <" + dir.File("out") + "/in.dbf> 輸出完畢!!\n");
+        EXPECT_EQ(run.Err.substr(run.Err.find('\n') + 1), says("his2dbf: 1 of 2 history files converted, 1 failed\n",
+                                                               "his2dbf: 2 個歷史檔中已轉換 1 個，1 個失敗\n"));
+
+        // The warning comes before the run, which finds no folder to write into.
+        run =
+            RunHis2dbfIn(locale, dir, {"-q", "--split-rows", "1050000", dir.File("long.HIS"), dir.File("none/T.dbf")});
+        EXPECT_EQ(run.Status, 1);
+        const std::string parts =
+            "<" + dir.File("none/T-1.dbf") + "> " + says("to", "到") + " <" + dir.File("none/T-2.dbf") + ">";
+        EXPECT_EQ(run.Err.rfind(says("his2dbf: warning: the tables " + parts +
+                                         " get 1,050,000 records; spreadsheets show only the first 1,048,575 rows "
+                                         "(--every or --split-rows make smaller tables)\n檔案是唯讀的!! (",
+                                     "his2dbf: 警告：資料表 " + parts +
+                                         " 各有 1,050,000 筆紀錄；試算表只顯示前 1,048,575 列"
+                                         "（--every 或 --split-rows 可寫出較小的資料表）\n檔案是唯讀的!!（"),
+                                0),
+                  0u)
+            << run.Err;
+
+        // A table that cannot be written: the recorder's text, then the cause.
+        run = RunHis2dbfIn(locale, dir, {history, dir.File("big.dbf")}, "trap '' XFSZ; ulimit -f 1; ");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err.rfind("File <" + dir.File("big.dbf") + "> Output Error!!" + says(" (", "（"), 0), 0u)
+            << run.Err;
+        EXPECT_NE(run.Err.find(says(": File too large)\n", "：檔案太大）\n")), std::string::npos) << run.Err;
     }
 }
 

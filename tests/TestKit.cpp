@@ -3,6 +3,7 @@
 #include "host/Host.h"
 
 #include <algorithm>
+#include <clocale>
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -118,6 +119,18 @@ void TFolderHeld::Release() {
 bool TFolderHeld::RanOut() {
     std::lock_guard<std::mutex> lock(Guard);
     return TimedOut;
+}
+
+bool HasLocale(const char* name) {
+#ifdef _WIN32
+    (void)name;
+    return true;
+#else
+    const std::string saved = std::setlocale(LC_MESSAGES, nullptr);
+    const bool made = std::setlocale(LC_MESSAGES, name) != nullptr;
+    std::setlocale(LC_MESSAGES, saved.c_str());
+    return made;
+#endif
 }
 
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed) {

@@ -99,6 +99,11 @@ private:
     std::thread Holder;
 };
 
+// True when the system can speak in the locale `name` ("zh_TW.UTF-8"): the
+// locale is made (POSIX; scripts/install-deps makes the tests' ones). On
+// Windows the catalogues are in the program: always true.
+bool HasLocale(const char* name);
+
 // A generated history file with `channels` channels of `samples` readings.
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed = 1);
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <optional>
 
 using namespace conversion;
+using testkit::HasLocale;
 using testkit::TTempDir;
 
 namespace {
@@ -27,18 +27,6 @@ protected:
             GTEST_SKIP() << "no zh_TW.UTF-8 locale (scripts/install-deps makes it: "
                             "localedef -i zh_TW -f UTF-8 zh_TW.UTF-8)";
         ASSERT_TRUE(host::UseLanguage("zh_TW")) << "the zh_TW catalogue is not found";
-    }
-
-    static bool HasLocale(const char* name) {
-#ifdef _WIN32
-        (void)name;
-        return true;  // the catalogues are in the program
-#else
-        const std::string saved = std::setlocale(LC_MESSAGES, nullptr);
-        const bool made = std::setlocale(LC_MESSAGES, name) != nullptr;
-        std::setlocale(LC_MESSAGES, saved.c_str());
-        return made;
-#endif
     }
 };
 

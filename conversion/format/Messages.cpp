@@ -69,10 +69,6 @@ std::string HistoryCutShortCause() {
 
 std::string HistoryChangedCause() { return Tr("it changed while it was being converted"); }
 
-std::string Counted(std::uint64_t count, const std::string& noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 std::string ChartWrittenMessage(const std::string& chartPath) { return Tr("Chart <%s> written.", chartPath); }
 
 std::string ChartPlacementCause(const std::string& reason, const std::string& keptPath) {

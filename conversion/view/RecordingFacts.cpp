@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "RecordTimes.h"
 #include "ValueText.h"
+#include "host/Translation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,7 @@ TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& sel
         // (2^32 - 1)^2 still fits in 64 bits.
         facts.DurationTicks = std::uint64_t{selection.RecordCount - 1} * data.Header.SampleInterval;
     } else {
-        facts.TimesFault = "there are no records";
+        facts.TimesFault = Tr("there are no records");
     }
     return facts;
 }
