@@ -1,6 +1,7 @@
 #include "Batch.h"
 #include "ShapeReport.h"
 #include "host/Host.h"
+#include "host/Language.h"
 #include "DbfTable.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
@@ -1147,6 +1148,35 @@ TEST(Cli, AFileThatIsNotATablePutAtTheNameDuringTheRunIsNotReplaced) {
                 EXPECT_EQ(dir.Entries(), (std::vector<std::string>{row.Kept, "in.HIS", "out.dbf"}));
             }
         }
+    }
+}
+
+// The cause of a split table's failure, with what became of its parts, in
+// the user's language: its clauses joined as the language joins them.
+TEST(Cli, ASplitTablesCauseSpeaksTheUsersLanguage) {
+    TTempDir dir;
+    tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 300));
+    const std::vector<unsigned char> old = Expected(testkit::SmallHis(1, 3));
+    const std::string failing = dir.File("out-2.dbf");
+    struct Row {
+        const char* Language;
+        std::string Err;
+    } const rows[] = {
+        {"", "File <" + failing + "> Output Error!! (putting the table in place of <" + failing +
+                 ">: it is not a dBase table; no part was put in place; the parts there are as they were)\n"},
+        {"zh_TW", "File <" + failing + "> Output Error!!（將資料表放到 <" + failing +
+                      ">：它不是 dBase 資料表；沒有任何部分放到定位；原有的部分維持原狀）\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(*row.Language ? row.Language : "English");
+        if (*row.Language && !testkit::HasLocale("zh_TW.UTF-8")) GTEST_SKIP() << "no zh_TW.UTF-8 locale";
+        ASSERT_TRUE(host::UseLanguage(row.Language));
+        for (const char* name : {"out-1.dbf", "out-2.dbf", "out-3.dbf"}) testkit::WriteBytes(dir.File(name), old);
+        const TGuardedRun run = ConvertWithMidway(dir.File("in.HIS"), dir.File("out.dbf"), {"--split-rows", "100"},
+                                                  [&] { testkit::WriteBytes(failing, Notes); });
+        host::UseLanguage("");
+        EXPECT_EQ(run.Result, cli::TFileResult::Failed);
+        EXPECT_EQ(run.Err, row.Err);
     }
 }
 

@@ -53,6 +53,12 @@ std::string PartsMixedCause(const std::string& firstNew, const std::string& last
     return Tr("the new <%s> to <%s> are in place; the parts before are as they were", firstNew, lastNew);
 }
 
+std::string CauseThen(const std::string& cause, const std::string& clause) {
+    // TRANSLATORS: between two clauses of a cause: what failed, then what
+    // became of a split table's parts.
+    return Tr("%s; %s", cause, clause);
+}
+
 std::string OlderPartsRemovedNote(const std::vector<std::string>& paths) {
     std::string list;
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -75,9 +75,9 @@ public:
             std::string cause = PlacementCause(path, placed.Reason, Temporaries.Kept() ? Temporaries.KeptPath() : "");
             if (Split()) {
                 const std::size_t placedParts = Temporaries.Placed();
-                cause += "; " + (placedParts == 0 ? PartsLeftCause()
-                                                  : PartsMixedCause(PathOf(Count.Tables - placedParts),
-                                                                    PathOf(Count.Tables - 1)));
+                cause = CauseThen(cause, placedParts == 0 ? PartsLeftCause()
+                                                          : PartsMixedCause(PathOf(Count.Tables - placedParts),
+                                                                            PathOf(Count.Tables - 1)));
             }
             return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(path), cause);
         }
@@ -131,9 +131,10 @@ private:
         }
         if (const host::TIoStatus created = CreateTemporaryTable(Temporaries, Folder, Report); !created.Ok) {
             if (Temporaries.GaveUp()) return Fail(TConversionOutcome::Stopped, {});  // while waiting for another run
+            const std::string cause =
+                TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Reason);
             return Fail(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
-                        TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Reason) +
-                            (Part > 0 ? "; " + PartsLeftCause() : ""));
+                        Part > 0 ? CauseThen(cause, PartsLeftCause()) : cause);
         }
         Output = std::make_unique<TTableOutput>(Temporaries.File());
         const std::vector<unsigned char> head = Table.Head(static_cast<std::uint32_t>(RowsOf(Part)));
@@ -163,10 +164,10 @@ private:
     }
 
     TConversionOutcome WriteFailed() {
+        const std::string cause = TemporaryCause(Temporaries.File().FailedStep(), Temporaries.Where(),
+                                                 Temporaries.IsUnnamed(), Output->Failure());
         return Fail(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(Part)),
-                    TemporaryCause(Temporaries.File().FailedStep(), Temporaries.Where(), Temporaries.IsUnnamed(),
-                                   Output->Failure()) +
-                        (Split() ? "; " + PartsLeftCause() : ""));
+                    Split() ? CauseThen(cause, PartsLeftCause()) : cause);
     }
     // The tables that are not placed go (a refused single table is kept
     // where the temporary tables say).

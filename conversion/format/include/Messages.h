@@ -53,6 +53,9 @@ std::string PlacementCause(const std::string& tablePath, const std::string& reas
 // `lastNew` (the last ones) were and the ones before them were not.
 std::string PartsLeftCause();
 std::string PartsMixedCause(const std::string& firstNew, const std::string& lastNew);
+// A cause followed by a further clause (one of the two above), joined as
+// the language joins clauses: "; " in English, "；" in Chinese.
+std::string CauseThen(const std::string& cause, const std::string& clause);
 // The older parts of a split table, beyond the new ones, that were removed.
 std::string OlderPartsRemovedNote(const std::vector<std::string>& paths);
 
