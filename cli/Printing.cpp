@@ -1,10 +1,10 @@
 #include "Printing.h"
 
 #include "Console.h"
+#include "host/Reasons.h"
 #include "host/Translation.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace cli {
@@ -21,7 +21,7 @@ TPrintFailure FirstFailure;
 // What is said when `stream` (never standard error, which could not say
 // it) was not written, for the C library's error number `reason`.
 std::string FailureText(std::FILE* stream, int reason) {
-    const std::string why = std::strerror(reason);
+    const std::string why = host::ReasonOfErrno(reason);
     // TRANSLATORS: then the system's reason ("No space left on device").
     if (stream == stdout) return Tr("standard output could not be written: %s", why);
     return Tr("an output file could not be written: %s", why);

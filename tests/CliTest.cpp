@@ -64,11 +64,16 @@ TProgramRun RunHis2dbf(const TTempDir& dir, const std::vector<std::string>& args
     return run;
 }
 
-// his2dbf run as by a user whose locale is `locale` (LANG, with nothing in
-// LC_ALL, LC_MESSAGES or LANGUAGE to override it).
+// The start of a command that runs a program as a user whose locale is
+// `locale` would: LANG, with nothing in LC_ALL, LC_MESSAGES or LANGUAGE to
+// override it.
+std::string InLocale(const std::string& locale) {
+    return "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=" + locale + " ";
+}
+
 TProgramRun RunHis2dbfIn(const std::string& locale, const TTempDir& dir, const std::vector<std::string>& args,
                          const std::string& before = "") {
-    return RunHis2dbf(dir, args, "", before + "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=" + locale + " ");
+    return RunHis2dbf(dir, args, "", before + InLocale(locale));
 }
 
 // The words of `text`, between white space.
@@ -893,6 +898,12 @@ TEST(Cli, SpeaksTheUsersLanguageAndKeepsTheRecordersTexts) {
         EXPECT_EQ(run.Err.rfind("File <" + dir.File("big.dbf") + "> Output Error!!" + says(" (", "（"), 0), 0u)
             << run.Err;
         EXPECT_NE(run.Err.find(says(": File too large)\n", "：檔案太大）\n")), std::string::npos) << run.Err;
+
+        // What his2dbf printed could not be written, and why.
+        run = RunHis2dbf(dir, {"--help"}, ">/dev/full", InLocale(locale));
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, says("his2dbf: standard output could not be written: No space left on device\n",
+                                "his2dbf: 無法寫入標準輸出：磁碟空間不足\n"));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "host/Host.h"
 
-#include "Reasons.h"
+#include "host/Reasons.h"
 #include "host/Translation.h"
 
 #include <algorithm>

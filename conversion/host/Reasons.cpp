@@ -1,4 +1,4 @@
-#include "Reasons.h"
+#include "host/Reasons.h"
 
 #include "host/Translation.h"
 

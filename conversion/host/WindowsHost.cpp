@@ -5,7 +5,7 @@
 #include "host/Host.h"
 
 #include "LongPath.h"
-#include "Reasons.h"
+#include "host/Reasons.h"
 #include "host/Translation.h"
 #include "host/WindowsApi.h"
 
