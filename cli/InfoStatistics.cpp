@@ -52,14 +52,20 @@ std::string LabelText(TInfoLabel label) {
     case TInfoLabel::Last: return Tr("last:");
     case TInfoLabel::Duration: return Tr("duration:");
     case TInfoLabel::Writes: return Tr("writes:");
+    case TInfoLabel::File: return Tr("file:");
+    case TInfoLabel::Records: return Tr("records:");
+    case TInfoLabel::Note: return Tr("note:");
     }
     return {};
 }
 
 std::string LabelledLine(const std::string& label, const std::string& value) {
+    constexpr TInfoLabel Labels[] = {TInfoLabel::Channels, TInfoLabel::Start, TInfoLabel::Interval,
+                                     TInfoLabel::Samples,  TInfoLabel::TableSize, TInfoLabel::First,
+                                     TInfoLabel::Last,     TInfoLabel::Duration,  TInfoLabel::Writes,
+                                     TInfoLabel::File,     TInfoLabel::Records,   TInfoLabel::Note};
     int columns = 12;  // "table size: "
-    for (int i = 0; i <= static_cast<int>(TInfoLabel::Writes); ++i)
-        columns = std::max(columns, TextWidth(LabelText(static_cast<TInfoLabel>(i))) + 1);
+    for (const TInfoLabel each : Labels) columns = std::max(columns, TextWidth(LabelText(each)) + 1);
     return "  " + PaddedLeft(label, columns) + value + "\n";
 }
 

@@ -16,7 +16,10 @@ void PrintRecordingFacts(const conversion::TRecordingFacts& facts, std::FILE* ou
 std::string SecondsShown(std::uint64_t ticks);
 
 // The labels of --info's lines.
-enum class TInfoLabel { Channels, Start, Interval, Samples, TableSize, First, Last, Duration, Writes };
+enum class TInfoLabel {
+    Channels, Start, Interval, Samples, TableSize, First, Last, Duration, Writes,
+    File, Records, Note  // of --info --merge
+};
 
 // A line of --info's text: "  ", the label in the user's language, the
 // value from the column where every line's value begins (as the widest

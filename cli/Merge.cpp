@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "Console.h"
 #include "DateTime.h"
+#include "InfoStatistics.h"
 #include "MergedConversion.h"
 #include "Printing.h"
 #include "ShapeReport.h"
@@ -63,18 +64,19 @@ bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err)
         Print(err, "%s\n", summary.Fault.c_str());
         return false;
     }
-    const auto line = [out](const std::string& text) { Print(out, "%s\n", text.c_str()); };
-    line(TrN("One recording joined from %d history file, in time order",
-             "One recording joined from %d history files, in time order", summary.Inputs.size(), summary.Inputs.size()));
-    // TRANSLATORS: the lines of --info --merge; the values start in column 15.
-    for (const std::string& input : summary.Inputs) line(Tr("  file:       <%s>", input));
-    line(Tr("  channels:   %d", summary.Channels.size()));
-    line(Tr("  records:    %d", summary.Records));
+    std::string text = TrN("One recording joined from %d history file, in time order",
+                           "One recording joined from %d history files, in time order", summary.Inputs.size(),
+                           summary.Inputs.size()) +
+                       "\n";
+    for (const std::string& input : summary.Inputs) text += InfoLine(TInfoLabel::File, "<" + input + ">");
+    text += InfoLine(TInfoLabel::Channels, std::to_string(summary.Channels.size()));
+    text += InfoLine(TInfoLabel::Records, std::to_string(summary.Records));
     if (summary.Records > 0) {
-        line(Tr("  first:      %s", FormatRecTime(summary.FirstMs)));
-        line(Tr("  last:       %s", FormatRecTime(summary.LastMs)));
+        text += InfoLine(TInfoLabel::First, FormatRecTime(summary.FirstMs));
+        text += InfoLine(TInfoLabel::Last, FormatRecTime(summary.LastMs));
     }
-    for (const std::string& note : summary.Notes) line(Tr("  note:       %s", note));
+    for (const std::string& note : summary.Notes) text += InfoLine(TInfoLabel::Note, note);
+    Print(out, "%s", text.c_str());
     if (!shape.IsPlain()) PrintWrites(CountMergedRows(arguments.Inputs, shape), shape, out);
     return true;
 }

@@ -863,6 +863,19 @@ TEST(Cli, SpeaksTheUsersLanguageAndKeepsTheRecordersTexts) {
         EXPECT_EQ(Words(rows), Words(statisticsInC));
         for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1)
             EXPECT_EQ(cli::TextWidth(rows.substr(at, end - at + 1)), cli::TextWidth(headings)) << rows;
+        // --info --merge's labels line up with the options' line below them.
+        run = RunHis2dbfIn(locale, dir, {"--info", "--merge", "--every", "1min", history, history});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_NE(run.Out.find(says("  file:       <" + history + ">\n  file:       <" + history +
+                                        ">\n  channels:   2\n  records:    300\n",
+                                    "  檔案：       <" + history + ">\n  檔案：       <" + history +
+                                        ">\n  通道數：     2\n  紀錄筆數：   300\n")),
+                  std::string::npos)
+            << run.Out;
+        EXPECT_NE(run.Out.find(says("\n  writes:     5 records with these options\n", "\n  將寫出：     依這些選項共 5 筆紀錄\n")),
+                  std::string::npos)
+            << run.Out;
+
         // --json is for scripts: its keys and numbers are the same in every
         // language; a cause is the one on standard error.
         EXPECT_EQ(RunHis2dbfIn(locale, dir, {"--info", "--json", history}).Out, json);
