@@ -4,7 +4,7 @@
 // agree with the file's size, or CSV text whose header row begins as
 // his2dbf writes it (the time field's name, quoted or not, then a separator
 // or the line's end). A chart may replace only an SVG picture.
-#include "ChartFile.h"
+#include "ChartOutput.h"
 #include "FuzzKit.h"
 #include "TableGuard.h"
 
@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char> bytes(data, data + size);
     const std::string path = fuzz::ScratchFolder() + "/t.dbf";
     fuzz::WriteFile(path, bytes);
-    const bool table = cli::WhyNotReplacedByTable(path).empty();
+    const bool table = conversion::WhyNotReplacedByTable(path).empty();
     if (table != (IsDbfTable(bytes) || IsCsvTable(bytes)))
         fuzz::Broken(table ? "a file that is not a table may be replaced by one" : "a table may not be replaced");
-    if (cli::MayBeReplacedByChart(path) != IsSvg(bytes))
+    if (conversion::MayBeReplacedByChart(path) != IsSvg(bytes))
         fuzz::Broken(IsSvg(bytes) ? "a chart may not be replaced" : "a file that is not a chart may be replaced by one");
     return 0;
 }
