@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "host/Translation.h"
+
 #ifndef HIS2DBF_VERSION
 #define HIS2DBF_VERSION "0.0.0"
 #endif
@@ -24,7 +26,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (options && argument == "--version") {
             return {TRequest::Version, {}, {}};
         } else if (options && argument.size() > 1 && argument[0] == '-') {
-            return {TRequest::UsageError, {}, "unknown option '" + argument + "'"};
+            return {TRequest::UsageError, {}, Tr("unknown option '%s'", argument)};
         } else if (line.HistoryPath.empty()) {
             line.HistoryPath = argument;
         }
@@ -35,17 +37,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string VersionText() { return std::string(Program) + " " + HIS2DBF_VERSION + "\n"; }
 
 std::string HelpText() {
-    return "Usage: HisToDbf [FILE.HIS]\n"
-           "Opens the window that converts recorder history files (.HIS) into dBase III\n"
-           "tables (.dbf), one file per click of its button. With FILE.HIS it asks at once\n"
-           "for the name of that file's table.\n"
-           "  --help      show this text\n"
-           "  --version   show the version\n"
-           "For scripts and many files at once: his2dbf (see his2dbf --help).\n";
+    return Tr("Usage: HisToDbf [FILE.HIS]\n"
+              "Opens the window that converts recorder history files (.HIS) into dBase III\n"
+              "tables (.dbf), one file per click of its button. With FILE.HIS it asks at once\n"
+              "for the name of that file's table.\n"
+              "  --help      show this text\n"
+              "  --version   show the version\n"
+              "For scripts and many files at once: his2dbf (see his2dbf --help).\n");
 }
 
 std::string UsageErrorText(const std::string& problem) {
-    return std::string(Program) + ": " + problem + "\nTry 'HisToDbf --help' for more information.\n";
+    return std::string(Program) + ": " + problem + "\n" + Tr("Try 'HisToDbf --help' for more information.") + "\n";
 }
 
 }  // namespace window

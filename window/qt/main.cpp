@@ -45,6 +45,7 @@ bool Printed(const window::TCommandLine& line, int& status) {
 int main(int argc, char** argv) {
     // --version and --help need no display: they are answered before Qt
     // looks for one. Everything else once Qt has taken its own options.
+    host::StartTranslation();
     int status = 0;
     if (const window::TCommandLine early = window::ParseCommandLine(Arguments(argc, argv));
         early.Request != window::TCommandLine::TRequest::UsageError && Printed(early, status))
@@ -53,7 +54,6 @@ int main(int argc, char** argv) {
     // The window's desktop entry, so that docks and task bars show its
     // icon and name (on X11 with the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral(HIS2DBF_APP_ID));
-    host::StartTranslation();
     QTranslator qtTexts;
     window::InstallQtTranslations(qtTexts, host::SpokenLanguage());
     const window::TCommandLine line = window::ParseCommandLine(Arguments(argc, argv));

@@ -33,6 +33,7 @@ std::vector<std::string> Arguments() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using TRequest = window::TCommandLine::TRequest;
+    host::StartTranslation();
     const window::TCommandLine line = window::ParseCommandLine(Arguments());
     switch (line.Request) {
     case TRequest::Version:
@@ -46,7 +47,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         break;
     }
 
-    host::StartTranslation();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     window::TWin32UserDialogs dialogs;
