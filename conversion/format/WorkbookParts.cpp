@@ -1,6 +1,7 @@
 #include "WorkbookParts.h"
 
 #include "WorkbookRows.h"
+#include "XmlText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,17 +53,6 @@ TCodePoint CodePointAt(const std::string& text, std::size_t at) {
 bool IsXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            c >= 0x10000;
-}
-
-void AppendEscaped(std::string& out, char c) {
-    switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    case '\'': out += "&apos;"; break;
-    default: out += c;
-    }
 }
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
@@ -137,7 +127,7 @@ std::string XmlText(const std::string& text) {
             out += Replacement;
             at += std::max<std::size_t>(c.Length, 1);
         } else if (c.Length == 1) {
-            AppendEscaped(out, text[at++]);
+            AppendXmlEscaped(out, text[at++]);
         } else {
             out.append(text, at, c.Length);
             at += c.Length;

@@ -1,6 +1,7 @@
 #include "ChartSvg.h"
 
 #include "Utf8Text.h"
+#include "XmlText.h"
 
 #include <array>
 #include <charconv>
@@ -47,14 +48,8 @@ std::string XmlText(const std::string& text) {
             ++i;
             continue;
         }
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out.append(text, i, length);
-        }
+        if (length == 1) AppendXmlEscaped(out, text[i]);
+        else out.append(text, i, length);
         i += length;
     }
     return out;
