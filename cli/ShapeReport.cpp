@@ -54,18 +54,18 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
 
 TRunner ShapedRunner(const TTableShape& shape) {
     return [&shape](const std::string& history, const std::string& table, const TConversionReport& report) {
-        // When the file cannot be read or converted, the conversion says why.
-        const auto counted = CountShapedTables(history, shape);
-        if (const auto* count = std::get_if<TShapedCount>(&counted)) {
-            if (const std::string part = shape.SplitRows == 0 ? std::string() : PartInTheWay(history, table, count->Tables);
-                !part.empty()) {
-                report.ShowMessage(part);
-                return TConversionOutcome::OutputFailed;
-            }
-            PrintNotes(history, table, shape, *count, stderr);
-        }
-        return shape.IsPlain() ? RunConversion(history, table, report)
-                               : RunShapedConversion(history, table, shape, report);
+        // The run reads the history file once and tells what it will write
+        // before it writes anything; when the file cannot be read or
+        // converted, the run says why.
+        TConversionReport checked = report;
+        checked.CheckTables = [&](const TShapedCount& count) -> TDone {
+            if (shape.SplitRows > 0)
+                if (std::string part = PartInTheWay(history, table, count.Tables); !part.empty())
+                    return TFault(std::move(part));
+            PrintNotes(history, table, shape, count, stderr);
+            return {};
+        };
+        return RunShapedConversion(history, table, shape, checked);
     };
 }
 

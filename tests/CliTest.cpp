@@ -889,18 +889,20 @@ TEST(Cli, SpeaksTheUsersLanguageAndKeepsTheRecordersTexts) {
         EXPECT_EQ(run.Err.substr(run.Err.find('\n') + 1), says("his2dbf: 1 of 2 history files converted, 1 failed\n",
                                                                "his2dbf: 2 個歷史檔中已轉換 1 個，1 個失敗\n"));
 
-        // The warning comes before the run, which finds no folder to write into.
-        run =
-            RunHis2dbfIn(locale, dir, {"-q", "--split-rows", "1050000", dir.File("long.HIS"), dir.File("none/T.dbf")});
+        // The warning comes once the run has read the recording, before it
+        // writes the records, which here the file size limit stops.
+        run = RunHis2dbfIn(locale, dir, {"-q", "--split-rows", "1050000", dir.File("long.HIS"), dir.File("T.dbf")},
+                           "trap '' XFSZ; ulimit -f 1; ");
         EXPECT_EQ(run.Status, 1);
         const std::string parts =
-            "<" + dir.File("none/T-1.dbf") + "> " + says("to", "到") + " <" + dir.File("none/T-2.dbf") + ">";
+            "<" + dir.File("T-1.dbf") + "> " + says("to", "到") + " <" + dir.File("T-2.dbf") + ">";
+        const std::string refused = "File <" + dir.File("T-1.dbf") + "> Output Error!!";
         EXPECT_EQ(run.Err.rfind(says("his2dbf: warning: the tables " + parts +
                                          " get 1,050,000 records; spreadsheets show only the first 1,048,575 rows "
-                                         "(--every or --split-rows make smaller tables)\n檔案是唯讀的!! (",
+                                         "(--every or --split-rows make smaller tables)\n" + refused + " (",
                                      "his2dbf: 警告：資料表 " + parts +
                                          " 各有 1,050,000 筆紀錄；試算表只顯示前 1,048,575 列"
-                                         "（--every 或 --split-rows 可寫出較小的資料表）\n檔案是唯讀的!!（"),
+                                         "（--every 或 --split-rows 可寫出較小的資料表）\n" + refused + "（"),
                                 0),
                   0u)
             << run.Err;

@@ -705,3 +705,46 @@ TEST(ShapedConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
                                        dir.File("in.HIS"), "it has no channel 4 (its channels are 1-3)")});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
 }
+
+TEST(ShapedConversion, GaugeShowsThePercentagesThatTheKeptRecordsReach) {
+    // As the plain run's gauge: every whole percentage that a count of the
+    // kept records reaches, and no other.
+    const tools::TGeneratedHis his = MidnightHis(10);
+    struct Row {
+        std::vector<std::string> Options;
+        std::vector<std::string> Percentages;
+    } const rows[] = {
+        {{"--channels", "2"}, {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+        {{"--from", "2004/10/20 23:58:33", "--to", "2004/10/20 23:58:36", "--format", "csv"}, {"33", "66", "100"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Options[0]);
+        TTempDir dir;
+        const std::string table = row.Options.back() == "csv" ? "out.csv" : "out.dbf";
+        TShaped run = Shape(dir, his, row.Options, table);
+        ASSERT_EQ(run.Outcome, TConversionOutcome::Converted);
+        std::vector<std::string> expected{"show"};
+        expected.insert(expected.end(), row.Percentages.begin(), row.Percentages.end());
+        expected.insert(expected.end(), {"0", "hide", "message: " + ConvertedMessage(dir.File(table))});
+        EXPECT_EQ(run.Report.Events, expected);
+    }
+}
+
+TEST(ShapedConversion, TheTablesPathIsCheckedBeforeTheHistoryFileIsRead) {
+    // One run, one order, whatever the shape: a table that may not be
+    // written there fails the run before the history file is looked at.
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{}, {"--format", "csv"}, {"--split-rows", "5"}}) {
+        SCOPED_TRACE(options.empty() ? "plain" : options[0]);
+        TTempDir dir;
+        testkit::TRecordedReport report;
+        const std::string table = dir.File("BUFFER.dump");
+        const bool split = !options.empty() && options[0] == "--split-rows";
+        const std::string refused = split ? TablePartPath(table, 1) : table;  // "BUFFER-1.dump"
+        const TConversionOutcome outcome =
+            RunShapedConversion(dir.File("missing.HIS"), table, ShapeOf(options), report.Operations());
+        EXPECT_EQ(outcome, TConversionOutcome::OutputFailed);
+        EXPECT_EQ(report.Messages, std::vector<std::string>{OutputErrorMessage(refused)});
+        EXPECT_TRUE(dir.Entries().empty());
+    }
+}

@@ -1,6 +1,7 @@
 #include "MergedConversion.h"
 
 #include "MergePlan.h"
+#include "Messages.h"
 #include "ShapedRun.h"
 
 namespace conversion {
@@ -42,10 +43,24 @@ TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPa
     std::vector<const std::array<THisChannel, MaxChannels>*> scales;
     for (const TRecordingPart& part : merge.Parts) scales.push_back(&part.Channels);
     // A workbook is named after the recording of the first file.
-    const TShapedWorkbooks books(scales, count.Channels, merge.Summary.Inputs.empty() ? std::string() : RecordingName(merge.Summary.Inputs.front()), shape, plan,
-                                 composer);
-    return WriteShapedTables(merge.Summary.Inputs, tablePath, shape, table, count, composer, report,
-                             [] { return std::string(); }, &books);
+    const TShapedWorkbooks books(scales, count.Channels,
+                                 merge.Summary.Inputs.empty() ? std::string() : RecordingName(merge.Summary.Inputs.front()),
+                                 shape, plan, composer);
+    TPartWriter writer(merge.Summary.Inputs, tablePath, shape, report);
+    return WriteTables(
+        writer, table, count, plan.EndRecord() - plan.FirstRecord(), report,
+        [&](TPartWriter& into, std::optional<TRunEnd>& notWritten, const TRowsReached& reach) {
+            return ComposeShapedRows(composer, table.IsWorkbook() ? &books : nullptr, count.Tables, into, notWritten,
+                                     reach);
+        },
+        [&] {
+            // The file whose readings could no longer be read.
+            const TRecordingPart* unread = composer.UnreadPart();
+            return HistoryFileMessage(unread != nullptr ? unread->Path : merge.Summary.Inputs.front(),
+                                      HistoryCutShortCause());
+        },
+        // Each worker checks that each file is still as planned.
+        [] { return std::string(); });
 }
 
 }  // namespace conversion

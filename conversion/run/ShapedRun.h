@@ -1,18 +1,16 @@
 // The steps a shaped conversion shares with a conversion of a recording
-// joined from several history files: counting its tables, and composing
-// and writing them through temporary files put in place together.
+// joined from several history files, beside the run's skeleton
+// (TableRun.h): the shaped rows, as pieces or as workbooks.
 #pragma once
 
-#include "Conversion.h"
+#include "PartWriter.h"
 #include "ShapedComposer.h"
-#include "ShapedConversion.h"
-#include "ShapedRows.h"
-#include "ShapedTable.h"
 #include "ShapedWorkbook.h"
+#include "TableRun.h"
 
-#include <functional>
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace conversion {
 
@@ -20,18 +18,9 @@ namespace conversion {
 // the folder and the extension.
 std::string RecordingName(const std::string& historyPath);
 
-// The rows and tables of `count`, from the rows `plan` makes.
-void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count);
-
-// Composes the rows of `composer` and writes them into the tables of
-// `count`, then puts them in place; none may take the place of one of
-// `historyPaths`. `whyChanged`, asked once all are composed, gives the
-// failure to show when a history file changed meanwhile, or empty. A table
-// that is a workbook is written as `books` (which it then needs).
-TConversionOutcome WriteShapedTables(const std::vector<std::string>& historyPaths, const std::string& tablePath,
-                                     const TTableShape& shape, const TShapedTable& table, const TShapedCount& count,
-                                     const TShapedComposer& composer, const TConversionReport& report,
-                                     const std::function<std::string()>& whyChanged,
-                                     const TShapedWorkbooks* books = nullptr);
+// The rows of `composer` written through `writer`: its pieces by a crew,
+// or, when `books` is given, the workbooks of the `tables` parts.
+TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWorkbooks* books, std::uint64_t tables,
+                               TPartWriter& writer, std::optional<TRunEnd>& notWritten, const TRowsReached& reach);
 
 }  // namespace conversion

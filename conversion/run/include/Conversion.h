@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DateTime.h"  // EConvertError
+#include "host/Fault.h"
 #include "host/Host.h"
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace conversion {
+
+struct TShapedCount;
 
 // How the run reaches its user. All are called on the caller's thread; the
 // last two may be left empty.
@@ -37,6 +40,10 @@ struct TConversionReport {
     // again with an empty text once the wait is over. StopRequested is
     // asked while it waits and may end the run then too. May be left empty.
     std::function<void(const std::string& text)> ShowWaiting;
+    // Told what the run writes once it has read the history file, before
+    // anything is composed. A fault ends the run as OutputFailed, with its
+    // cause as the message. May be left empty.
+    std::function<TDone(const TShapedCount& count)> CheckTables;
 };
 
 enum class TConversionOutcome {
@@ -73,6 +80,7 @@ std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vec
 // points, when it is one: host::TargetOf). The outcome is also shown through
 // report.ShowMessage. An impossible start date or time in the history file
 // is thrown as EConvertError after the run has cleaned up after itself.
+// The run is the shaped one (ShapedConversion.h) with the default shape.
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report);
 

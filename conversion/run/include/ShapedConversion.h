@@ -1,8 +1,9 @@
 // A conversion into a shaped table (a time range, some channels, buckets,
-// parts, CSV text, portable names), written like the plain table: through
-// a temporary file in its folder, forced onto the disk and renamed into
-// place when complete. The parts of a split table are one result: all are
-// written first and then put in place together.
+// parts, CSV text, portable names): the one run of every conversion, the
+// plain table being the one of the default shape. The table is written
+// through a temporary file in its folder, forced onto the disk and renamed
+// into place when complete. The parts of a split table are one result: all
+// are written first and then put in place together.
 #pragma once
 
 #include "Conversion.h"

@@ -1,0 +1,161 @@
+#include "PartWriter.h"
+
+#include "Messages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace conversion {
+
+TRunStep TPartWriter::Open() {
+    if (!Targets.empty()) return {};
+    // Symbolic links stay: the tables take the places of the files they
+    // point to, and their temporary files go beside the first.
+    const std::string first = PathOf(0);
+    if (const std::string clash = WhyTargetIsTheTemporaryFile(first); !clash.empty())
+        return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(first), clash);
+    Targets.push_back(host::TargetOf(first));
+    Folder = host::FolderOf(Targets.front());
+    if (TRunStep kept = HistoriesAreKept(); !kept) return kept;
+    return Create();
+}
+
+TRunStep TPartWriter::Begin(const TShapedTable& table, const TShapedCount& count) {
+    Table = &table;
+    Count = &count;
+    if (count.Tables > 1) {
+        for (std::uint64_t part = 1; part < count.Tables; ++part) {
+            if (const std::string clash = WhyTargetIsTheTemporaryFile(PathOf(part)); !clash.empty())
+                return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(part)), clash);
+            Targets.push_back(host::TargetOf(PathOf(part)));
+        }
+        if (TRunStep kept = HistoriesAreKept(); !kept) return kept;
+    }
+    return Head();
+}
+
+TRunStep TPartWriter::HistoriesAreKept() {
+    for (const std::string& history : HistoryPaths)
+        if (const std::string clash = WhyHistoryWouldBeLost(history, Targets, Folder); !clash.empty())
+            return Failed(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(history, clash));
+    return {};
+}
+
+TRunStep TPartWriter::Write(const char* data, std::size_t bytes) {
+    while (bytes > 0) {
+        if (TRunStep begun = BeginWhole(); !begun) return begun;
+        std::uint64_t rows = 0;
+        const std::size_t taken = RowsWithin(data, bytes, RowsOf(Part) - RowsWritten, rows);
+        if (!Output->Write(data, taken)) return WriteFailed();
+        RowsWritten += rows;
+        data += taken, bytes -= taken;
+        if (RowsWritten == RowsOf(Part) && Part + 1 < Count->Tables)
+            if (TRunStep ended = EndPart(); !ended) return ended;
+    }
+    return {};
+}
+
+TRunStep TPartWriter::BeginWhole() {
+    if (Output) return {};
+    if (TRunStep created = Create(); !created) return created;
+    return Head();
+}
+
+TRunStep TPartWriter::End() {
+    if (Part == Count->Tables) return {};
+    if (TRunStep begun = BeginWhole(); !begun) return begun;
+    return EndPart();
+}
+
+TRunStep TPartWriter::PutInPlace() {
+    if (const host::TIoStatus placed = Temporaries.PutInPlace(Targets, Report.WhyNotReplaced); !placed.Ok) {
+        const std::string path = PathOf(Temporaries.Refused());
+        std::string cause = PlacementCause(path, placed.Reason, Temporaries.Kept() ? Temporaries.KeptPath() : "");
+        if (Split()) {
+            const std::size_t placedParts = Temporaries.Placed();
+            cause = CauseThen(cause, placedParts == 0 ? PartsLeftCause()
+                                                      : PartsMixedCause(PathOf(Count->Tables - placedParts),
+                                                                        PathOf(Count->Tables - 1)));
+        }
+        return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(path), cause);
+    }
+    for (std::uint64_t part = 0; part < Count->Tables; ++part)
+        Messages.append(part > 0 ? "\n" : "").append(ConvertedMessage(PathOf(part)));
+    RemoveOlderParts();
+    return {};
+}
+
+std::uint64_t TPartWriter::RowsOf(std::uint64_t part) const {
+    if (Shape.SplitRows == 0) return Count->Rows;
+    return std::min<std::uint64_t>(Shape.SplitRows, Count->Rows - part * Shape.SplitRows);
+}
+
+// The bytes of the first rows of `data` (`bytes` of whole rows), at most
+// `room` of them; `rows` is set to their number. CSV rows are counted only
+// where a table is split.
+std::size_t TPartWriter::RowsWithin(const char* data, std::size_t bytes, std::uint64_t room,
+                                    std::uint64_t& rows) const {
+    if (!Table->IsCsv()) {
+        rows = std::min<std::uint64_t>(bytes / Table->MaxRowBytes(), room);
+        return static_cast<std::size_t>(rows) * Table->MaxRowBytes();
+    }
+    if (!Split()) return bytes;
+    const char* at = data;
+    const char* const end = data + bytes;
+    for (rows = 0; rows < room && at != end; ++rows)
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))) + 1;
+    return static_cast<std::size_t>(at - data);
+}
+
+TRunStep TPartWriter::Create() {
+    if (const host::TIoStatus created = CreateTemporaryTable(Temporaries, Folder, Report); !created.Ok) {
+        if (Temporaries.GaveUp()) return Failed(TConversionOutcome::Stopped, {});  // while waiting for another run
+        const std::string cause =
+            TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Reason);
+        return Failed(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
+                      Part > 0 ? CauseThen(cause, PartsLeftCause()) : cause);
+    }
+    Output = std::make_unique<TTableOutput>(Temporaries.File());
+    return {};
+}
+
+TRunStep TPartWriter::Head() {
+    const std::vector<unsigned char> head = Table->Head(static_cast<std::uint32_t>(RowsOf(Part)));
+    if (!Output->Write(head.data(), head.size())) return WriteFailed();
+    RowsWritten = 0;
+    return {};
+}
+
+// Ends the part being written; it waits in its temporary file.
+TRunStep TPartWriter::EndPart() {
+    const std::vector<unsigned char> end = Table->End();
+    if (!Output->Write(end.data(), end.size()) || !Output->Finish()) return WriteFailed();
+    Output.reset();
+    ++Part;
+    return {};
+}
+
+// The parts of an earlier, longer split beyond the new ones: each that may
+// be replaced by a table goes, and a note names them.
+void TPartWriter::RemoveOlderParts() {
+    if (!Split() || !Report.WhyNotReplaced) return;
+    std::vector<std::string> older;
+    for (std::uint64_t part = Count->Tables + 1; !host::NamesNothing(TablePartPath(TablePath, part)); ++part)
+        older.push_back(TablePartPath(TablePath, part));
+    const std::vector<std::string> removed = Temporaries.RemoveReplaceable(older, Report.WhyNotReplaced);
+    if (!removed.empty() && Report.ShowNote) Report.ShowNote(OlderPartsRemovedNote(removed));
+}
+
+TRunEnd TPartWriter::WriteFailed() {
+    const std::string cause = TemporaryCause(Temporaries.File().FailedStep(), Temporaries.Where(),
+                                             Temporaries.IsUnnamed(), Output->Failure());
+    return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(Part)),
+                  Split() ? CauseThen(cause, PartsLeftCause()) : cause);
+}
+
+TRunEnd TPartWriter::Failed(TConversionOutcome outcome, std::string message, std::string cause) {
+    Temporaries.Discard();
+    return {outcome, std::move(message), std::move(cause)};
+}
+
+}  // namespace conversion

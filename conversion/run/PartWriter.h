@@ -1,0 +1,104 @@
+// The tables of one run while they are written: the table, or the parts of
+// a split table, each into a temporary file of its own in the folder of the
+// first, put in place together once all are written. A split table is one
+// result, which a stop or a failure before then leaves as it was. A piece
+// of rows that crosses from one part into the next is cut between two rows.
+#pragma once
+
+#include "Conversion.h"
+#include "ShapedConversion.h"
+#include "ShapedTable.h"
+#include "TableOutput.h"
+#include "host/Fault.h"
+#include "host/Host.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace conversion {
+
+// How a run ends without a table: its outcome, the message it shows and the
+// cause shown just before that (may be empty). A stop shows neither.
+struct TRunEnd {
+    TRunEnd() = default;  // stopped
+    TRunEnd(TConversionOutcome outcome, std::string message, std::string cause = {})
+        : Outcome(outcome), Message(std::move(message)), Cause(std::move(cause)) {}
+    TConversionOutcome Outcome = TConversionOutcome::Stopped;
+    std::string Message;
+    std::string Cause;
+};
+// A step of a run: done, or how the run ends.
+using TRunStep = TResult<void, TRunEnd>;
+
+class TPartWriter {
+public:
+    // None of the tables may take the place of one of `historyPaths`.
+    TPartWriter(const std::vector<std::string>& historyPaths, const std::string& tablePath, const TTableShape& shape,
+                const TConversionReport& report)
+        : HistoryPaths(historyPaths), TablePath(tablePath), Shape(shape), Report(report) {}
+
+    // The first table's path is checked and its temporary file created; a
+    // run of one file does so before it reads it, so that a table that
+    // cannot be written there fails the run before anything is read. Once
+    // opened, the writer stays open.
+    TRunStep Open();
+    // Once the rows are counted: the further parts' paths are checked and
+    // the first table's head written. Both must outlive the writer.
+    TRunStep Begin(const TShapedTable& table, const TShapedCount& count);
+    // Writes the rows of a composed piece.
+    TRunStep Write(const char* data, std::size_t bytes);
+    // A table written a whole part at a time (a workbook): begins the next
+    // part, whose bytes then go to Sink().
+    TRunStep BeginWhole();
+    TByteSink& Sink() { return *Output; }
+    std::uint64_t PartRows() const { return RowsOf(Part); }
+    // Ends the part; `written` is false when its bytes could not all be
+    // written to Sink().
+    TRunStep EndWhole(bool written) { return written ? EndPart() : WriteFailed(); }
+    // Ends the last table, unless it is ended, and forces it onto the disk.
+    TRunStep End();
+    // Puts the tables in place together, then removes the parts of an
+    // earlier, longer split beyond them (report.WhyNotReplaced).
+    TRunStep PutInPlace();
+    // What a run that put its tables in place shows: a line for each.
+    const std::string& Done() const { return Messages; }
+    // Removes the tables written so far.
+    void Discard() { Temporaries.Discard(); }
+
+private:
+    bool Split() const { return Shape.SplitRows > 0; }
+    std::string PathOf(std::uint64_t part) const { return Split() ? TablePartPath(TablePath, part + 1) : TablePath; }
+    std::uint64_t RowsOf(std::uint64_t part) const;
+    std::size_t RowsWithin(const char* data, std::size_t bytes, std::uint64_t room, std::uint64_t& rows) const;
+
+    // None of the history files is one of the targets or temporary files.
+    TRunStep HistoriesAreKept();
+    TRunStep Create();
+    TRunStep Head();
+    TRunStep EndPart();
+    void RemoveOlderParts();
+    TRunEnd WriteFailed();
+    // Ends the run: the tables that are not placed go (a refused single
+    // table is kept where the temporary tables say).
+    TRunEnd Failed(TConversionOutcome outcome, std::string message, std::string cause = {});
+
+    const std::vector<std::string>& HistoryPaths;
+    const std::string& TablePath;
+    const TTableShape& Shape;
+    const TConversionReport& Report;
+    const TShapedTable* Table = nullptr;
+    const TShapedCount* Count = nullptr;
+    std::vector<std::string> Targets;  // the files the tables take the places of
+    std::string Folder;                // where their temporary files are
+    host::TTemporaryTables Temporaries;
+    std::unique_ptr<TTableOutput> Output;  // the table being written
+    std::uint64_t Part = 0;
+    std::uint64_t RowsWritten = 0;
+    std::string Messages;
+};
+
+}  // namespace conversion

@@ -1,0 +1,177 @@
+#include "TableRun.h"
+
+#include "DateTime.h"
+#include "Messages.h"
+#include "RecordComposer.h"
+#include "RecordTimes.h"
+
+#include <algorithm>
+
+namespace conversion {
+namespace {
+
+// Thrown out of the progress call when the caller asks the run to stop; the
+// crew is stopped and joined as the exception leaves RunCrew.
+struct TStopped {};
+
+// The run's gauge: it moves through every whole percentage of the records
+// that a count of them reaches, as it would record by record, though it
+// learns of them a piece at a time. A percentage that no count gives is
+// skipped: three records show 33, 66 and 100.
+class TGauge {
+public:
+    explicit TGauge(const TConversionReport& report) : Report(report) {}
+
+    void Show(std::uint64_t records) {
+        Total = records;
+        Report.ShowGauge(true);
+        Shown = true;
+    }
+    // `records` of them are written.
+    void Reach(std::uint64_t records) {
+        if (Total == 0) return;
+        for (const int now = PercentOf(records); Percent < now;) {
+            ++Percent;
+            if (PercentOf(RecordsFor(Percent)) == Percent) Report.SetPercent(Percent);
+        }
+    }
+    void Hide() {
+        if (!Shown) return;
+        Report.SetPercent(0);
+        Report.ShowGauge(false);
+        Shown = false;
+    }
+
+private:
+    int PercentOf(std::uint64_t records) const { return static_cast<int>(records * 100 / Total); }
+    // The first count of records at which the gauge reaches `percent`.
+    std::uint64_t RecordsFor(int percent) const { return (static_cast<std::uint64_t>(percent) * Total + 99) / 100; }
+
+    const TConversionReport& Report;
+    std::uint64_t Total = 0;
+    int Percent = 0;
+    bool Shown = false;
+};
+
+// How a run ends without a table: what was written is removed before the
+// user is told.
+TConversionOutcome End(TPartWriter& writer, TGauge& gauge, const TConversionReport& report, const TRunEnd& ended) {
+    writer.Discard();
+    gauge.Hide();
+    if (ended.Outcome == TConversionOutcome::Stopped) return ended.Outcome;
+    if (!ended.Cause.empty() && report.ShowCause) report.ShowCause(ended.Cause);
+    report.ShowMessage(ended.Message);
+    return ended.Outcome;
+}
+
+}  // namespace
+
+void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count) {
+    count.Rows = plan.RowCount();
+    if (shape.SplitRows > 0) {
+        count.Tables = std::max<std::uint64_t>(1, (count.Rows + shape.SplitRows - 1) / shape.SplitRows);
+        count.LargestTable = std::min(count.Rows, shape.SplitRows);
+    } else {
+        count.LargestTable = count.Rows;
+    }
+}
+
+TPieceWrite WriteThrough(TPartWriter& writer, std::optional<TRunEnd>& notWritten) {
+    return [&writer, &notWritten](const char* bytes, std::size_t length) {
+        const TRunStep written = writer.Write(bytes, length);
+        if (!written) notWritten = written.Fault();
+        return static_cast<bool>(written);
+    };
+}
+
+TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::optional<TRunEnd>& notWritten,
+                              const TRowsReached& reach) {
+    const TRecordComposer composer(rows.Data, rows.Start, rows.Step);
+    return RunCrew(composer, WriteThrough(writer, notWritten),
+                   [&](std::uint64_t pieces) { reach(composer.RecordsIn(pieces)); });
+}
+
+TConversionOutcome RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+                             const TConversionReport& report, const TComposeFileRows& compose) {
+    const std::vector<std::string> histories{historyPath};
+    TPartWriter writer(histories, tablePath, shape, report);
+    TGauge gauge(report);
+    const auto unreadable = [&](const std::string& cause) {
+        return End(writer, gauge, report, {TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, cause)});
+    };
+    if (const TRunStep opened = writer.Open(); !opened) return End(writer, gauge, report, opened.Fault());
+
+    auto read = ReadHisFile(historyPath);
+    if (auto* fault = std::get_if<THisFault>(&read)) return unreadable(fault->Detail);
+    THisData& data = std::get<THisData>(read);
+    TShapedCount count;
+    if (const std::string fault = ChannelFault(data.ChannelCount(), shape, count.Channels); !fault.empty())
+        return unreadable(fault);
+    const double start = StartTime(data.Header);
+    const double step = SampleStep(data.Header);
+    if (const std::string fault = RecordTimesFault(data.Header, start); !fault.empty()) return unreadable(fault);
+    const TRecordTimes times(start, step, data.SampleCount());
+    // The rows are walked once, for the plan; the count of tables comes from it.
+    const TRowPlan plan(times, shape);
+    CountTables(plan, shape, count);
+    const TShapedTable table(shape, count.Channels);
+    const TRunRows rows{data, start, step, plan, table, count};
+    return WriteTables(
+        writer, table, count, plan.EndRecord() - plan.FirstRecord(), report,
+        [&](TPartWriter& into, std::optional<TRunEnd>& notWritten, const TRowsReached& reach) {
+            return compose(rows, into, notWritten, reach);
+        },
+        [&] { return HistoryFileMessage(historyPath, HistoryCutShortCause()); },
+        [&] {
+            if (!data.Unchanged()) return HistoryFileMessage(historyPath, HistoryChangedCause());
+            data.Close();
+            return std::string();
+        });
+}
+
+TConversionOutcome WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count,
+                               std::uint64_t kept, const TConversionReport& report, const TComposeRows& compose,
+                               const std::function<std::string()>& whyCutShort,
+                               const std::function<std::string()>& whyChanged) {
+    TGauge gauge(report);
+    if (const TRunStep opened = writer.Open(); !opened) return End(writer, gauge, report, opened.Fault());
+    if (report.CheckTables)
+        if (const TDone checked = report.CheckTables(count); !checked)
+            return End(writer, gauge, report, {TConversionOutcome::OutputFailed, checked.Fault().Cause});
+    if (const TRunStep begun = writer.Begin(table, count); !begun) return End(writer, gauge, report, begun.Fault());
+
+    // The gauge follows the kept records composed, or a workbook's rows.
+    gauge.Show(table.IsWorkbook() ? count.Rows : kept);
+    const auto reach = [&](std::uint64_t done) {
+        gauge.Reach(done);
+        if (report.StopRequested && report.StopRequested()) throw TStopped{};
+    };
+    std::optional<TRunEnd> notWritten;
+    TCrewOutcome crew = TCrewOutcome::NotComposed;
+    try {
+        crew = compose(writer, notWritten, reach);
+    } catch (const TStopped&) {
+        return End(writer, gauge, report, {});
+    }
+
+    // The gauge stays at its last percentage while the table is forced to
+    // disk, which can take seconds for a large one.
+    std::optional<TRunEnd> failed;
+    if (crew == TCrewOutcome::NotComposed)
+        failed = TRunEnd{TConversionOutcome::HistoryUnreadable, whyCutShort()};
+    else if (std::string changed = whyChanged(); !changed.empty())
+        failed = TRunEnd{TConversionOutcome::HistoryUnreadable, std::move(changed)};
+    else if (crew == TCrewOutcome::NotWritten)
+        failed = notWritten;
+    else if (const TRunStep ended = writer.End(); !ended)
+        failed = ended.Fault();
+    gauge.Hide();
+    if (failed) return End(writer, gauge, report, *failed);
+    // The last moment a stop may still leave the tables there as they were.
+    if (report.StopRequested && report.StopRequested()) return End(writer, gauge, report, {});
+    if (const TRunStep placed = writer.PutInPlace(); !placed) return End(writer, gauge, report, placed.Fault());
+    report.ShowMessage(writer.Done());
+    return TConversionOutcome::Converted;
+}
+
+}  // namespace conversion
