@@ -62,7 +62,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -178,14 +177,14 @@ double TimedLimit(const std::string& folder, const std::string& table, std::uint
     const double begin = Now();
     host::TOutputFile file;
     const std::string temporary = folder + conversion::TemporaryFileName;
-    Require(file.CreateReplacing(temporary).Ok, "cannot create " + temporary);
+    Require(static_cast<bool>(file.CreateReplacing(temporary)), "cannot create " + temporary);
     for (std::uint64_t left = bytes; left > 0;) {
         const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-        Require(file.Write(block.data(), part).Ok, "cannot write " + temporary);
+        Require(static_cast<bool>(file.Write(block.data(), part)), "cannot write " + temporary);
         left -= part;
     }
-    Require(file.Sync().Ok && file.Close().Ok, "cannot finish " + temporary);
-    Require(host::ReplaceFile(temporary, table).Ok, "cannot rename " + temporary);
+    Require(file.Sync() && file.Close(), "cannot finish " + temporary);
+    Require(static_cast<bool>(host::ReplaceFile(temporary, table)), "cannot rename " + temporary);
     return Now() - begin;
 }
 
@@ -421,8 +420,8 @@ public:
 // nothing, composed by `threads` threads; its bytes.
 std::uint64_t WorkbookToNothing(const std::string& history, unsigned threads) {
     auto read = conversion::ReadHisFile(history);
-    Require(std::holds_alternative<conversion::THisData>(read), "cannot read " + history);
-    const conversion::THisData& data = std::get<conversion::THisData>(read);
+    Require(static_cast<bool>(read), "cannot read " + history);
+    const conversion::THisData& data = *read;
     conversion::TWorkbookInfo info;
     info.Application = "his2dbf";
     info.Version = "1.0.0";

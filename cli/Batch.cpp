@@ -48,9 +48,9 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
                        std::FILE* err, const TRunner& run, bool split) {
     // A quick answer before the conversion; what decides is the look the
     // run takes as it puts the table in place.
-    if (const std::string why = split ? std::string() : conversion::WhyNotReplacedByTable(table);
-        !why.empty() && !host::IsSameFile(history, table)) {
-        const std::string said = conversion::NotReplacedMessage(table, why);
+    if (const host::TDone may = split ? host::TDone() : conversion::MayBeReplacedByTable(table);
+        !may && !host::IsSameFile(history, table)) {
+        const std::string said = conversion::NotReplacedMessage(table, may.Fault().Cause);
         const std::string line = batch ? InputSaid(history, said) : "his2dbf: " + said;
         Print(err, "%s\n", line.c_str());
         return TFileResult::Failed;
@@ -58,7 +58,7 @@ TFileResult ConvertOne(const std::string& history, const std::string& table, boo
     TTerminalReport terminal(history, !quiet && IsTerminal(err));
     conversion::TConversionReport report = terminal.Operations();
     report.StopRequested = [] { return host::StopSignal() != 0; };
-    report.WhyNotReplaced = conversion::WhyNotATable;
+    report.MayReplace = conversion::IsTable;
     report.ShowNote = [err](const std::string& note) { Print(err, "%s\n", NoteLine(note).c_str()); };
     conversion::TConversionOutcome outcome;
     try {

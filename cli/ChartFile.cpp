@@ -26,8 +26,8 @@ TChartResult Refuse(const std::string& message) {
 
 }  // namespace
 
-std::string ChartInTheWay(const TChartRequest& request) {
-    return conversion::ChartInTheWay(request.History, request.Chart, request.Table);
+TDone ChartPathIsFree(const TChartRequest& request) {
+    return conversion::ChartPathIsFree(request.History, request.Chart, request.Table);
 }
 
 TChartRequest ChartRequestFor(const TArguments& parsed) {
@@ -46,37 +46,33 @@ TChartRequest ChartRequestFor(const TArguments& parsed) {
 }
 
 bool ChartMayBeWritten(const TChartRequest& request) {
-    const std::string clash = ChartInTheWay(request);
-    if (clash.empty()) return true;
-    Refuse(ChartErrorMessage(request.Chart, clash));
+    const TDone clear = ChartPathIsFree(request);
+    if (clear) return true;
+    Refuse(ChartErrorMessage(request.Chart, clear.Fault().Cause));
     return false;
 }
 
 TChartResult DrawChartFile(const TChartRequest& request) {
     if (!ChartMayBeWritten(request)) return TChartResult::Failed;
     auto read = ReadHisFile(request.History);
-    if (const auto* fault = std::get_if<THisFault>(&read))
-        return Refuse(HistoryFileMessage(request.History, fault->Detail));
-    const THisData& data = std::get<THisData>(read);
+    if (!read) return Refuse(HistoryFileMessage(request.History, read.Fault().Cause));
+    const THisData& data = *read;
     const std::string name = request.History.substr(host::FolderOf(request.History).size());
     const auto selected = request.Select ? request.Select(data) : WholeRecording(data);
-    if (const auto* fault = std::get_if<THisFault>(&selected))
-        return Refuse(HistoryFileMessage(request.History, fault->Detail));
-    const auto drawn = DrawChart(data, std::get<TRecordSelection>(selected), request.Width, name);
-    if (const auto* fault = std::get_if<THisFault>(&drawn))
-        return Refuse(HistoryFileMessage(request.History, fault->Detail));
+    if (!selected) return Refuse(HistoryFileMessage(request.History, selected.Fault().Cause));
+    const auto drawn = DrawChart(data, *selected, request.Width, name);
+    if (!drawn) return Refuse(HistoryFileMessage(request.History, drawn.Fault().Cause));
     TConversionReport waiting;
     waiting.StopRequested = [] { return host::StopSignal() != 0; };
     waiting.ShowWaiting = [](const std::string& text) {
         if (!text.empty()) Print(stderr, "%s\n", text.c_str());
     };
-    const TChartPlacement placed = PutChartInPlace(request.Chart, std::get<std::string>(drawn), waiting);
-    const std::string& failed = placed.Failure;
-    if (placed.Stopped) {
+    const TResult<TChartPlacing> placed = PutChartInPlace(request.Chart, *drawn, waiting);
+    if (!placed) return Refuse(ChartErrorMessage(request.Chart, placed.Fault().Cause));
+    if (*placed == TChartPlacing::Stopped) {
         Print(stderr, "%s\n", StoppedLine(request.Chart).c_str());
         return TChartResult::Stopped;
     }
-    if (!failed.empty()) return Refuse(ChartErrorMessage(request.Chart, failed));
     if (!request.Quiet) Print(stdout, "%s\n", ChartWrittenMessage(request.Chart).c_str());
     std::fflush(stdout);
     return TChartResult::Drawn;

@@ -22,7 +22,7 @@ struct TChartRequest {
     // The records and channels drawn (--from, --to and --channels choose
     // them as they do a table's), or why the recording has none of those
     // asked for; empty: the whole recording.
-    std::function<std::variant<conversion::TRecordSelection, conversion::THisFault>(const conversion::THisData&)>
+    std::function<conversion::TResult<conversion::TRecordSelection>(const conversion::THisData&)>
         Select;
 };
 
@@ -41,9 +41,9 @@ enum class TChartResult { Drawn, Failed, Stopped };
 // before the chart is put in place leaves the one there as it was.
 TChartResult DrawChartFile(const TChartRequest& request);
 
-// Why the chart may not be written to its path: it would replace the
-// history file or the table of the same run, or a file there is not a
-// chart. Empty when it may.
-std::string ChartInTheWay(const TChartRequest& request);
+// Done when the chart may be written to its path; otherwise why not: it
+// would replace the history file or the table of the same run, or a file
+// there is not a chart.
+conversion::TDone ChartPathIsFree(const TChartRequest& request);
 
 }  // namespace cli

@@ -19,19 +19,19 @@ using namespace conversion;
 
 namespace {
 
-// The first record's time (none when it is impossible), and why conversion
-// would refuse the file's record times (empty when it would not).
+// The first record's time (none when it is impossible), and whether
+// conversion takes the file's record times (or why it refuses them).
 struct TTimes {
     std::optional<std::string> Start;
-    std::string Refusal;
+    TDone Converted;
 };
 
 TTimes TimesOf(const THisHeader& header) {
     try {
         const double start = StartTime(header);
-        return {FormatRecTime(TRecordClock{start, SampleStep(header)}.RecordMs(0)), RecordTimesFault(header, start)};
+        return {FormatRecTime(TRecordClock{start, SampleStep(header)}.RecordMs(0)), RecordTimesFit(header, start)};
     } catch (const EConvertError& error) {
-        return {std::nullopt, error.what()};
+        return {std::nullopt, TFault(error.what())};
     }
 }
 
@@ -49,23 +49,23 @@ bool Refuse(const std::string& path, const std::string& cause, bool json, std::F
 
 bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, bool json) {
     auto read = ReadHisFile(path);
-    if (const auto* fault = std::get_if<THisFault>(&read)) return Refuse(path, fault->Detail, json, out, err);
-    const THisData& data = std::get<THisData>(read);
+    if (!read) return Refuse(path, read.Fault().Cause, json, out, err);
+    const THisData& data = *read;
     const THisHeader& header = data.Header;
     const TTimes times = TimesOf(header);
     // A script gets the same object for every file that is not converted;
     // the text describes what it can of it.
-    if (json && !times.Refusal.empty()) return Refuse(path, times.Refusal, json, out, err);
+    if (json && !times.Converted) return Refuse(path, times.Converted.Fault().Cause, json, out, err);
     const auto gathered = GatherRecordingFacts(data, WholeRecording(data));
-    if (const auto* fault = std::get_if<THisFault>(&gathered)) return Refuse(path, fault->Detail, json, out, err);
-    const TRecordingFacts& facts = std::get<TRecordingFacts>(gathered);
+    if (!gathered) return Refuse(path, gathered.Fault().Cause, json, out, err);
+    const TRecordingFacts& facts = *gathered;
     if (json) {
         PrintHistoryJson(path, data, *times.Start, facts, out);
         return true;
     }
     std::string text = Tr("History file <%s>", path) + "\n";
     text += InfoLine(TInfoLabel::Channels, std::to_string(data.ChannelCount()));
-    text += InfoLine(TInfoLabel::Start, times.Start ? *times.Start : Tr("impossible (%s)", times.Refusal));
+    text += InfoLine(TInfoLabel::Start, times.Start ? *times.Start : Tr("impossible (%s)", times.Converted.Fault().Cause));
     // TRANSLATORS: the interval in seconds, then in the 1/256 s the file counts it in.
     const std::string interval = Tr("%s s (%d/256 s)", SecondsText(header.SampleInterval), header.SampleInterval);
     text += InfoLine(TInfoLabel::Interval, interval);
@@ -81,7 +81,7 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
     text += InfoLine(TInfoLabel::TableSize, TrN("%d byte", "%d bytes", tableBytes, tableBytes));
     Print(out, "%s", text.c_str());
     PrintRecordingFacts(facts, out);
-    return times.Refusal.empty() || Refuse(path, times.Refusal, false, out, err);
+    return times.Converted || Refuse(path, times.Converted.Fault().Cause, false, out, err);
 }
 
 }  // namespace cli

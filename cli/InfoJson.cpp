@@ -100,9 +100,9 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const std::
             .Add("interval_seconds", SecondsText(header.SampleInterval))
             .Add("samples_per_channel", std::uint64_t{header.SampleCount})
             .Add("table_bytes", DbfTableSize(data.ChannelCount(), header.SampleCount))
-            .Add("first_record", facts.HasTimes ? JsonString(facts.FirstRecord) : "null")
-            .Add("last_record", facts.HasTimes ? JsonString(facts.LastRecord) : "null")
-            .Add("duration_seconds", facts.HasTimes ? SecondsText(facts.DurationTicks) : "null")
+            .Add("first_record", facts.Times ? JsonString(facts.Times->FirstRecord) : "null")
+            .Add("last_record", facts.Times ? JsonString(facts.Times->LastRecord) : "null")
+            .Add("duration_seconds", facts.Times ? SecondsText(facts.Times->DurationTicks) : "null")
             .Add("channels", channels + "]")
             .Close();
     Print(out, "%s\n", object.c_str());

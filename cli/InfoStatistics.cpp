@@ -84,17 +84,17 @@ std::string ChannelLine(int number, const std::string& value) {
 
 void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
     std::string text;
-    if (facts.HasTimes) {
-        std::string duration = SecondsShown(facts.DurationTicks);
+    if (const auto& times = facts.Times) {
+        std::string duration = SecondsShown(times->DurationTicks);
         // TRANSLATORS: the duration in seconds, then in days, hours, minutes
         // and seconds.
-        if (facts.DurationTicks >= 60 * 256) duration = Tr("%s (%s)", duration, ClockShown(facts.DurationTicks));
-        text += InfoLine(TInfoLabel::First, facts.FirstRecord) + InfoLine(TInfoLabel::Last, facts.LastRecord) +
+        if (times->DurationTicks >= 60 * 256) duration = Tr("%s (%s)", duration, ClockShown(times->DurationTicks));
+        text += InfoLine(TInfoLabel::First, times->FirstRecord) + InfoLine(TInfoLabel::Last, times->LastRecord) +
                 InfoLine(TInfoLabel::Duration, duration);
     } else {
         // In place of the three lines above: the column of their values is
         // not this sentence's.
-        text += "  " + Tr("record times: none (%s)", facts.TimesFault) + "\n";
+        text += "  " + Tr("record times: none (%s)", times.Fault().Cause) + "\n";
     }
     if (!facts.Channels.empty()) {
         std::vector<TColumn> columns = StatisticsColumns();

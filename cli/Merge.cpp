@@ -32,15 +32,15 @@ int ConvertJoined(const TArguments& arguments) {
                                    [&](const std::string& input) { return host::IsSameFile(input, arguments.Output); });
     const std::string& named = same != inputs.end() ? *same : inputs.front();
     const TRunner run = [&](const std::string& history, const std::string& table, const TConversionReport& report) {
-        const TShapedCount count = CountMergedRows(inputs, shape);
-        if (count.Fault.empty()) {
-            if (const std::string part = shape.SplitRows == 0 ? std::string() : PartInTheWay(history, table, count.Tables); !part.empty()) {
-                report.ShowMessage(part);
-                return TConversionOutcome::OutputFailed;
-            }
+        // The run tells what it will write once it has joined the files.
+        TConversionReport checked = report;
+        checked.CheckTables = [&](const TShapedCount& count) -> TDone {
+            if (shape.SplitRows > 0)
+                if (TDone parts = PartsMayBeReplaced(history, table, count.Tables); !parts) return parts;
             PrintNotes(history, table, shape, count, stderr);
-        }
-        return RunMergedConversion(inputs, table, shape, report);
+            return {};
+        };
+        return RunMergedConversion(inputs, table, shape, checked);
     };
     const TFileResult result =
         ConvertOne(named, arguments.Output, arguments.Quiet, false, stdout, stderr, run, shape.SplitRows > 0);
@@ -59,11 +59,12 @@ int ConvertMerged(const TArguments& arguments) {
 
 bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err) {
     const TTableShape& shape = arguments.Shaping.Shape;
-    const TMergeSummary summary = SummariseMerge(arguments.Inputs, shape);
-    if (!summary.Fault.empty()) {
-        Print(err, "%s\n", summary.Fault.c_str());
+    const TResult<TMergeSummary> summarised = SummariseMerge(arguments.Inputs, shape);
+    if (!summarised) {
+        Print(err, "%s\n", summarised.Fault().Cause.c_str());
         return false;
     }
+    const TMergeSummary& summary = *summarised;
     std::string text = TrN("One recording joined from %d history file, in time order",
                            "One recording joined from %d history files, in time order", summary.Inputs.size(),
                            summary.Inputs.size()) +
@@ -77,7 +78,14 @@ bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err)
     }
     for (const std::string& note : summary.Notes) text += InfoLine(TInfoLabel::Note, note);
     Print(out, "%s", text.c_str());
-    if (!shape.IsPlain()) PrintWrites(CountMergedRows(arguments.Inputs, shape), shape, out);
+    if (shape.IsPlain()) return true;
+    // The files were joined once already: the count joins them as well.
+    const TResult<TShapedCount> count = CountMergedRows(arguments.Inputs, shape);
+    if (!count) {
+        Print(err, "%s\n", count.Fault().Cause.c_str());
+        return false;
+    }
+    PrintWrites(*count, shape, out);
     return true;
 }
 

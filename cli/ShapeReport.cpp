@@ -60,8 +60,7 @@ TRunner ShapedRunner(const TTableShape& shape) {
         TConversionReport checked = report;
         checked.CheckTables = [&](const TShapedCount& count) -> TDone {
             if (shape.SplitRows > 0)
-                if (std::string part = PartInTheWay(history, table, count.Tables); !part.empty())
-                    return TFault(std::move(part));
+                if (TDone parts = PartsMayBeReplaced(history, table, count.Tables); !parts) return parts;
             PrintNotes(history, table, shape, count, stderr);
             return {};
         };
@@ -71,11 +70,11 @@ TRunner ShapedRunner(const TTableShape& shape) {
 
 bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {
     const auto counted = CountShapedTables(path, shape);
-    if (const auto* fault = std::get_if<THisFault>(&counted)) {
-        Print(err, "%s\n", HistoryFileMessage(path, fault->Detail).c_str());
+    if (!counted) {
+        Print(err, "%s\n", HistoryFileMessage(path, counted.Fault().Cause).c_str());
         return false;
     }
-    PrintWrites(std::get<TShapedCount>(counted), shape, out);
+    PrintWrites(*counted, shape, out);
     return true;
 }
 

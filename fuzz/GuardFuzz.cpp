@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char> bytes(data, data + size);
     const std::string path = fuzz::ScratchFolder() + "/t.dbf";
     fuzz::WriteFile(path, bytes);
-    const bool table = conversion::WhyNotReplacedByTable(path).empty();
+    const bool table = static_cast<bool>(conversion::MayBeReplacedByTable(path));
     if (table != (IsDbfTable(bytes) || IsCsvTable(bytes)))
         fuzz::Broken(table ? "a file that is not a table may be replaced by one" : "a table may not be replaced");
     if (conversion::MayBeReplacedByChart(path) != IsSvg(bytes))

@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteFile(path, bytes);
 
     auto read = ReadHisFile(path);
-    if (const auto* fault = std::get_if<THisFault>(&read)) {
-        if (Complete(bytes)) fuzz::Broken("a complete history file was refused: " + fault->Detail);
-        if (fault->Detail.empty()) fuzz::Broken("a refused history file has no cause");
+    if (!read) {
+        if (Complete(bytes)) fuzz::Broken("a complete history file was refused: " + read.Fault().Cause);
+        if (read.Fault().Cause.empty()) fuzz::Broken("a refused history file has no cause");
         return 0;
     }
     if (!Complete(bytes)) fuzz::Broken("an incomplete history file was accepted");
-    const THisData& his = std::get<THisData>(read);
+    const THisData& his = *read;
     const std::uint32_t samples = his.SampleCount();
     for (int channel = 0; channel < his.ChannelCount(); ++channel) {
         const THisChannel& entry = his.Channels[static_cast<std::size_t>(channel)];

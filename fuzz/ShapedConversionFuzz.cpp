@@ -148,12 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (message != names) fuzz::Broken("the message does not name each table: " + message);
 
         auto read = ReadHisFile(history);
-        const TShapedCount count = CountShapedRows(std::get<THisData>(read), shape);
+        if (!read) fuzz::Broken("a converted history file cannot be read again: " + read.Fault().Cause);
+        const TResult<TShapedCount> counted = CountShapedRows(*read, shape);
+        if (!counted) fuzz::Broken("CountShapedRows refuses what was written: " + counted.Fault().Cause);
+        const TShapedCount& count = *counted;
         std::uint64_t largest = 0;
         for (std::size_t first = 0; first < model.Rows.size(); first += shape.SplitRows > 0 ? shape.SplitRows : model.Rows.size())
             largest = std::max<std::uint64_t>(largest, std::min<std::uint64_t>(model.Rows.size() - first,
                                                                                shape.SplitRows > 0 ? shape.SplitRows : model.Rows.size()));
-        if (!count.Fault.empty() || count.Rows != model.Rows.size() || count.Tables != model.Parts.size() ||
+        if (count.Rows != model.Rows.size() || count.Tables != model.Parts.size() ||
             count.LargestTable != largest || count.Channels != model.Channels)
             fuzz::Broken("CountShapedRows does not count what is written");
         return 0;

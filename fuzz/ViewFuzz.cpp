@@ -254,18 +254,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckInfo(path, his);
     auto read = ReadHisFile(path);
-    if (std::holds_alternative<THisFault>(read)) return 0;
-    const THisData& recording = std::get<THisData>(read);
+    if (!read) return 0;
+    const THisData& recording = *read;
     const auto selected = ShapedSelection(recording, input.Shape);
-    if (const auto* fault = std::get_if<THisFault>(&selected)) {
-        if (fault->Detail.empty()) fuzz::Broken("a selection was refused without a cause");
+    if (!selected) {
+        if (selected.Fault().Cause.empty()) fuzz::Broken("a selection was refused without a cause");
         return 0;
     }
-    const auto drawn = DrawChart(recording, std::get<TRecordSelection>(selected), width, title);
-    if (const auto* fault = std::get_if<THisFault>(&drawn)) {
-        if (fault->Detail.empty()) fuzz::Broken("a chart was refused without a cause");
+    const auto drawn = DrawChart(recording, *selected, width, title);
+    if (!drawn) {
+        if (drawn.Fault().Cause.empty()) fuzz::Broken("a chart was refused without a cause");
         return 0;
     }
-    CheckSvg(std::get<std::string>(drawn));
+    CheckSvg(*drawn);
     return 0;
 }

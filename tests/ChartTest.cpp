@@ -44,9 +44,9 @@ TEST(ChartEnvelope, EachColumnHoldsTheRangeOfItsOwnReadings) {
             his.Channels[1].Samples[row.First + row.Count / 2] = 0;
         }
         tools::WriteHisFile(dir.File("in.HIS"), his);
-        const THisData data = std::get<THisData>(ReadHisFile(dir.File("in.HIS")));
+        const THisData data = *ReadHisFile(dir.File("in.HIS"));
         const auto drawn = ChartEnvelope(data, TRecordSelection{row.First, row.Count, {1, 0}}, row.Columns);
-        const auto& envelopes = std::get<std::vector<TChannelEnvelope>>(drawn);
+        const auto& envelopes = *drawn;
         ASSERT_EQ(envelopes.size(), 2u);
         EXPECT_EQ(envelopes[0].Channel, 1);
         for (const TChannelEnvelope& envelope : envelopes) {
@@ -153,15 +153,15 @@ TEST(RecordSelection, BucketsAreNotWalkedToChooseTheRecords) {
     his.SampleCount = 0xFFFF'FFFFu;
     his.SampleInterval = 256;
     tools::WriteHisFile(dir.File("in.HIS"), his);
-    const THisData data = std::get<THisData>(ReadHisFile(dir.File("in.HIS")));
+    const THisData data = *ReadHisFile(dir.File("in.HIS"));
     TTableShape shape;
     shape.EverySeconds = 1;
     shape.HasFrom = true;
     shape.FromSecond = static_cast<std::int64_t>(EncodeDate(2004, 10, 20)) * SecondsPerDay + 14 * 3600 + 5 * 60 + 10;
     const auto selected = ShapedSelection(data, shape);
-    ASSERT_TRUE(std::holds_alternative<TRecordSelection>(selected));
-    EXPECT_EQ(std::get<TRecordSelection>(selected).FirstRecord, 10u);
-    EXPECT_EQ(std::get<TRecordSelection>(selected).RecordCount, 0xFFFF'FFFFu - 10);
+    ASSERT_TRUE(static_cast<bool>(selected));
+    EXPECT_EQ(selected->FirstRecord, 10u);
+    EXPECT_EQ(selected->RecordCount, 0xFFFF'FFFFu - 10);
 }
 
 // The window's look at a recording reads each reading once for both the
@@ -172,26 +172,29 @@ TEST(RecordingLook, AgreesWithTheStatisticsAndTheChartReadApart) {
     his.Channels[2].Samples[1234] = 65535;
     his.Channels[0].Samples[99] = 0;
     tools::WriteHisFile(dir.File("in.HIS"), his);
-    const THisData data = std::get<THisData>(ReadHisFile(dir.File("in.HIS")));
+    const THisData data = *ReadHisFile(dir.File("in.HIS"));
     const TRecordSelection selection{1000, 150'000, {0, 2}};
 
     std::vector<std::uint64_t> done;
-    const TLookOutcome outcome = LookAtRecording(data, selection, 900, "in.HIS", [&](std::uint64_t read, std::uint64_t total) {
+    const auto outcome = LookAtRecording(data, selection, 900, "in.HIS", [&](std::uint64_t read, std::uint64_t total) {
         EXPECT_EQ(total, 300'000u);
         done.push_back(read);
         return true;
     });
-    ASSERT_TRUE(outcome.Look) << outcome.Fault;
-    ASSERT_TRUE(outcome.Look->HasChart);
+    ASSERT_TRUE(outcome) << outcome.Fault().Cause;
+    ASSERT_TRUE(*outcome);
+    const TRecordingLook& look = **outcome;
+    ASSERT_TRUE(look.HasChart);
     EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_EQ(done.front(), 0u);
     EXPECT_EQ(done.back(), 300'000u);
 
-    const auto facts = std::get<TRecordingFacts>(GatherRecordingFacts(data, selection));
-    const TRecordingFacts& looked = outcome.Look->Facts;
-    EXPECT_EQ(looked.FirstRecord, facts.FirstRecord);
-    EXPECT_EQ(looked.LastRecord, facts.LastRecord);
-    EXPECT_EQ(looked.DurationTicks, facts.DurationTicks);
+    const auto facts = *GatherRecordingFacts(data, selection);
+    const TRecordingFacts& looked = look.Facts;
+    ASSERT_TRUE(looked.Times && facts.Times);
+    EXPECT_EQ(looked.Times->FirstRecord, facts.Times->FirstRecord);
+    EXPECT_EQ(looked.Times->LastRecord, facts.Times->LastRecord);
+    EXPECT_EQ(looked.Times->DurationTicks, facts.Times->DurationTicks);
     ASSERT_EQ(looked.Channels.size(), facts.Channels.size());
     for (std::size_t i = 0; i < facts.Channels.size(); ++i) {
         EXPECT_EQ(looked.Channels[i].Channel, facts.Channels[i].Channel);
@@ -200,15 +203,15 @@ TEST(RecordingLook, AgreesWithTheStatisticsAndTheChartReadApart) {
         EXPECT_EQ(looked.Channels[i].AtFloor, facts.Channels[i].AtFloor);
         EXPECT_EQ(looked.Channels[i].AtCeiling, facts.Channels[i].AtCeiling);
     }
-    EXPECT_EQ(ChartSvg(outcome.Look->Chart), std::get<std::string>(DrawChart(data, selection, 900, "in.HIS")));
+    EXPECT_EQ(ChartSvg(look.Chart), *DrawChart(data, selection, 900, "in.HIS"));
 
     // Stopped part-way, it gives nothing and reads no further.
     std::uint64_t lastAsked = 0;
-    const TLookOutcome stopped = LookAtRecording(data, selection, 900, "in.HIS", [&](std::uint64_t read, std::uint64_t) {
+    const auto stopped = LookAtRecording(data, selection, 900, "in.HIS", [&](std::uint64_t read, std::uint64_t) {
         lastAsked = read;
         return read < 100'000;
     });
-    EXPECT_FALSE(stopped.Look);
-    EXPECT_TRUE(stopped.Fault.empty());
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(*stopped);
     EXPECT_LT(lastAsked, 200'000u);
 }

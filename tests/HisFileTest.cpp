@@ -8,7 +8,7 @@ using testkit::TTempDir;
 
 namespace {
 
-std::variant<THisData, THisFault> ReadBytes(const TTempDir& dir, const std::vector<unsigned char>& bytes) {
+TResult<THisData> ReadBytes(const TTempDir& dir, const std::vector<unsigned char>& bytes) {
     testkit::WriteBytes(dir.File("in.HIS"), bytes);
     return ReadHisFile(dir.File("in.HIS"));
 }
@@ -32,8 +32,8 @@ TEST(HisFile, ReadsHeaderChannelsAndEachBlockAtItsOffset) {
     ASSERT_EQ(bytes[1536] | bytes[1537] << 8, his.Channels[1].Samples[0]);
 
     auto read = ReadBytes(dir, bytes);
-    ASSERT_TRUE(std::holds_alternative<THisData>(read));
-    const THisData& data = std::get<THisData>(read);
+    ASSERT_TRUE(static_cast<bool>(read));
+    const THisData& data = *read;
     EXPECT_EQ(data.ChannelCount(), 2);
     EXPECT_EQ(data.Header.DataOffset, 512);
     EXPECT_EQ(data.Header.Year, 4);
@@ -57,8 +57,8 @@ TEST(HisFile, AcceptsTwelveChannelsAndMissingPaddingAfterTheLastReading) {
     tools::TGeneratedHis his = testkit::SmallHis(12, 300);
     his.PadLastBlock = false;
     auto read = ReadBytes(dir, tools::BuildHisBytes(his));
-    ASSERT_TRUE(std::holds_alternative<THisData>(read));
-    EXPECT_EQ(std::get<THisData>(read).Channels[11].High, his.Channels[11].High);
+    ASSERT_TRUE(static_cast<bool>(read));
+    EXPECT_EQ(read->Channels[11].High, his.Channels[11].High);
 }
 
 TEST(HisFile, RefusesFilesThatDoNotHoldWhatTheyDeclare) {
@@ -85,28 +85,28 @@ TEST(HisFile, RefusesFilesThatDoNotHoldWhatTheyDeclare) {
     };
     for (const Row& row : rows) {
         auto read = ReadBytes(dir, row.Bytes);
-        ASSERT_TRUE(std::holds_alternative<THisFault>(read)) << row.Name;
-        EXPECT_NE(std::get<THisFault>(read).Detail.find(row.Cause), std::string::npos)
-            << row.Name << ": " << std::get<THisFault>(read).Detail;
+        ASSERT_TRUE(!read) << row.Name;
+        EXPECT_NE(read.Fault().Cause.find(row.Cause), std::string::npos)
+            << row.Name << ": " << read.Fault().Cause;
     }
 }
 
 TEST(HisFile, NamesTheSystemsReasonWhenItCannotOpen) {
     TTempDir dir;
     auto missing = ReadHisFile(dir.File("missing.HIS"));
-    ASSERT_TRUE(std::holds_alternative<THisFault>(missing));
-    EXPECT_EQ(std::get<THisFault>(missing).Detail, "No such file or directory");
+    ASSERT_TRUE(!missing);
+    EXPECT_EQ(missing.Fault().Cause, "No such file or directory");
     auto folder = ReadHisFile(dir.Path.string());
-    ASSERT_TRUE(std::holds_alternative<THisFault>(folder));
-    EXPECT_EQ(std::get<THisFault>(folder).Detail, "Is a directory");
+    ASSERT_TRUE(!folder);
+    EXPECT_EQ(folder.Fault().Cause, "Is a directory");
 }
 
 TEST(HisFile, ReadingPastTheEndOfAShrunkFileFails) {
     TTempDir dir;
     const std::vector<unsigned char> bytes = tools::BuildHisBytes(testkit::SmallHis(1, 300));
     auto read = ReadBytes(dir, bytes);
-    ASSERT_TRUE(std::holds_alternative<THisData>(read));
+    ASSERT_TRUE(static_cast<bool>(read));
     testkit::WriteBytes(dir.File("in.HIS"), std::vector<unsigned char>(bytes.begin(), bytes.begin() + 600));
     std::vector<std::uint16_t> samples(300);
-    EXPECT_FALSE(std::get<THisData>(read).ReadSamples(0, 0, 300, samples.data()));
+    EXPECT_FALSE(read->ReadSamples(0, 0, 300, samples.data()));
 }

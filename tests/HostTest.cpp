@@ -246,9 +246,9 @@ TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {
             testkit::WriteBytes(to, {7});
             MakeReadOnly(to);
         }
-        const host::TIoStatus status = host::ReplaceFile(from, to);
-        EXPECT_FALSE(status.Ok);
-        EXPECT_EQ(status.Reason, row.Reason);
+        const host::TDone status = host::ReplaceFile(from, to);
+        EXPECT_FALSE(status);
+        EXPECT_EQ(testkit::CauseOf(status), row.Reason);
         EXPECT_EQ(testkit::ReadBytes(from), (std::vector<unsigned char>{1, 2, 3}));
         if (!row.Folder) {
             EXPECT_EQ(testkit::ReadBytes(to), std::vector<unsigned char>{7});
@@ -357,7 +357,7 @@ TEST(Host, ReadsAtOffsetsPastFourGibibytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i);
     testkit::WriteBytes(dir.File("in.HIS"), bytes);
     host::TInputFile file;
-    ASSERT_TRUE(file.Open(dir.File("in.HIS")).Ok);
+    ASSERT_TRUE(file.Open(dir.File("in.HIS")));
     unsigned char read[10] = {};
     EXPECT_EQ(file.ReadAt(16, read, sizeof read), 10);
     EXPECT_EQ(read[0], 16);
@@ -406,21 +406,21 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
         host::TTemporaryTables temporary;
-        ASSERT_TRUE(temporary.Create(dir.File("")).Ok);
-        ASSERT_TRUE(temporary.File().Write("abc", 3).Ok);
-        ASSERT_TRUE(temporary.File().Sync().Ok);
-        ASSERT_TRUE(temporary.File().Close().Ok);
-        const host::TIoStatus placed = temporary.PutInPlace(table);
-        EXPECT_FALSE(placed.Ok);
-        EXPECT_EQ(placed.Reason, "In use by another program");
+        ASSERT_TRUE(temporary.Create(dir.File("")));
+        ASSERT_TRUE(temporary.File().Write("abc", 3));
+        ASSERT_TRUE(temporary.File().Sync());
+        ASSERT_TRUE(temporary.File().Close());
+        const host::TDone placed = temporary.PutInPlace(table);
+        EXPECT_FALSE(placed);
+        EXPECT_EQ(testkit::CauseOf(placed), "In use by another program");
         EXPECT_TRUE(temporary.Kept());
 
-        const host::TIoStatus replaced = host::ReplaceFile(dir.File("new.dbf"), table);
-        EXPECT_FALSE(replaced.Ok);
-        EXPECT_EQ(replaced.Reason, "In use by another program");
+        const host::TDone replaced = host::ReplaceFile(dir.File("new.dbf"), table);
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(testkit::CauseOf(replaced), "In use by another program");
         if (share == 0) {
             host::TInputFile file;
-            EXPECT_EQ(file.Open(table).Reason, "In use by another program");
+            EXPECT_EQ(testkit::CauseOf(file.Open(table)), "In use by another program");
         }
         CloseHandle(held);
         EXPECT_EQ(testkit::ReadBytes(table), std::vector<unsigned char>{7});
@@ -431,9 +431,9 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
 TEST(Host, DevicesAreNotOpenedAsFiles) {
     for (const char* device : {"NUL", "\\\\.\\NUL"}) {
         host::TInputFile file;
-        const host::TIoStatus status = file.Open(device);
-        EXPECT_FALSE(status.Ok) << device;
-        EXPECT_EQ(status.Reason, "it is not a regular file") << device;
+        const host::TDone status = file.Open(device);
+        EXPECT_FALSE(status) << device;
+        EXPECT_EQ(testkit::CauseOf(status), "it is not a regular file") << device;
     }
 }
 #endif
@@ -442,10 +442,10 @@ namespace {
 
 // A finished table of `bytes` in the temporary tables, ready to be put in place.
 void Finished(host::TTemporaryTables& tables, const std::string& folder, const std::vector<unsigned char>& bytes) {
-    ASSERT_TRUE(tables.Create(folder).Ok);
-    ASSERT_TRUE(tables.File().Write(bytes.data(), bytes.size()).Ok);
-    ASSERT_TRUE(tables.File().Sync().Ok);
-    ASSERT_TRUE(tables.File().Close().Ok);
+    ASSERT_TRUE(tables.Create(folder));
+    ASSERT_TRUE(tables.File().Write(bytes.data(), bytes.size()));
+    ASSERT_TRUE(tables.File().Sync());
+    ASSERT_TRUE(tables.File().Close());
 }
 
 }  // namespace
@@ -454,7 +454,7 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
     const std::vector<unsigned char> fresh = {'n', 'e', 'w'}, old = {'o', 'l', 'd'}, other = {'x'};
     const host::TReplaceCheck onlyOld = [&](const host::TInputFile& existing) {
         unsigned char first = 0;
-        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? "" : "it is not old";
+        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? host::TDone() : host::TFault("it is not old");
     };
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "named temporary files");
@@ -466,13 +466,13 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
         {
             host::TTemporaryTables tables;
             Finished(tables, folder, fresh);
-            EXPECT_TRUE(tables.PutInPlace(dir.File("a.dbf"), onlyOld).Ok);
+            EXPECT_TRUE(tables.PutInPlace(dir.File("a.dbf"), onlyOld));
         }
         {
             host::TTemporaryTables tables;
             Finished(tables, folder, fresh);
-            const host::TIoStatus placed = tables.PutInPlace(dir.File("b.dbf"), onlyOld);
-            EXPECT_EQ(placed.Reason, "it is not old");
+            const host::TDone placed = tables.PutInPlace(dir.File("b.dbf"), onlyOld);
+            EXPECT_EQ(testkit::CauseOf(placed), "it is not old");
             EXPECT_TRUE(tables.Kept());
         }
         EXPECT_EQ(testkit::ReadBytes(dir.File("a.dbf")), fresh);
@@ -482,7 +482,7 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
             // Without a check, any file that is not read-only goes.
             host::TTemporaryTables tables;
             Finished(tables, folder, fresh);
-            EXPECT_TRUE(tables.PutInPlace(dir.File("b.dbf")).Ok);
+            EXPECT_TRUE(tables.PutInPlace(dir.File("b.dbf")));
         }
         EXPECT_EQ(testkit::ReadBytes(dir.File("b.dbf")), fresh);
         EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"a.dbf", "b.dbf"}));
@@ -498,7 +498,7 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
     const std::string target = dir.File("t.dbf");
     const std::vector<unsigned char> old = {'o', 'l', 'd'};
     testkit::WriteBytes(target, old);
-    const host::TReplaceCheck any = [](const host::TInputFile&) { return std::string(); };
+    const host::TReplaceCheck any = [](const host::TInputFile&) { return host::TDone(); };
     std::string reason;
 #ifdef _WIN32
     HANDLE held = CreateFileW(testkit::PathOf(target).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -507,7 +507,7 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
     {
         host::TTemporaryTables tables;
         Finished(tables, folder, {'n', 'e', 'w'});
-        reason = tables.PutInPlace(target, any).Reason;
+        reason = testkit::CauseOf(tables.PutInPlace(target, any));
     }
     CloseHandle(held);
     EXPECT_EQ(reason, "it cannot be read (In use by another program)");
@@ -517,8 +517,8 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
     const bool ran = testkit::RunAsOrdinaryUser(
         [&] {
             host::TTemporaryTables tables;
-            if (!tables.Create(folder).Ok || !tables.File().Close().Ok) return std::string("not created");
-            return tables.PutInPlace(target, any).Reason;
+            if (!tables.Create(folder) || !tables.File().Close()) return std::string("not created");
+            return testkit::CauseOf(tables.PutInPlace(target, any));
         },
         reason);
     if (!ran) GTEST_SKIP() << "no ordinary user to be had here";

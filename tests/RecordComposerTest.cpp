@@ -14,7 +14,6 @@
 #include <functional>
 #include <new>
 #include <thread>
-#include <variant>
 
 using namespace conversion;
 using testkit::TTempDir;
@@ -30,9 +29,9 @@ struct TWritten {
 
 struct THistory {
     explicit THistory(const TTempDir& dir)
-        : Read(ReadHisFile(dir.File("in.HIS"))), Data(std::get<THisData>(Read)),
+        : Read(ReadHisFile(dir.File("in.HIS"))), Data(*Read),
           Composer(Data, StartTime(Data.Header), SampleStep(Data.Header)) {}
-    std::variant<THisData, THisFault> Read;
+    TResult<THisData> Read;
     THisData& Data;
     TRecordComposer Composer;
 };
@@ -43,21 +42,23 @@ struct THistory {
 TWritten WriteTable(const TTempDir& dir, const THistory& history, unsigned threads,
                     const std::function<void(std::uint32_t)>& onProgress = {}) {
     host::TOutputFile file;
-    EXPECT_TRUE(file.CreateReplacing(dir.File("out.dbf")).Ok);
+    EXPECT_TRUE(file.CreateReplacing(dir.File("out.dbf")));
     TTableOutput output(file);
     const std::vector<unsigned char> head = DbfTableHead(history.Data.ChannelCount(), history.Data.SampleCount());
-    output.Write(head.data(), head.size());
+    EXPECT_TRUE(output.Write(head.data(), head.size()));
     TWritten written;
     written.Outcome = RunCrew(
-        history.Composer, [&](const char* bytes, std::size_t count) { return output.Write(bytes, count); },
+        history.Composer,
+        [&](const char* bytes, std::size_t count) { return static_cast<bool>(output.Write(bytes, count)); },
         [&](std::uint64_t pieces) {
             written.Progress.push_back(history.Composer.RecordsIn(pieces));
             if (onProgress) onProgress(written.Progress.back());
         },
         threads);
-    output.Write(&DbfFileEnd, 1);
-    written.Finished = output.Finish();
-    written.Failure = output.Failure();
+    static_cast<void>(output.Write(&DbfFileEnd, 1));  // Finish says how it went
+    const TDone finished = output.Finish();
+    written.Finished = static_cast<bool>(finished);
+    written.Failure = testkit::CauseOf(finished);
     return written;
 }
 

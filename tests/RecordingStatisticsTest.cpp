@@ -66,7 +66,7 @@ struct TFixture {
     explicit TFixture(tools::TGeneratedHis his) : His(std::move(his)) {
         tools::WriteHisFile(Dir.File("in.HIS"), His);
         Table = tools::ReferenceConversion(tools::BuildHisBytes(His)).Bytes;
-        Data = std::get<THisData>(ReadHisFile(Dir.File("in.HIS")));
+        Data = *ReadHisFile(Dir.File("in.HIS"));
     }
 };
 
@@ -94,7 +94,7 @@ TEST(RecordingStatistics, AgreeWithTheTableOfEveryChannel) {
     for (const tools::TGeneratedHis& his : {EdgeHis(), testkit::SmallHis(1, 300, 9)}) {
         TFixture fixture(his);
         const auto statistics = ChannelStatistics(fixture.Data, WholeRecording(fixture.Data));
-        const auto& channels = std::get<std::vector<TChannelStatistics>>(statistics);
+        const auto& channels = *statistics;
         ASSERT_EQ(channels.size(), his.Channels.size());
         for (std::size_t i = 0; i < channels.size(); ++i) {
             SCOPED_TRACE("CH " + std::to_string(i + 1));
@@ -109,7 +109,7 @@ TEST(RecordingStatistics, CoverOnlyTheSelectedRecordsAndChannels) {
     TFixture fixture(EdgeHis());
     TRecordSelection selection{17, 583, {0, 2}};  // from the floor reading at 17 to just before 600
     const auto statistics = ChannelStatistics(fixture.Data, selection);
-    const auto& channels = std::get<std::vector<TChannelStatistics>>(statistics);
+    const auto& channels = *statistics;
     ASSERT_EQ(channels.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         const int channel = selection.Channels[i];
@@ -126,6 +126,6 @@ TEST(RecordingStatistics, AFileCutShortAfterOpeningIsReported) {
     TFixture fixture(testkit::SmallHis(2, 5000));
     std::filesystem::resize_file(testkit::PathOf(fixture.Dir.File("in.HIS")), 4000);
     const auto statistics = ChannelStatistics(fixture.Data, WholeRecording(fixture.Data));
-    ASSERT_TRUE(std::holds_alternative<THisFault>(statistics));
-    EXPECT_NE(std::get<THisFault>(statistics).Detail.find("could not be read to the end"), std::string::npos);
+    ASSERT_TRUE(!statistics);
+    EXPECT_NE(statistics.Fault().Cause.find("could not be read to the end"), std::string::npos);
 }

@@ -85,13 +85,13 @@ TEST(TableGuard, OnlyATableOrTheTextThisProgramWritesMayBeReplaced) {
         SCOPED_TRACE(row.Name);
         testkit::WriteBytes(dir.File("t.dbf"), row.Bytes);
         host::TInputFile file;
-        ASSERT_TRUE(file.Open(dir.File("t.dbf")).Ok);
-        EXPECT_EQ(conversion::WhyNotATable(file), row.Table ? "" : "it is not a dBase table");
-        EXPECT_EQ(conversion::WhyNotReplacedByTable(dir.File("t.dbf")), row.Table ? "" : "is there and is not a dBase table");
+        ASSERT_TRUE(file.Open(dir.File("t.dbf")));
+        EXPECT_EQ(testkit::CauseOf(conversion::IsTable(file)), row.Table ? "" : "it is not a dBase table");
+        EXPECT_EQ(testkit::CauseOf(conversion::MayBeReplacedByTable(dir.File("t.dbf"))), row.Table ? "" : "is there and is not a dBase table");
     }
-    EXPECT_EQ(conversion::WhyNotReplacedByTable(dir.File("missing.dbf")), "");
+    EXPECT_EQ(testkit::CauseOf(conversion::MayBeReplacedByTable(dir.File("missing.dbf"))), "");
     fs::create_directory(testkit::PathOf(dir.File("folder.dbf")));
-    EXPECT_EQ(conversion::WhyNotReplacedByTable(dir.File("folder.dbf")), "is there and is not a dBase table");
+    EXPECT_EQ(testkit::CauseOf(conversion::MayBeReplacedByTable(dir.File("folder.dbf"))), "is there and is not a dBase table");
 }
 
 // A table that cannot be read may be one: it is refused for what it is.
@@ -104,14 +104,14 @@ TEST(TableGuard, ATableThatCannotBeReadIsRefusedSayingWhy) {
     HANDLE held = CreateFileW(testkit::PathOf(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const std::string why = conversion::WhyNotReplacedByTable(path);
+    const std::string why = testkit::CauseOf(conversion::MayBeReplacedByTable(path));
     CloseHandle(held);
     EXPECT_EQ(why, "is there and cannot be read (In use by another program)");
 #else
     fs::permissions(dir.Path, fs::perms::all);
     fs::permissions(testkit::PathOf(path), fs::perms::owner_write);
     std::string why;
-    if (!testkit::RunAsOrdinaryUser([&] { return conversion::WhyNotReplacedByTable(path); }, why))
+    if (!testkit::RunAsOrdinaryUser([&] { return testkit::CauseOf(conversion::MayBeReplacedByTable(path)); }, why))
         GTEST_SKIP() << "no ordinary user to be had here";
     EXPECT_EQ(why, "is there and cannot be read (Permission denied)");
 #endif

@@ -94,7 +94,7 @@ TFolderHeld::TFolderHeld(const std::string& folder, std::chrono::seconds longest
     Holder = std::thread([this, folder, longest] {
         host::TTemporaryTables table;
         std::unique_lock<std::mutex> lock(Guard);
-        IsHeld = table.Create(folder).Ok && !table.IsUnnamed();
+        IsHeld = table.Create(folder) && !table.IsUnnamed();
         Started = true;
         Changed.notify_all();
         TimedOut = !Changed.wait_for(lock, longest, [this] { return Released; });

@@ -2,6 +2,7 @@
 // what the conversion told its user.
 #pragma once
 
+#include "CauseOf.h"
 #include "Conversion.h"
 #include "HisGenerator.h"
 

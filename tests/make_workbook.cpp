@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <variant>
 
 namespace {
 
@@ -67,11 +66,11 @@ int main(int argc, char** argv) {
         }
     }
     auto read = conversion::ReadHisFile(in);
-    if (const auto* fault = std::get_if<conversion::THisFault>(&read)) {
-        std::fprintf(stderr, "make_workbook: %s: %s\n", in.c_str(), fault->Detail.c_str());
+    if (!read) {
+        std::fprintf(stderr, "make_workbook: %s: %s\n", in.c_str(), read.Fault().Cause.c_str());
         return 1;
     }
-    const conversion::THisData& data = std::get<conversion::THisData>(read);
+    const conversion::THisData& data = *read;
     const double start = conversion::StartTime(data.Header);
     const double step = conversion::SampleStep(data.Header);
     const conversion::TRecordClock clock{start, step};

@@ -439,9 +439,8 @@ private slots:
         for (std::size_t i = 0; i < std::max(facts.size(), looked.Facts.size()); ++i)
             QCOMPARE(i < looked.Facts.size() ? Q(looked.Facts[i].first + " " + looked.Facts[i].second) : QString(),
                      i < facts.size() ? Q(facts[i].first + " " + facts[i].second) : QString());
-        const conversion::THisData data = std::get<conversion::THisData>(conversion::ReadHisFile(dir.File("in.HIS")));
-        const auto info = std::get<conversion::TRecordingFacts>(
-            conversion::GatherRecordingFacts(data, conversion::WholeRecording(data)));
+        const conversion::THisData data = *conversion::ReadHisFile(dir.File("in.HIS"));
+        const auto info = *conversion::GatherRecordingFacts(data, conversion::WholeRecording(data));
         QCOMPARE(looked.Statistics.size(), std::size_t{3});
         QCOMPARE(Q(looked.Statistics[1][0]), QStringLiteral("CH 2"));
         QCOMPARE(looked.Statistics[1][3], conversion::ValueShown(info.Channels[1].Minimum));

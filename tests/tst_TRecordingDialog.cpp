@@ -54,8 +54,8 @@ private slots:
         // CH 1 from its low limit to its high one in every column.
         for (std::size_t i = 0; i < 3000; ++i) his.Channels[0].Samples[i] = i % 2 == 0 ? 0 : 65535;
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
-        const auto data = std::get<conversion::THisData>(conversion::ReadHisFile(dir.File("in.HIS")));
-        const auto chart = std::get<conversion::TChart>(conversion::ChartOf(data, conversion::WholeRecording(data), 800, "in.HIS"));
+        const auto data = *conversion::ReadHisFile(dir.File("in.HIS"));
+        const auto chart = *conversion::ChartOf(data, conversion::WholeRecording(data), 800, "in.HIS");
         const QSize size(static_cast<int>(chart.Width * scale), static_cast<int>(conversion::ChartHeight(chart) * scale));
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::black);

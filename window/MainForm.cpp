@@ -51,8 +51,8 @@ void TMainFormSteps::ConvertFrom(const std::string& historyPath) {
     if (historyPath.empty()) return;
     // A file that is missing or no history file is said so at once, rather
     // than after the user has named a table for it.
-    if (auto read = conversion::ReadHisFile(historyPath); auto* fault = std::get_if<conversion::THisFault>(&read)) {
-        ShowMessage(conversion::HistoryFileMessage(historyPath, fault->Detail));
+    if (const auto read = conversion::ReadHisFile(historyPath); !read) {
+        ShowMessage(conversion::HistoryFileMessage(historyPath, read.Fault().Cause));
         return;
     }
     OpenDialog_HIS.FileName = historyPath;
@@ -116,8 +116,7 @@ void TMainFormSteps::Convert() {
     if (outcome != conversion::TConversionOutcome::Converted) return;
     // The plain table has a record per sample.
     auto read = conversion::ReadHisFile(OpenDialog_HIS.FileName);
-    if (const auto* data = std::get_if<conversion::THisData>(&read))
-        WarnOfLongTable(SaveDialog_DBF.FileName, data->SampleCount());
+    if (read) WarnOfLongTable(SaveDialog_DBF.FileName, read->SampleCount());
 }
 
 void TMainFormSteps::ConvertShaped() {
@@ -130,15 +129,15 @@ void TMainFormSteps::ConvertShaped() {
         return ShowMessage(
             FormatClashMessage(table, *named, ChosenShape.Format, conversion::NamedForTheFormat(table, ChosenShape)));
     const auto counted = conversion::CountShapedTables(history, ChosenShape);
-    if (const auto* count = std::get_if<conversion::TShapedCount>(&counted); count && split) {
-        if (const std::string part = conversion::PartInTheWay(history, table, count->Tables); !part.empty())
-            return ShowMessage(part);
+    if (counted && split) {
+        if (const host::TDone parts = conversion::PartsMayBeReplaced(history, table, counted->Tables); !parts)
+            return ShowMessage(parts.Fault().Cause);
     } else if (!split && !host::IsSameFile(history, table)) {
-        if (const std::string why = conversion::WhyNotReplacedByTable(table); !why.empty())
-            return ShowMessage(conversion::NotReplacedMessage(table, why));
+        if (const host::TDone may = conversion::MayBeReplacedByTable(table); !may)
+            return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
     }
     conversion::TConversionReport report = RunReport();
-    report.WhyNotReplaced = conversion::WhyNotATable;
+    report.MayReplace = conversion::IsTable;
     // The message comes once the run is over, with what was applied or
     // the cause of the failure.
     std::string message, cause;
@@ -162,12 +161,10 @@ void TMainFormSteps::ConvertShaped() {
         if (!cause.empty()) message += "\n" + cause;
         return ShowMessage(message);
     }
-    if (const auto* count = std::get_if<conversion::TShapedCount>(&counted); count && count->Rows == 0)
-        notes.push_back(NoRecordsNote(history));
+    if (counted && counted->Rows == 0) notes.push_back(NoRecordsNote(history));
     for (const std::string& note : notes) message += "\n" + note;
     ShowMessage(message + "\n\n" + AppliedOptionsLine(ChosenShape));
-    if (const auto* count = std::get_if<conversion::TShapedCount>(&counted))
-        WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, count->LargestTable);
+    if (counted) WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, counted->LargestTable);
 }
 
 void TMainFormSteps::WarnOfLongTable(const std::string& tablePath, std::uint64_t records) {
@@ -217,17 +214,16 @@ void TMainFormSteps::SaveChart(const TRecordingView& view) {
     }
     if (!SaveDialog_Chart.Execute()) return;
     const std::string& chart = SaveDialog_Chart.FileName;
-    if (const std::string clash = conversion::ChartInTheWay(history, chart, ""); !clash.empty())
-        return ShowMessage(conversion::ChartErrorMessage(chart, clash));
+    if (const host::TDone clear = conversion::ChartPathIsFree(history, chart, ""); !clear)
+        return ShowMessage(conversion::ChartErrorMessage(chart, clear.Fault().Cause));
     conversion::TConversionReport waiting;
     waiting.ShowWaiting = [this](const std::string& text) {
         Face.SetCaption(text.empty() ? std::string(design::Caption) : text + " - " + design::Caption);
     };
-    const conversion::TChartPlacement placed =
-        conversion::PutChartInPlace(chart, conversion::ChartSvg(view.Chart()), waiting);
-    if (placed.Stopped) return;
-    ShowMessage(placed.Failure.empty() ? conversion::ChartWrittenMessage(chart)
-                                       : conversion::ChartErrorMessage(chart, placed.Failure));
+    const auto placed = conversion::PutChartInPlace(chart, conversion::ChartSvg(view.Chart()), waiting);
+    if (placed && *placed == conversion::TChartPlacing::Stopped) return;
+    ShowMessage(placed ? conversion::ChartWrittenMessage(chart)
+                       : conversion::ChartErrorMessage(chart, placed.Fault().Cause));
 }
 
 void TMainFormSteps::AboutClick() { Dialogs.ShowMessage(AboutCaption(), AboutText(Version)); }

@@ -42,11 +42,11 @@ void TRecordingView::Read() {
     } finish{IsFinished};
     try {
         auto read = ReadHisFile(History);
-        if (const auto* fault = std::get_if<THisFault>(&read)) {
-            FailureText = HistoryFileMessage(History, fault->Detail);
+        if (!read) {
+            FailureText = HistoryFileMessage(History, read.Fault().Cause);
             return;
         }
-        const THisData& data = std::get<THisData>(read);
+        const THisData& data = *read;
         const THisHeader& header = data.Header;
         std::string start;
         try {
@@ -56,16 +56,18 @@ void TRecordingView::Read() {
             start = Tr("impossible (%s)", error.what());
         }
         const TRecordSelection selection = WholeRecording(data);
-        TLookOutcome outcome =
+        TResult<std::optional<TRecordingLook>> outcome =
             LookAtRecording(data, selection, DefaultChartWidth, Caption(), [this](std::uint64_t done, std::uint64_t total) {
                 ReadPercent.store(total == 0 ? 100 : static_cast<int>(done * 100 / total), std::memory_order_relaxed);
                 return !StopRequested.load(std::memory_order_relaxed);
             });
-        if (!outcome.Look) {
-            if (!outcome.Fault.empty()) FailureText = HistoryFileMessage(History, outcome.Fault);
+        if (!outcome) {
+            FailureText = HistoryFileMessage(History, outcome.Fault().Cause);
             return;
         }
-        const TRecordingFacts& facts = outcome.Look->Facts;
+        if (!*outcome) return;  // stopped
+        TRecordingLook& look = **outcome;
+        const TRecordingFacts& facts = look.Facts;
         FactLines = {
             {Tr("Channels:"), std::to_string(data.ChannelCount())},
             {Tr("Start:"), start},
@@ -74,14 +76,14 @@ void TRecordingView::Read() {
             {Tr("Table size:"), TrN("%s byte", "%s bytes", DbfTableSize(data.ChannelCount(), header.SampleCount),
                                     GroupedDigits(DbfTableSize(data.ChannelCount(), header.SampleCount)))},
         };
-        if (facts.HasTimes) {
-            std::string duration = SecondsText(facts.DurationTicks) + " s";
-            if (facts.DurationTicks >= 60 * 256) duration += " (" + ClockDuration(facts.DurationTicks) + ")";
-            FactLines.push_back({Tr("First:"), facts.FirstRecord});
-            FactLines.push_back({Tr("Last:"), facts.LastRecord});
+        if (const auto& times = facts.Times) {
+            std::string duration = SecondsText(times->DurationTicks) + " s";
+            if (times->DurationTicks >= 60 * 256) duration += " (" + ClockDuration(times->DurationTicks) + ")";
+            FactLines.push_back({Tr("First:"), times->FirstRecord});
+            FactLines.push_back({Tr("Last:"), times->LastRecord});
             FactLines.push_back({Tr("Duration:"), duration});
         } else {
-            FactLines.push_back({Tr("Record times:"), Tr("none (%s)", facts.TimesFault)});
+            FactLines.push_back({Tr("Record times:"), Tr("none (%s)", times.Fault().Cause)});
         }
         Header = {Tr("Channel"), Tr("Low"),  Tr("High"),     Tr("Minimum"), Tr("Maximum"),
                   Tr("Mean"),    Tr("At 0"), Tr("At 65535"), Tr("Empty")};
@@ -92,8 +94,8 @@ void TRecordingView::Read() {
                             GroupedDigits(channel.AtFloor), GroupedDigits(channel.AtCeiling),
                             GroupedDigits(channel.Empty)});
         }
-        ChartDrawn = outcome.Look->HasChart;
-        ChartModel = std::move(outcome.Look->Chart);
+        ChartDrawn = look.HasChart;
+        ChartModel = std::move(look.Chart);
         ReadPercent = 100;
     } catch (const std::exception& error) {
         // Memory running out: the dialog says so instead of the program ending.

@@ -35,7 +35,7 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
 
     Face.PaintNow();
     conversion::TConversionReport report = RunReport();
-    report.WhyNotReplaced = conversion::WhyNotATable;
+    report.MayReplace = conversion::IsTable;
     // One gauge over all files: each run's share in turn.
     const std::size_t files = historyPaths.size();
     std::size_t current = 0;
@@ -61,13 +61,14 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
         const std::string& table = tables[i];
         if (first[i] != i) return std::make_pair(TFileResult::Failed, SameTableFailure(history, historyPaths[first[i]], table));
         const auto counted = conversion::CountShapedTables(history, shape);
-        const auto* count = std::get_if<conversion::TShapedCount>(&counted);
         std::string inTheWay;
-        if (split && count)
-            inTheWay = conversion::PartInTheWay(history, table, count->Tables);
-        else if (!split && !host::IsSameFile(history, table))
-            if (const std::string why = conversion::WhyNotReplacedByTable(table); !why.empty())
-                inTheWay = conversion::NotReplacedMessage(table, why);
+        if (split && counted) {
+            if (const host::TDone parts = conversion::PartsMayBeReplaced(history, table, counted->Tables); !parts)
+                inTheWay = parts.Fault().Cause;
+        } else if (!split && !host::IsSameFile(history, table)) {
+            if (const host::TDone may = conversion::MayBeReplacedByTable(table); !may)
+                inTheWay = conversion::NotReplacedMessage(table, may.Fault().Cause);
+        }
         if (!inTheWay.empty()) return std::make_pair(TFileResult::Failed, FailureOf(history, inTheWay));
         message.clear();
         cause.clear();
@@ -82,9 +83,9 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
         }
         if (outcome == conversion::TConversionOutcome::Stopped) return std::make_pair(TFileResult::Stopped, std::string());
         if (outcome == conversion::TConversionOutcome::Converted) {
-            if (count && longTable.empty() && count->LargestTable > conversion::SpreadsheetRows) {
+            if (counted && longTable.empty() && counted->LargestTable > conversion::SpreadsheetRows) {
                 longTable = split ? conversion::TablePartPath(table, 1) : table;
-                longRecords = count->LargestTable;
+                longRecords = counted->LargestTable;
             }
             return std::make_pair(TFileResult::Converted, std::string());
         }

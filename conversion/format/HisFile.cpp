@@ -58,30 +58,31 @@ bool THisData::ReadSamples(int channel, std::uint32_t first, std::uint32_t count
     return true;
 }
 
-std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
+TResult<THisData> ReadHisFile(const std::string& path) {
     THisData data;
-    if (host::TIoStatus opened = data.File.Open(path); !opened.Ok) return THisFault{opened.Reason};
+    if (TDone opened = data.File.Open(path); !opened) return opened.Fault();
     data.Opened = data.File.Stamp();
-    if (data.Opened.Size < 0) return THisFault{Tr("its size cannot be read")};
+    if (data.Opened.Size < 0) return TFault{Tr("its size cannot be read")};
     const auto fileSize = static_cast<std::uint64_t>(data.Opened.Size);
 
     unsigned char header[HisHeaderSize];
     if (data.File.ReadAt(0, header, sizeof header) != HisHeaderSize)
-        return THisFault{Tr("it is shorter than its 32-byte header (%s)", Bytes(fileSize))};
+        return TFault{Tr("it is shorter than its 32-byte header (%s)", Bytes(fileSize))};
     data.Header = ParseHisHeader(header);
 
     const int channels = data.Header.ChannelCount;
     if (channels > MaxChannels)
-        return THisFault{TrN("it declares %d channel; at most 12 are supported",
-                             "it declares %d channels; at most 12 are supported", static_cast<std::uint64_t>(channels), channels)};
+        return TFault{TrN("it declares %d channel; at most 12 are supported",
+                          "it declares %d channels; at most 12 are supported", static_cast<std::uint64_t>(channels),
+                          channels)};
 
     unsigned char table[HisChannelSize * MaxChannels];
     const std::size_t tableBytes = std::size_t{HisChannelSize} * static_cast<std::size_t>(channels);
     if (data.File.ReadAt(HisHeaderSize, table, tableBytes) != static_cast<std::int64_t>(tableBytes))
-        return THisFault{TrN("its channel table is cut short (%d channel needs %s, the file has %s)",
-                             "its channel table is cut short (%d channels need %s, the file has %s)",
-                             static_cast<std::uint64_t>(channels), channels,
-                             Bytes(HisHeaderSize + tableBytes), Bytes(fileSize))};
+        return TFault{TrN("its channel table is cut short (%d channel needs %s, the file has %s)",
+                          "its channel table is cut short (%d channels need %s, the file has %s)",
+                          static_cast<std::uint64_t>(channels), channels, Bytes(HisHeaderSize + tableBytes),
+                          Bytes(fileSize))};
     for (int i = 0; i < channels; ++i) data.Channels[static_cast<std::size_t>(i)] = ParseHisChannel(table + HisChannelSize * i);
 
     const std::uint32_t samples = data.Header.SampleCount;
@@ -90,10 +91,11 @@ std::variant<THisData, THisFault> ReadHisFile(const std::string& path) {
                                              2 * BlockLength(samples) * static_cast<std::uint64_t>(channels - 1) +
                                              2 * std::uint64_t{samples};
         if (lastReadingEnd > fileSize)
-            return THisFault{TrN("its readings are cut short (%d channel of %s needs %s, the file has %s)",
-                                 "its readings are cut short (%d channels of %s need %s, the file has %s)",
-                                 static_cast<std::uint64_t>(channels), channels, TrN("%d sample", "%d samples", samples, samples), Bytes(lastReadingEnd),
-                                 Bytes(fileSize))};
+            return TFault{TrN("its readings are cut short (%d channel of %s needs %s, the file has %s)",
+                              "its readings are cut short (%d channels of %s need %s, the file has %s)",
+                              static_cast<std::uint64_t>(channels), channels,
+                              TrN("%d sample", "%d samples", samples, samples), Bytes(lastReadingEnd),
+                              Bytes(fileSize))};
     }
     return data;
 }

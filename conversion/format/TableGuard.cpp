@@ -37,17 +37,17 @@ bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
 
 }  // namespace
 
-std::string WhyNotATable(const host::TInputFile& existing) {
-    const std::string notATable = Tr("it is not a dBase table");
+TDone IsTable(const host::TInputFile& existing) {
+    const TFault notATable(Tr("it is not a dBase table"));
     // dBase III: byte 0 the version, 4-7 the record count, 8-9 the header
     // length, 10-11 the record length; the records follow the header, and
     // a 0x1A may end the file.
     unsigned char header[32];
     const std::int64_t read = existing.ReadAt(0, header, sizeof header);
     if (read >= 4 && std::memcmp(header, "PK\x03\x04", 4) == 0)
-        return conversion::IsOwnWorkbook(existing) ? std::string() : notATable;
+        return conversion::IsOwnWorkbook(existing) ? TDone() : notATable;
     if (read > 0 && header[0] != 0x03)
-        return IsCsvTable(header, static_cast<std::size_t>(read)) ? std::string() : notATable;
+        return IsCsvTable(header, static_cast<std::size_t>(read)) ? TDone() : notATable;
     if (read != static_cast<std::int64_t>(sizeof header)) return notATable;
     const std::uint64_t headerLength = Little(header + 8, 2);
     const std::uint64_t records = Little(header + 4, 4);
@@ -56,10 +56,10 @@ std::string WhyNotATable(const host::TInputFile& existing) {
     if (headerLength < 33 || recordLength == 0 || size < 0) return notATable;
     const std::uint64_t body = headerLength + records * recordLength;
     const bool agree = static_cast<std::uint64_t>(size) == body || static_cast<std::uint64_t>(size) == body + 1;
-    return agree ? std::string() : notATable;
+    return agree ? TDone() : notATable;
 }
 
-std::string WhyNotReplacedByTable(const std::string& path) {
+TDone MayBeReplacedByTable(const std::string& path) {
     // Nothing there, or nothing this program can look at: the run itself
     // then says what is wrong with the path.
     if (host::NamesNothing(path)) return {};
@@ -67,12 +67,12 @@ std::string WhyNotReplacedByTable(const std::string& path) {
     // may be one, and the user learns why it cannot be looked at.
     // TRANSLATORS: follows a path in the message below ("<run-1.dbf> is
     // there and ...").
-    const std::string notATable = Tr("is there and is not a dBase table");
+    const TFault notATable(Tr("is there and is not a dBase table"));
     if (!host::IsRegularFile(path)) return notATable;
     host::TInputFile file;
-    if (const host::TIoStatus opened = file.Open(path); !opened.Ok)
-        return Tr("is there and cannot be read (%s)", opened.Reason);
-    return WhyNotATable(file).empty() ? std::string() : notATable;
+    if (const TDone opened = file.Open(path); !opened)
+        return TFault(Tr("is there and cannot be read (%s)", opened.Fault().Cause));
+    return IsTable(file) ? TDone() : notATable;
 }
 
 std::string NotReplacedMessage(const std::string& table, const std::string& why) {
@@ -81,11 +81,11 @@ std::string NotReplacedMessage(const std::string& table, const std::string& why)
     return Tr("<%s> %s; it is left as it is (name another table)", table, why);
 }
 
-std::string PartInTheWay(const std::string& historyPath, const std::string& tablePath, std::uint64_t parts) {
+TDone PartsMayBeReplaced(const std::string& historyPath, const std::string& tablePath, std::uint64_t parts) {
     for (std::uint64_t part = 1; part <= parts; ++part) {
         const std::string path = TablePartPath(tablePath, part);
-        if (const std::string why = WhyNotReplacedByTable(path); !why.empty() && !host::IsSameFile(historyPath, path))
-            return NotReplacedMessage(path, why);
+        if (const TDone may = MayBeReplacedByTable(path); !may && !host::IsSameFile(historyPath, path))
+            return TFault(NotReplacedMessage(path, may.Fault().Cause));
     }
     return {};
 }

@@ -9,19 +9,19 @@ bool TTableShape::IsPlain() const {
            Format == TTableFormat::Dbf && !IsoTime && Names == TFieldNames::Recorder;
 }
 
-std::string ChannelFault(int channels, const TTableShape& shape, std::vector<int>& numbers) {
+TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape) {
     if (shape.Channels.empty()) {
+        std::vector<int> numbers;
         for (int n = 1; n <= channels; ++n) numbers.push_back(n);
-        return {};
+        return numbers;
     }
     for (const int n : shape.Channels) {
         if (n <= channels) continue;
-        if (channels == 0) return Tr("it has no channel %d (it has no channels)", n);
-        if (channels == 1) return Tr("it has no channel %d (its only channel is 1)", n);
-        return Tr("it has no channel %d (its channels are 1-%d)", n, channels);
+        if (channels == 0) return TFault(Tr("it has no channel %d (it has no channels)", n));
+        if (channels == 1) return TFault(Tr("it has no channel %d (its only channel is 1)", n));
+        return TFault(Tr("it has no channel %d (its channels are 1-%d)", n, channels));
     }
-    numbers = shape.Channels;
-    return {};
+    return shape.Channels;
 }
 
 std::int64_t BucketStart(std::int64_t second, std::int64_t every) {

@@ -22,7 +22,7 @@
 namespace host {
 namespace {
 
-TIoStatus FromErrno(int code) { return TIoStatus::Failure(ReasonOfErrno(code)); }
+TFault FromErrno(int code) { return TFault(ReasonOfErrno(code)); }
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
@@ -50,18 +50,18 @@ TMemoryFolder* MemoryInUse = nullptr;
 
 // A `to` that may be replaced: missing, or a regular file that is not
 // read-only. `old` gets what it is when it exists (Size -1 when it does not).
-TIoStatus MayReplace(const std::string& to, struct stat& old) {
+TDone MayReplace(const std::string& to, struct stat& old) {
     old.st_size = -1;
     if (::stat(to.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) return TIoStatus::Failure(Tr("it is not a regular file"));
+        if (!S_ISREG(old.st_mode)) return TFault(Tr("it is not a regular file"));
         // The write bits, not only access(): the superuser may write anywhere,
         // but a table marked read-only is still not to be replaced.
         if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(to.c_str(), W_OK) != 0)
-            return TIoStatus::Failure(Tr("it is read-only"));
-        return TIoStatus::Success();
+            return TFault(Tr("it is read-only"));
+        return TDone();
     }
     old.st_size = -1;
-    return errno == ENOENT ? TIoStatus::Success() : FromErrno(errno);
+    return errno == ENOENT ? TDone() : FromErrno(errno);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     return FolderOf(folder) == folder ? folder + name : folder + "/" + name;
 }
 
-TIoStatus TInputFile::Open(const std::string& path) {
+TDone TInputFile::Open(const std::string& path) {
     Close();
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -91,11 +91,11 @@ TIoStatus TInputFile::Open(const std::string& path) {
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return S_ISDIR(info.st_mode) ? FromErrno(EISDIR) : TIoStatus::Failure(Tr("it is not a regular file"));
+        return S_ISDIR(info.st_mode) ? FromErrno(EISDIR) : TFault(Tr("it is not a regular file"));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Handle = fd;
-    return TIoStatus::Success();
+    return TDone();
 }
 
 TFileStamp TInputFile::Stamp() const {
@@ -122,37 +122,39 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
 
 void TInputFile::Close() { CloseHeld(Handle); }
 
-TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
-    Close();
+TDone TOutputFile::CreateReplacing(const std::string& path) {
+    Abandon();
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return FromErrno(errno);
     Handle = fd;
     Written = WrittenBack = 0;
-    Failed.clear();
-    return TIoStatus::Success();
+    return TDone();
 }
 
-TIoStatus TOutputFile::Note(TIoStatus status, const char* step) {
-    if (!status.Ok && Failed.empty()) Failed = step;
-    return status;
+namespace {
+// `fault` as the failure of `step`.
+TFault Failed(TFault fault, const char* step) {
+    fault.Step = step;
+    return fault;
 }
+}  // namespace
 
-TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
+TDone TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);
     if (InMemory) {
-        if (count > MemoryInUse->Room) return Note(FromErrno(ENOSPC), "writing");
+        if (count > MemoryInUse->Room) return Failed(FromErrno(ENOSPC), "writing");
         MemoryInUse->Room -= count;
         MemoryBytes.insert(MemoryBytes.end(), in, in + count);
-        return TIoStatus::Success();
+        return TDone();
     }
     while (count > 0) {
         ssize_t put = ::write(Fd(Handle), in, count);
         if (put < 0) {
             if (errno == EINTR) continue;
-            return Note(FromErrno(errno), "writing");
+            return Failed(FromErrno(errno), "writing");
         }
-        if (put == 0) return Note(FromErrno(ENOSPC), "writing");
+        if (put == 0) return Failed(FromErrno(ENOSPC), "writing");
         in += put;
         count -= static_cast<std::size_t>(put);
         Written += static_cast<std::uint64_t>(put);
@@ -166,28 +168,28 @@ TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
         WrittenBack = Written;
     }
 #endif
-    return TIoStatus::Success();
+    return TDone();
 }
 
-TIoStatus TOutputFile::Sync() {
-    if (InMemory) return TIoStatus::Success();
-    if (::fsync(Fd(Handle)) != 0) return Note(FromErrno(errno), "forcing to disk");
-    return TIoStatus::Success();
+TDone TOutputFile::Sync() {
+    if (InMemory) return TDone();
+    if (::fsync(Fd(Handle)) != 0) return Failed(FromErrno(errno), "forcing to disk");
+    return TDone();
 }
 
-TIoStatus TOutputFile::Close() {
-    if (Handle < 0) return TIoStatus::Success();
+TDone TOutputFile::Close() {
+    if (Handle < 0) return TDone();
     int fd = Fd(std::exchange(Handle, NoFileHandle));
-    if (::close(fd) != 0 && errno != EINTR) return Note(FromErrno(errno), "closing");
-    return TIoStatus::Success();
+    if (::close(fd) != 0 && errno != EINTR) return Failed(FromErrno(errno), "closing");
+    return TDone();
 }
 
-TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
+TDone ReplaceFile(const std::string& from, const std::string& to) {
     struct stat old {};
-    if (TIoStatus may = MayReplace(to, old); !may.Ok) return may;
+    if (TDone may = MayReplace(to, old); !may) return may;
     if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
     SyncFolderOf(to);
-    return TIoStatus::Success();
+    return TDone();
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
@@ -272,10 +274,10 @@ std::string ReplacedTemporaryReason(const std::string& name) {
 constexpr std::size_t MaxUnnamedTables = 256;
 
 // Whether `check` lets the file `path` be replaced; `file` is left open on it.
-TIoStatus Checked(const std::string& path, const TReplaceCheck& check, TInputFile& file) {
-    if (TIoStatus opened = file.Open(path); !opened.Ok) return TIoStatus::Failure(Tr("it cannot be read (%s)", opened.Reason));
-    if (const std::string refused = check(file); !refused.empty()) return TIoStatus::Failure(refused);
-    return TIoStatus::Success();
+TDone Checked(const std::string& path, const TReplaceCheck& check, TInputFile& file) {
+    if (TDone opened = file.Open(path); !opened) return TFault(Tr("it cannot be read (%s)", opened.Fault().Cause));
+    if (TDone may = check(file); !may) return may;
+    return TDone();
 }
 
 }  // namespace
@@ -287,13 +289,13 @@ std::string TTemporaryTables::Where() const {
     return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1));
 }
 
-TIoStatus TTemporaryTables::TakeLock(const TLockWait& waiting) {
+TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
     const int lock = LockFolder(Folder, waiting);
     if (lock == WaitGivenUp) return GiveUp();
     Lock = lock;
     if (Lock < 0) return FromErrno(errno);
     RemoveStale();
-    return TIoStatus::Success();
+    return TDone();
 }
 
 // "Buffer.dump" unless it is a folder, and "Buffer-2.dump", "Buffer-3.dump"
@@ -309,8 +311,8 @@ void TTemporaryTables::RemoveStale() {
     }
 }
 
-TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
-    Output.Close();
+TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
+    Output.Abandon();
     if (Tables.empty()) Folder = folder;
     if (Output.InMemory) Tables.back().Memory = std::move(Output.MemoryBytes);
     Tables.emplace_back();
@@ -318,7 +320,7 @@ TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& w
         Tables.back().Unnamed = Output.InMemory = true;
         Output.MemoryBytes.clear();
         ++MemoryInUse->Unfinished;
-        return TIoStatus::Success();
+        return TDone();
     }
     const std::size_t part = Tables.size();
     const std::string dir = Folder.empty() ? "." : Folder;
@@ -339,7 +341,7 @@ TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& w
             // Stale temporary files go now, as they would where the tables
             // are written under those names; a folder "Buffer.dump", which
             // would stop the table on its way into place, is named now.
-            if (const TIoStatus locked = TakeLock(waiting); GaveUpWaiting) {
+            if (const TDone locked = TakeLock(waiting); GaveUpWaiting) {
                 ::close(fd);
                 return locked;
             }
@@ -355,27 +357,26 @@ TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& w
         table.Keeper = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
         Output.Handle = fd;
         Output.Written = Output.WrittenBack = 0;
-        Output.Failed.clear();
     } else {
         AllNamed = true;
         if (Lock < 0)
-            if (TIoStatus locked = TakeLock(waiting); !locked.Ok) return locked;
-        if (TIoStatus created = Output.CreateReplacing(Folder + TemporaryName(part)); !created.Ok) return created;
+            if (TDone locked = TakeLock(waiting); !locked) return locked;
+        if (TDone created = Output.CreateReplacing(Folder + TemporaryName(part)); !created) return created;
         table.Linked = true;
     }
     struct stat info {};
     if ((table.Unnamed && table.Keeper < 0) || ::fstat(Fd(Output.Handle), &info) != 0) {
         const int code = errno;
-        Output.Close();
+        Output.Abandon();
         return FromErrno(code);
     }
     table.Identity[0] = static_cast<std::int64_t>(info.st_dev);
     table.Identity[1] = static_cast<std::int64_t>(info.st_ino);
-    return TIoStatus::Success();
+    return TDone();
 }
 
-TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
-    Output.Close();
+TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
+    Output.Abandon();
     if (Output.InMemory) {
         Tables.back().Memory = std::move(Output.MemoryBytes);
         for (std::size_t k = 0; k < Tables.size() && k < targets.size(); ++k)
@@ -383,26 +384,26 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         MemoryInUse->Unfinished -= Tables.size();
         PlacedTables = Tables.size();
         Done = true;
-        return TIoStatus::Success();
+        return TDone();
     }
     PlacedTables = RefusedTarget = 0;
-    if (Lock < 0) TakeLock();  // a folder that takes no lock is used without one
+    if (Lock < 0) static_cast<void>(TakeLock());  // a folder that takes no lock is used without one
     const bool single = Tables.size() == 1;
     // Every target as it is now, and whether it may be replaced.
     std::vector<struct stat> old(targets.size());
-    TIoStatus status = TIoStatus::Success();
-    for (std::size_t n = 0; n < targets.size() && status.Ok; ++n) {
+    TDone status = TDone();
+    for (std::size_t n = 0; n < targets.size() && status; ++n) {
         status = MayReplace(targets[n], old[n]);
         TInputFile file;
-        if (status.Ok && old[n].st_size >= 0 && check) status = Checked(targets[n], check, file);
-        if (status.Ok && file.Handle >= 0) ::fstat(Fd(file.Handle), &old[n]);  // the very file checked
+        if (status && old[n].st_size >= 0 && check) status = Checked(targets[n], check, file);
+        if (status && file.Handle >= 0) ::fstat(Fd(file.Handle), &old[n]);  // the very file checked
         RefusedTarget = n;
     }
     // The last ones first: a run killed on the way leaves "Buffer.dump",
     // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
     std::size_t n = Tables.size();
     bool ours = true;  // the temporary file of table n is still the one this run wrote
-    while (status.Ok && n-- > 0) {
+    while (status && n-- > 0) {
         TPending& table = Tables[n];
         const std::string named = Folder + TemporaryName(table.Unnamed ? 1 : n + 1);
         const std::string& to = targets[n];
@@ -425,7 +426,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
             (fd >= 0 && (::fstat(fd, &opened) != 0 || !IsIdentity(opened, table.Identity)))) {
             if (fd >= 0 && !table.Unnamed) ::close(fd);
             table.Linked = ours = false;  // what is there now is not ours to rename or remove
-            status = TIoStatus::Failure(ReplacedTemporaryReason(TemporaryName(n + 1)));
+            status = TFault(ReplacedTemporaryReason(TemporaryName(n + 1)));
             break;
         }
         if (old[n].st_size >= 0 && fd >= 0) {
@@ -441,7 +442,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         // The file checked is the one replaced: nothing else took the name meanwhile.
         struct stat now {};
         if (check && ::lstat(to.c_str(), &now) == 0 && (old[n].st_size < 0 || now.st_dev != old[n].st_dev || now.st_ino != old[n].st_ino)) {
-            status = TIoStatus::Failure(Tr("another file took its name while the table was put in place"));
+            status = TFault(Tr("another file took its name while the table was put in place"));
             break;
         }
         if (::rename(named.c_str(), to.c_str()) != 0) {
@@ -452,7 +453,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         CloseHeld(table.Keeper);
         ++PlacedTables;
     }
-    if (!status.Ok) {
+    if (!status) {
         if (single && ours) {
             // A single table that is not placed is kept under "Buffer.dump".
             TPending& table = Tables.front();
@@ -489,11 +490,11 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
             if (MemoryInUse->Files.erase(path) != 0) removed.push_back(path);
         return removed;
     }
-    if (Lock < 0) TakeLock();
+    if (Lock < 0) static_cast<void>(TakeLock());
     for (const std::string& path : paths) {
         struct stat old {}, now {};
         TInputFile file;
-        if (!MayReplace(path, old).Ok || old.st_size < 0 || !Checked(path, check, file).Ok ||
+        if (!MayReplace(path, old) || old.st_size < 0 || !Checked(path, check, file) ||
             ::fstat(Fd(file.Handle), &old) != 0)
             continue;
         if (::lstat(path.c_str(), &now) == 0 && now.st_dev == old.st_dev && now.st_ino == old.st_ino &&
@@ -517,7 +518,7 @@ void TTemporaryTables::Remove(std::size_t index) {
 
 void TTemporaryTables::Discard() {
     if (Output.InMemory && !Done) MemoryInUse->Unfinished -= Tables.size();
-    Output.Close();
+    Output.Abandon();
     // The last ones first, as they are put in place.
     if (!Done)
         for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);

@@ -60,40 +60,40 @@ bool Utf16Of(const std::string& path, std::wstring& wide) {
     return true;
 }
 
-TIoStatus FromError(DWORD code) {
+TFault FromError(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-        return TIoStatus::Failure(ReasonOfErrno(ENOENT));
+        return TFault(ReasonOfErrno(ENOENT));
     case ERROR_ACCESS_DENIED:
-        return TIoStatus::Failure(ReasonOfErrno(EACCES));
+        return TFault(ReasonOfErrno(EACCES));
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
-        return TIoStatus::Failure(Tr("In use by another program"));
+        return TFault(Tr("In use by another program"));
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-        return TIoStatus::Failure(Tr("Not a valid name on Windows"));
+        return TFault(Tr("Not a valid name on Windows"));
     case ERROR_DIRECTORY:
-        return TIoStatus::Failure(ReasonOfErrno(ENOTDIR));
+        return TFault(ReasonOfErrno(ENOTDIR));
     case ERROR_NOT_READY:
-        return TIoStatus::Failure(Tr("Drive not ready"));
+        return TFault(Tr("Drive not ready"));
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR:
-        return TIoStatus::Failure(Tr("Network connection lost"));
+        return TFault(Tr("Network connection lost"));
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-        return TIoStatus::Failure(ReasonOfErrno(EEXIST));
+        return TFault(ReasonOfErrno(EEXIST));
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return TIoStatus::Failure(ReasonOfErrno(ENOSPC));
+        return TFault(ReasonOfErrno(ENOSPC));
     case ERROR_WRITE_PROTECT:
-        return TIoStatus::Failure(ReasonOfErrno(EROFS));
+        return TFault(ReasonOfErrno(EROFS));
     case ERROR_FILENAME_EXCED_RANGE:
-        return TIoStatus::Failure(ReasonOfErrno(ENAMETOOLONG));
+        return TFault(ReasonOfErrno(ENAMETOOLONG));
     default:
         break;
     }
@@ -105,17 +105,17 @@ TIoStatus FromError(DWORD code) {
     while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ' ||
                           text[length - 1] == L'.'))
         --length;
-    if (length == 0) return TIoStatus::Failure(Tr("Windows error %d", code));
-    return TIoStatus::Failure(Utf8Of(text, length));
+    if (length == 0) return TFault(Tr("Windows error %d", code));
+    return TFault(Utf8Of(text, length));
 }
 
-TIoStatus LastError() { return FromError(GetLastError()); }
+TFault LastError() { return FromError(GetLastError()); }
 
 // Why a rename onto `to` failed. A file that another program holds open
 // without letting others delete it cannot be replaced, and Windows says
 // "access denied"; opening it for deletion tells that apart from a lack of
 // rights.
-TIoStatus RenameError(const std::wstring& to) {
+TDone RenameError(const std::wstring& to) {
     const DWORD code = GetLastError();
     if (code == ERROR_ACCESS_DENIED) {
         HANDLE probe = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -129,7 +129,7 @@ TIoStatus RenameError(const std::wstring& to) {
     return FromError(code);
 }
 
-TIoStatus NotUtf8() { return TIoStatus::Failure(Tr("its name is not valid UTF-8")); }
+TFault NotUtf8() { return TFault(Tr("its name is not valid UTF-8")); }
 
 bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
@@ -156,7 +156,7 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
 // What the target is, following a link as the replacement will not: a
 // link to a folder or to a read-only table is refused like those.
 // `attributes` gets those of an existing target that are kept.
-TIoStatus MayReplace(const std::wstring& wideTo, DWORD& attributes) {
+TDone MayReplace(const std::wstring& wideTo, DWORD& attributes) {
     attributes = 0;
     HANDLE target = CreateFileW(wideTo.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -167,13 +167,13 @@ TIoStatus MayReplace(const std::wstring& wideTo, DWORD& attributes) {
         const DWORD code = GetLastError();
         CloseHandle(target);
         if (!known) return FromError(code);
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TIoStatus::Failure(Tr("it is not a regular file"));
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TIoStatus::Failure(Tr("it is read-only"));
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TFault(Tr("it is not a regular file"));
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TFault(Tr("it is read-only"));
         attributes = info.dwFileAttributes & KeptAttributes;
     } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
         return FromError(code);
     }
-    return TIoStatus::Success();
+    return TDone();
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     return FolderOf(folder) == folder ? folder + name : folder + "\\" + name;
 }
 
-TIoStatus TInputFile::Open(const std::string& path) {
+TDone TInputFile::Open(const std::string& path) {
     Close();
     std::wstring wide;
     if (!Utf16Of(path, wide)) return NotUtf8();
@@ -222,20 +222,20 @@ TIoStatus TInputFile::Open(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) return LastError();
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        return TIoStatus::Failure(Tr("it is not a regular file"));
+        return TFault(Tr("it is not a regular file"));
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info)) {
-        TIoStatus status = LastError();
+        TDone status = LastError();
         CloseHandle(file);
         return status;
     }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         CloseHandle(file);
-        return TIoStatus::Failure(ReasonOfErrno(EISDIR));
+        return TFault(ReasonOfErrno(EISDIR));
     }
     Handle = AsStored(file);
-    return TIoStatus::Success();
+    return TDone();
 }
 
 TFileStamp TInputFile::Stamp() const {
@@ -271,8 +271,8 @@ std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t 
 
 void TInputFile::Close() { CloseHeld(Handle); }
 
-TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
-    Close();
+TDone TOutputFile::CreateReplacing(const std::string& path) {
+    Abandon();
     std::wstring wide;
     if (!Utf16Of(path, wide)) return NotUtf8();
     const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -280,7 +280,7 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
         // A symbolic link or junction is removed itself; what it points to
         // stays as it is. A real folder is not ours to remove.
         const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TIoStatus::Failure(ReasonOfErrno(EISDIR));
+        if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TFault(ReasonOfErrno(EISDIR));
         if (!(folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) && !IsMissing(GetLastError()))
             return LastError();
     }
@@ -289,50 +289,52 @@ TIoStatus TOutputFile::CreateReplacing(const std::string& path) {
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastError();
     Handle = AsStored(file);
-    Failed.clear();
-    return TIoStatus::Success();
+    return TDone();
 }
 
-TIoStatus TOutputFile::Note(TIoStatus status, const char* step) {
-    if (!status.Ok && Failed.empty()) Failed = step;
-    return status;
+namespace {
+// `fault` as the failure of `step`.
+TFault Failed(TFault fault, const char* step) {
+    fault.Step = step;
+    return fault;
 }
+}  // namespace
 
-TIoStatus TOutputFile::Write(const void* data, std::size_t count) {
+TDone TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);
     while (count > 0) {
         const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
         DWORD put = 0;
-        if (!WriteFile(AsHandle(Handle), in, part, &put, nullptr)) return Note(LastError(), "writing");
-        if (put == 0) return Note(FromError(ERROR_DISK_FULL), "writing");
+        if (!WriteFile(AsHandle(Handle), in, part, &put, nullptr)) return Failed(LastError(), "writing");
+        if (put == 0) return Failed(FromError(ERROR_DISK_FULL), "writing");
         in += put;
         count -= put;
     }
-    return TIoStatus::Success();
+    return TDone();
 }
 
-TIoStatus TOutputFile::Sync() {
-    if (!FlushFileBuffers(AsHandle(Handle))) return Note(LastError(), "forcing to disk");
-    return TIoStatus::Success();
+TDone TOutputFile::Sync() {
+    if (!FlushFileBuffers(AsHandle(Handle))) return Failed(LastError(), "forcing to disk");
+    return TDone();
 }
 
-TIoStatus TOutputFile::Close() {
-    if (Handle == NoFileHandle) return TIoStatus::Success();
-    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFileHandle)))) return Note(LastError(), "closing");
-    return TIoStatus::Success();
+TDone TOutputFile::Close() {
+    if (Handle == NoFileHandle) return TDone();
+    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFileHandle)))) return Failed(LastError(), "closing");
+    return TDone();
 }
 
-TIoStatus ReplaceFile(const std::string& from, const std::string& to) {
+TDone ReplaceFile(const std::string& from, const std::string& to) {
     std::wstring wideFrom;
     std::wstring wideTo;
     if (!Utf16Of(from, wideFrom) || !Utf16Of(to, wideTo)) return NotUtf8();
     DWORD attributes = 0;  // passed on only by TTemporaryTables, as the POSIX permissions
-    if (TIoStatus may = MayReplace(wideTo, attributes); !may.Ok) return may;
+    if (TDone may = MayReplace(wideTo, attributes); !may) return may;
     // One rename within the folder, on the disk before the call returns; the
     // temporary file was flushed before it was closed.
     if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return RenameError(wideTo);
-    return TIoStatus::Success();
+    return TDone();
 }
 
 bool RemoveFile(const std::string& path) {
@@ -429,7 +431,7 @@ TTemporaryTables::~TTemporaryTables() { Discard(); }
 
 std::string TTemporaryTables::Where() const { return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1)); }
 
-TIoStatus TTemporaryTables::TakeLock(const TLockWait& waiting) {
+TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
     std::wstring wideFolder;
     if (!Utf16Of(Folder.empty() ? std::string(".") : Folder, wideFolder)) return NotUtf8();
     // The lock is a mutex named after the folder's volume and file index, so
@@ -451,12 +453,12 @@ TIoStatus TTemporaryTables::TakeLock(const TLockWait& waiting) {
         waited = WaitForSingleObject(lock, LockRetry);
     }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
-        const TIoStatus status = LastError();
+        const TDone status = LastError();
         CloseHeld(Lock);
         return status;
     }
     RemoveStale();
-    return TIoStatus::Success();
+    return TDone();
 }
 
 // "Buffer-2.dump", "Buffer-3.dump" ... as far as they go: a run that was
@@ -472,45 +474,45 @@ void TTemporaryTables::RemoveStale() {
     }
 }
 
-TIoStatus TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
-    Output.Close();
+TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
+    Output.Abandon();
     if (Tables.empty()) Folder = folder;
     Tables.emplace_back();
     if (Lock == NoFileHandle)
-        if (TIoStatus locked = TakeLock(waiting); !locked.Ok) return locked;
+        if (TDone locked = TakeLock(waiting); !locked) return locked;
     TPending& table = Tables.back();
-    if (TIoStatus created = Output.CreateReplacing(Folder + TemporaryName(Tables.size())); !created.Ok) return created;
+    if (TDone created = Output.CreateReplacing(Folder + TemporaryName(Tables.size())); !created) return created;
     table.Linked = true;
     if (!IdentityOfOpen(Output.Handle, table.Identity)) {
-        const TIoStatus status = LastError();
-        Output.Close();
+        const TDone status = LastError();
+        Output.Abandon();
         return status;
     }
-    return TIoStatus::Success();
+    return TDone();
 }
 
-TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
-    Output.Close();
+TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
+    Output.Abandon();
     PlacedTables = RefusedTarget = 0;
     const bool single = Tables.size() == 1;
     // Every target as it is now, and whether it may be replaced.
     std::vector<std::wstring> wideTargets(targets.size());
     std::vector<std::array<std::int64_t, 2>> checked(targets.size(), {0, 0});
     std::vector<DWORD> kept(targets.size(), 0);  // the attributes each new table takes on
-    TIoStatus status = TIoStatus::Success();
-    for (std::size_t n = 0; n < targets.size() && status.Ok; ++n) {
+    TDone status = TDone();
+    for (std::size_t n = 0; n < targets.size() && status; ++n) {
         RefusedTarget = n;
         if (!Utf16Of(targets[n], wideTargets[n])) {
             status = NotUtf8();
             break;
         }
         status = MayReplace(wideTargets[n], kept[n]);
-        if (!status.Ok || !check || NamesNothing(targets[n])) continue;
+        if (!status || !check || NamesNothing(targets[n])) continue;
         TInputFile file;
-        if (const TIoStatus opened = file.Open(targets[n]); !opened.Ok) {
-            status = TIoStatus::Failure(Tr("it cannot be read (%s)", opened.Reason));
-        } else if (const std::string refused = check(file); !refused.empty()) {
-            status = TIoStatus::Failure(refused);
+        if (const TDone opened = file.Open(targets[n]); !opened) {
+            status = TFault(Tr("it cannot be read (%s)", opened.Fault().Cause));
+        } else if (TDone may = check(file); !may) {
+            status = std::move(may);
         } else {
             std::int64_t identity[2] = {0, 0};
             IdentityOfOpen(file.Handle, identity);
@@ -520,7 +522,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
     // The last ones first: a run killed on the way leaves "Buffer.dump",
     // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
     bool ours = true;  // the temporary file of table n is still the one this run wrote
-    for (std::size_t n = Tables.size(); status.Ok && n-- > 0;) {
+    for (std::size_t n = Tables.size(); status && n-- > 0;) {
         RefusedTarget = n;
         const std::string named = Folder + TemporaryName(n + 1);
         std::wstring wideNamed;
@@ -530,14 +532,14 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         }
         if (!IsEntry(named, Tables[n].Identity)) {
             Tables[n].Linked = ours = false;  // what is there now is not ours to rename or remove
-            status = TIoStatus::Failure(ReplacedTemporaryReason(TemporaryName(n + 1)));
+            status = TFault(ReplacedTemporaryReason(TemporaryName(n + 1)));
             break;
         }
         // The file checked is the one replaced: nothing else took the name meanwhile.
         if (check && !NamesNothing(targets[n])) {
             const std::int64_t identity[2] = {checked[n][0], checked[n][1]};
             if ((identity[0] == 0 && identity[1] == 0) || !IsEntry(targets[n], identity)) {
-                status = TIoStatus::Failure(Tr("another file took its name while the table was put in place"));
+                status = TFault(Tr("another file took its name while the table was put in place"));
                 break;
             }
         }
@@ -556,7 +558,7 @@ TIoStatus TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, 
         Tables[n].Linked = false;
         ++PlacedTables;
     }
-    if (!status.Ok) {
+    if (!status) {
         if (single && ours)
             KeptAside = Tables.front().Linked;  // a single table that is not placed is kept
         else
@@ -571,14 +573,14 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
                                                              const TReplaceCheck& check) {
     std::vector<std::string> removed;
     if (paths.empty() || !check) return removed;
-    if (Lock == NoFileHandle) TakeLock();
+    if (Lock == NoFileHandle) static_cast<void>(TakeLock());  // a folder that takes no lock is used without one
     for (const std::string& path : paths) {
         std::wstring wide;
         DWORD attributes = 0;
-        if (!Utf16Of(path, wide) || !MayReplace(wide, attributes).Ok) continue;
+        if (!Utf16Of(path, wide) || !MayReplace(wide, attributes)) continue;
         TInputFile file;
         std::int64_t identity[2] = {0, 0};
-        if (!file.Open(path).Ok || !check(file).empty() || !IdentityOfOpen(file.Handle, identity)) continue;
+        if (!file.Open(path) || !check(file) || !IdentityOfOpen(file.Handle, identity)) continue;
         file.Close();
         if (IsEntry(path, identity) && DeleteFileW(wide.c_str())) removed.push_back(path);
     }
@@ -594,7 +596,7 @@ void TTemporaryTables::Remove(std::size_t index) {
 }
 
 void TTemporaryTables::Discard() {
-    Output.Close();
+    Output.Abandon();
     // The last ones first, as they are put in place.
     if (!Done)
         for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);

@@ -4,6 +4,8 @@
 #include "TableOutput.h"
 #include "host/Translation.h"
 
+#include <utility>
+
 namespace conversion {
 
 bool IsChartFile(const host::TInputFile& file) {
@@ -21,44 +23,47 @@ bool MayBeReplacedByChart(const std::string& path) {
     // then says what is wrong with the path.
     if (host::NamesNothing(path)) return true;
     host::TInputFile file;
-    return file.Open(path).Ok && IsChartFile(file);
+    return file.Open(path) && IsChartFile(file);
 }
 
-std::string ChartInTheWay(const std::string& historyPath, const std::string& chartPath, const std::string& tablePath) {
+TDone ChartPathIsFree(const std::string& historyPath, const std::string& chartPath, const std::string& tablePath) {
     if (chartPath == historyPath || host::IsSameFile(historyPath, chartPath))
-        return Tr("it is the history file itself, which would be written over it");
+        return TFault(Tr("it is the history file itself, which would be written over it"));
     if (const std::string temporary = host::TemporaryNameOf(host::FolderOf(chartPath), historyPath); !temporary.empty())
-        return Tr("the history file is the temporary file \"%s\" the chart is written through", temporary);
-    if (const std::string clash = WhyTargetIsTheTemporaryFile(chartPath); !clash.empty()) return clash;
+        return TFault(Tr("the history file is the temporary file \"%s\" the chart is written through", temporary));
+    if (TDone clear = TargetIsNotTheTemporaryFile(chartPath); !clear) return clear;
     if (!tablePath.empty() && (host::NamesOneEntry(tablePath, chartPath) || host::IsSameFile(tablePath, chartPath)))
-        return Tr("it is the table of the same run");
+        return TFault(Tr("it is the table of the same run"));
     if (!MayBeReplacedByChart(chartPath))
-        return Tr("it is there and is not an SVG picture; it is left as it is (name another chart)");
+        return TFault(Tr("it is there and is not an SVG picture; it is left as it is (name another chart)"));
     return {};
 }
 
-TChartPlacement PutChartInPlace(const std::string& chartPath, const std::string& svg, const TConversionReport& report) {
+TResult<TChartPlacing> PutChartInPlace(const std::string& chartPath, const std::string& svg,
+                                       const TConversionReport& report) {
     const auto stopped = [&report] { return report.StopRequested && report.StopRequested(); };
     host::TTemporaryTables temporary;
-    if (const host::TIoStatus created = CreateTemporaryTable(temporary, host::FolderOf(chartPath), report); !created.Ok) {
-        if (temporary.GaveUp()) return {true, {}};
-        return {false, TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Reason)};
+    if (const TDone created = CreateTemporaryTable(temporary, host::FolderOf(chartPath), report); !created) {
+        if (temporary.GaveUp()) return TChartPlacing::Stopped;
+        return TFault(TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Fault().Cause));
     }
     host::TOutputFile& file = temporary.File();
-    host::TIoStatus written = file.Write(svg.data(), svg.size());
-    if (written.Ok) written = file.Sync();
-    if (const host::TIoStatus closed = file.Close(); written.Ok) written = closed;
-    if (!written.Ok)
-        return {false, TemporaryCause(file.FailedStep(), temporary.Where(), temporary.IsUnnamed(), written.Reason)};
+    TDone written = file.Write(svg.data(), svg.size());
+    if (written) written = file.Sync();
+    if (TDone closed = file.Close(); written) written = std::move(closed);
+    if (!written) {
+        const TFault& fault = written.Fault();
+        return TFault(TemporaryCause(fault.Step, temporary.Where(), temporary.IsUnnamed(), fault.Cause));
+    }
     // The last moment a stop may still leave the chart that is there as it was.
-    if (stopped()) return {true, {}};
+    if (stopped()) return TChartPlacing::Stopped;
     // Only a chart is replaced, however long the chart took to draw.
-    const auto whyNotAChart = [](const host::TInputFile& existing) {
-        return IsChartFile(existing) ? std::string() : Tr("it is not an SVG picture");
+    const auto isChart = [](const host::TInputFile& existing) {
+        return IsChartFile(existing) ? TDone() : TFault(Tr("it is not an SVG picture"));
     };
-    if (const host::TIoStatus placed = temporary.PutInPlace(chartPath, whyNotAChart); !placed.Ok)
-        return {false, ChartPlacementCause(placed.Reason, temporary.Kept() ? temporary.KeptPath() : "")};
-    return {};
+    if (const TDone placed = temporary.PutInPlace(chartPath, isChart); !placed)
+        return TFault(ChartPlacementCause(placed.Fault().Cause, temporary.Kept() ? temporary.KeptPath() : ""));
+    return TChartPlacing::Placed;
 }
 
 }  // namespace conversion

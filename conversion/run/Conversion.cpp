@@ -9,17 +9,18 @@
 
 namespace conversion {
 
-std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vector<std::string>& tablePaths,
-                                  const std::string& temporaryFolder) {
+TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::string>& tablePaths,
+                    const std::string& temporaryFolder) {
     for (const std::string& table : tablePaths)
-        if (host::IsSameFile(historyPath, table)) return Tr("it is the table itself, which would be written over it");
+        if (host::IsSameFile(historyPath, table))
+            return TFault(Tr("it is the table itself, which would be written over it"));
     if (const std::string temporary = host::TemporaryNameOf(temporaryFolder, historyPath, tablePaths.size());
         !temporary.empty())
-        return Tr("it is the temporary file \"%s\" the table is written through", temporary);
+        return TFault(Tr("it is the temporary file \"%s\" the table is written through", temporary));
     return {};
 }
 
-std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath) {
+TDone TargetIsNotTheTemporaryFile(const std::string& targetPath) {
     const std::string folder = host::FolderOf(targetPath);
     std::string name = host::StoredPath(targetPath).substr(folder.size());
     for (char& c : name)
@@ -30,9 +31,9 @@ std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath) {
         named = name.find_first_not_of("0123456789", 7) == name.size() - 5;
     // Also a link to it, and on Windows its short name ("BUFFER~1.DUM").
     if (!named && !host::IsSameFile(targetPath, folder + TemporaryFileName)) return {};
-    return Tr("\"%s\" is the name of the temporary file that tables and charts are written through, which the "
-              "next run into its folder removes; name another file",
-              TemporaryFileName);
+    return TFault(Tr("\"%s\" is the name of the temporary file that tables and charts are written through, "
+                     "which the next run into its folder removes; name another file",
+                     TemporaryFileName));
 }
 
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,

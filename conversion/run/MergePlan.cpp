@@ -52,7 +52,7 @@ bool SameScale(const THisChannel& a, const THisChannel& b) {
 
 }  // namespace
 
-TMergePlan PlanMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
+TResult<TMergePlan> PlanMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
     TMergePlan plan;
     TMergeSummary& summary = plan.Summary;
     std::vector<TMergeInput> inputs;
@@ -60,31 +60,22 @@ TMergePlan PlanMerge(const std::vector<std::string>& historyPaths, const TTableS
     // checked, and closed.
     for (const std::string& path : historyPaths) {
         auto read = ReadHisFile(path);
-        if (const auto* fault = std::get_if<THisFault>(&read)) {
-            summary.Fault = HistoryFileMessage(path, fault->Detail);
-            return plan;
-        }
-        THisData& data = std::get<THisData>(read);
-        auto clock = RecordClockOf(data.Header);
-        if (const auto* fault = std::get_if<THisFault>(&clock)) {
-            summary.Fault = HistoryFileMessage(path, fault->Detail);
-            return plan;
-        }
-        std::vector<int> numbers;
-        if (const std::string fault = ChannelFault(data.ChannelCount(), shape, numbers); !fault.empty()) {
-            summary.Fault = HistoryFileMessage(path, fault);
-            return plan;
-        }
+        if (!read) return TFault(HistoryFileMessage(path, read.Fault().Cause));
+        THisData& data = *read;
+        const auto clock = RecordClockOf(data.Header);
+        if (!clock) return TFault(HistoryFileMessage(path, clock.Fault().Cause));
+        const TResult<std::vector<int>> kept = KeptChannels(data.ChannelCount(), shape);
+        if (!kept) return TFault(HistoryFileMessage(path, kept.Fault().Cause));
+        const std::vector<int>& numbers = *kept;
         if (inputs.empty()) {
             summary.Channels = numbers;
         } else if (numbers.size() != summary.Channels.size()) {
             // TRANSLATORS: why a history file cannot be joined to the first
             // one: its channel count, the first file, that file's count.
-            summary.Fault = HistoryFileMessage(path, Tr("it has %d channels where <%s> has %d", numbers.size(),
-                                                        inputs.front().Path, summary.Channels.size()));
-            return plan;
+            return TFault(HistoryFileMessage(path, Tr("it has %d channels where <%s> has %d", numbers.size(),
+                                                      inputs.front().Path, summary.Channels.size())));
         }
-        inputs.push_back({path, data.Header, data.Channels, std::get<TRecordClock>(clock)});
+        inputs.push_back({path, data.Header, data.Channels, *clock});
         data.Close();
     }
     // In the order of their first record's time; equal starts as given.
@@ -126,10 +117,8 @@ TMergePlan PlanMerge(const std::vector<std::string>& historyPaths, const TTableS
                                                ScaleText(now.Low), ScaleText(now.High), input.Path));
             }
         if (records + (count - skipped) > std::numeric_limits<std::uint32_t>::max()) {
-            summary.Fault = HistoryFileMessage(input.Path, Tr("the joined recording would have more than %d records",
-                                                              std::numeric_limits<std::uint32_t>::max()));
-            plan.Parts.clear();
-            return plan;
+            return TFault(HistoryFileMessage(input.Path, Tr("the joined recording would have more than %d records",
+                                                            std::numeric_limits<std::uint32_t>::max())));
         }
         TRecordingPart part;
         part.Path = input.Path;

@@ -17,7 +17,9 @@ struct TMergePlan {
     std::vector<TRecordingPart> Parts;  // those that give records, in time order
 };
 
-TMergePlan PlanMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);
+// Or the message that stops the join: the first file that cannot be read or
+// does not fit, and why.
+TResult<TMergePlan> PlanMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);
 
 // The times of the joined recording's records.
 TRecordTimes MergedTimes(const std::vector<TRecordingPart>& parts);

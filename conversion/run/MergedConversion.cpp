@@ -4,30 +4,34 @@
 #include "Messages.h"
 #include "ShapedRun.h"
 
+#include <utility>
+
 namespace conversion {
 
-TMergeSummary SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
-    return PlanMerge(historyPaths, shape).Summary;
+TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
+    TResult<TMergePlan> plan = PlanMerge(historyPaths, shape);
+    if (!plan) return plan.Fault();
+    return std::move(plan->Summary);
 }
 
-TShapedCount CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
-    const TMergePlan plan = PlanMerge(historyPaths, shape);
+TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
+    const TResult<TMergePlan> plan = PlanMerge(historyPaths, shape);
+    if (!plan) return plan.Fault();
     TShapedCount count;
-    count.Fault = plan.Summary.Fault;
-    if (!count.Fault.empty()) return count;
-    count.Channels = plan.Summary.Channels;
-    const TRecordTimes times = MergedTimes(plan.Parts);
+    count.Channels = plan->Summary.Channels;
+    const TRecordTimes times = MergedTimes(plan->Parts);
     CountTables(TRowPlan(times, shape), shape, count);
     return count;
 }
 
 TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report) {
-    const TMergePlan merge = PlanMerge(historyPaths, shape);
-    if (!merge.Summary.Fault.empty()) {
-        report.ShowMessage(merge.Summary.Fault);
+    const TResult<TMergePlan> planned = PlanMerge(historyPaths, shape);
+    if (!planned) {
+        report.ShowMessage(planned.Fault().Cause);
         return TConversionOutcome::HistoryUnreadable;
     }
+    const TMergePlan& merge = *planned;
     if (report.ShowNote)
         for (const std::string& note : merge.Summary.Notes) report.ShowNote(note);
     TShapedCount count;

@@ -12,8 +12,8 @@ TRunStep TPartWriter::Open() {
     // Symbolic links stay: the tables take the places of the files they
     // point to, and their temporary files go beside the first.
     const std::string first = PathOf(0);
-    if (const std::string clash = WhyTargetIsTheTemporaryFile(first); !clash.empty())
-        return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(first), clash);
+    if (const TDone clear = TargetIsNotTheTemporaryFile(first); !clear)
+        return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(first), clear.Fault().Cause);
     Targets.push_back(host::TargetOf(first));
     Folder = host::FolderOf(Targets.front());
     if (TRunStep kept = HistoriesAreKept(); !kept) return kept;
@@ -25,8 +25,8 @@ TRunStep TPartWriter::Begin(const TShapedTable& table, const TShapedCount& count
     Count = &count;
     if (count.Tables > 1) {
         for (std::uint64_t part = 1; part < count.Tables; ++part) {
-            if (const std::string clash = WhyTargetIsTheTemporaryFile(PathOf(part)); !clash.empty())
-                return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(part)), clash);
+            if (const TDone clear = TargetIsNotTheTemporaryFile(PathOf(part)); !clear)
+                return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(part)), clear.Fault().Cause);
             Targets.push_back(host::TargetOf(PathOf(part)));
         }
         if (TRunStep kept = HistoriesAreKept(); !kept) return kept;
@@ -36,8 +36,8 @@ TRunStep TPartWriter::Begin(const TShapedTable& table, const TShapedCount& count
 
 TRunStep TPartWriter::HistoriesAreKept() {
     for (const std::string& history : HistoryPaths)
-        if (const std::string clash = WhyHistoryWouldBeLost(history, Targets, Folder); !clash.empty())
-            return Failed(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(history, clash));
+        if (const TDone kept = HistoryIsKept(history, Targets, Folder); !kept)
+            return Failed(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(history, kept.Fault().Cause));
     return {};
 }
 
@@ -68,9 +68,9 @@ TRunStep TPartWriter::End() {
 }
 
 TRunStep TPartWriter::PutInPlace() {
-    if (const host::TIoStatus placed = Temporaries.PutInPlace(Targets, Report.WhyNotReplaced); !placed.Ok) {
+    if (const TDone placed = Temporaries.PutInPlace(Targets, Report.MayReplace); !placed) {
         const std::string path = PathOf(Temporaries.Refused());
-        std::string cause = PlacementCause(path, placed.Reason, Temporaries.Kept() ? Temporaries.KeptPath() : "");
+        std::string cause = PlacementCause(path, placed.Fault().Cause, Temporaries.Kept() ? Temporaries.KeptPath() : "");
         if (Split()) {
             const std::size_t placedParts = Temporaries.Placed();
             cause = CauseThen(cause, placedParts == 0 ? PartsLeftCause()
@@ -108,10 +108,10 @@ std::size_t TPartWriter::RowsWithin(const char* data, std::size_t bytes, std::ui
 }
 
 TRunStep TPartWriter::Create() {
-    if (const host::TIoStatus created = CreateTemporaryTable(Temporaries, Folder, Report); !created.Ok) {
+    if (const TDone created = CreateTemporaryTable(Temporaries, Folder, Report); !created) {
         if (Temporaries.GaveUp()) return Failed(TConversionOutcome::Stopped, {});  // while waiting for another run
         const std::string cause =
-            TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Reason);
+            TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Fault().Cause);
         return Failed(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
                       Part > 0 ? CauseThen(cause, PartsLeftCause()) : cause);
     }
@@ -129,7 +129,8 @@ TRunStep TPartWriter::Head() {
 // Ends the part being written; it waits in its temporary file.
 TRunStep TPartWriter::EndPart() {
     const std::vector<unsigned char> end = Table->End();
-    if (!Output->Write(end.data(), end.size()) || !Output->Finish()) return WriteFailed();
+    if (!Output->Write(end.data(), end.size())) return WriteFailed();
+    if (const TDone finished = Output->Finish(); !finished) return WriteFailed(finished.Fault());
     Output.reset();
     ++Part;
     return {};
@@ -138,17 +139,22 @@ TRunStep TPartWriter::EndPart() {
 // The parts of an earlier, longer split beyond the new ones: each that may
 // be replaced by a table goes, and a note names them.
 void TPartWriter::RemoveOlderParts() {
-    if (!Split() || !Report.WhyNotReplaced) return;
+    if (!Split() || !Report.MayReplace) return;
     std::vector<std::string> older;
     for (std::uint64_t part = Count->Tables + 1; !host::NamesNothing(TablePartPath(TablePath, part)); ++part)
         older.push_back(TablePartPath(TablePath, part));
-    const std::vector<std::string> removed = Temporaries.RemoveReplaceable(older, Report.WhyNotReplaced);
+    const std::vector<std::string> removed = Temporaries.RemoveReplaceable(older, Report.MayReplace);
     if (!removed.empty() && Report.ShowNote) Report.ShowNote(OlderPartsRemovedNote(removed));
 }
 
 TRunEnd TPartWriter::WriteFailed() {
-    const std::string cause = TemporaryCause(Temporaries.File().FailedStep(), Temporaries.Where(),
-                                             Temporaries.IsUnnamed(), Output->Failure());
+    // Finish returns the failure that stopped the writes.
+    const TDone finished = Output->Finish();
+    return WriteFailed(finished.Fault());
+}
+
+TRunEnd TPartWriter::WriteFailed(const TFault& fault) {
+    const std::string cause = TemporaryCause(fault.Step, Temporaries.Where(), Temporaries.IsUnnamed(), fault.Cause);
     return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(Part)),
                   Split() ? CauseThen(cause, PartsLeftCause()) : cause);
 }

@@ -62,7 +62,7 @@ public:
     // Ends the last table, unless it is ended, and forces it onto the disk.
     TRunStep End();
     // Puts the tables in place together, then removes the parts of an
-    // earlier, longer split beyond them (report.WhyNotReplaced).
+    // earlier, longer split beyond them (report.MayReplace).
     TRunStep PutInPlace();
     // What a run that put its tables in place shows: a line for each.
     const std::string& Done() const { return Messages; }
@@ -81,7 +81,9 @@ private:
     TRunStep Head();
     TRunStep EndPart();
     void RemoveOlderParts();
+    // Ends the run on a failed write: the part's first failure, with its step.
     TRunEnd WriteFailed();
+    TRunEnd WriteFailed(const TFault& fault);
     // Ends the run: the tables that are not placed go (a refused single
     // table is kept where the temporary tables say).
     TRunEnd Failed(TConversionOutcome outcome, std::string message, std::string cause = {});

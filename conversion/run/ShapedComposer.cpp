@@ -112,7 +112,7 @@ bool TShapedComposer::TWorker::ReadPart(std::size_t part, std::uint32_t first, s
         // One file open at a time: the one before is closed first.
         Opened.reset();
         auto read = ReadHisFile(wanted.Path);
-        THisData* data = std::get_if<THisData>(&read);
+        THisData* data = read ? &*read : nullptr;
         // The file must still be the one planned.
         if (data == nullptr || data->ChannelCount() != wanted.Header.ChannelCount ||
             data->SampleCount() < wanted.FileFirst + wanted.Count ||

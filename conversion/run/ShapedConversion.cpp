@@ -59,10 +59,11 @@ TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWor
                    [&](std::uint64_t pieces) { reach(composer.RecordsIn(pieces)); });
 }
 
-TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape) {
+TResult<TShapedCount> CountShapedRows(const THisData& data, const TTableShape& shape) {
+    TResult<std::vector<int>> channels = KeptChannels(data.ChannelCount(), shape);
+    if (!channels) return channels.Fault();
     TShapedCount count;
-    count.Fault = ChannelFault(data.ChannelCount(), shape, count.Channels);
-    if (!count.Fault.empty()) return count;
+    count.Channels = *std::move(channels);
     const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
     CountTables(TRowPlan(times, shape), shape, count);
     return count;
@@ -83,15 +84,13 @@ TConversionOutcome RunShapedConversion(const std::string& historyPath, const std
                      });
 }
 
-std::variant<TShapedCount, THisFault> CountShapedTables(const std::string& historyPath, const TTableShape& shape) {
+TResult<TShapedCount> CountShapedTables(const std::string& historyPath, const TTableShape& shape) {
     auto read = ReadHisFile(historyPath);
-    if (const auto* fault = std::get_if<THisFault>(&read)) return *fault;
+    if (!read) return read.Fault();
     try {
-        TShapedCount count = CountShapedRows(std::get<THisData>(read), shape);
-        if (!count.Fault.empty()) return THisFault{count.Fault};
-        return count;
+        return CountShapedRows(*read, shape);
     } catch (const EConvertError& error) {
-        return THisFault{error.what()};
+        return TFault(error.what());
     }
 }
 

@@ -6,16 +6,6 @@
 #include <algorithm>
 
 namespace conversion {
-namespace {
-
-std::vector<int> KeptChannels(int channels, const TTableShape& shape) {
-    std::vector<int> numbers;
-    ChannelFault(channels, shape, numbers);
-    return numbers;
-}
-
-}  // namespace
-
 #ifndef HIS2DBF_VERSION
 #define HIS2DBF_VERSION "0.0.0"
 #endif
@@ -24,7 +14,8 @@ const char* const WorkbookVersion = HIS2DBF_VERSION;
 
 TShapedWorkbooks::TShapedWorkbooks(const THisData& data, std::string recording, const TTableShape& shape,
                                    const TRowPlan& plan, const TShapedComposer& composer)
-    : TShapedWorkbooks({&data.Channels}, KeptChannels(data.ChannelCount(), shape), std::move(recording), shape, plan,
+    // The run has found the kept channels before it writes a workbook.
+    : TShapedWorkbooks({&data.Channels}, *KeptChannels(data.ChannelCount(), shape), std::move(recording), shape, plan,
                        composer) {}
 
 TShapedWorkbooks::TShapedWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,

@@ -2,24 +2,26 @@
 
 #include "Messages.h"
 
+#include <utility>
+
 namespace conversion {
 
 bool TTableOutput::Write(const void* data, std::size_t count) {
-    if (Status.Ok && count > 0) Status = File.Write(data, count);
-    return Status.Ok;
+    if (Status && count > 0) Status = File.Write(data, count);
+    return static_cast<bool>(Status);
 }
 
-bool TTableOutput::Finish() {
-    if (Status.Ok) Status = File.Sync();
-    host::TIoStatus closed = File.Close();
-    if (Status.Ok) Status = closed;
-    return Status.Ok;
+TDone TTableOutput::Finish() {
+    if (Status) Status = File.Sync();
+    TDone closed = File.Close();
+    if (Status) Status = std::move(closed);
+    return Status;
 }
 
-host::TIoStatus CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
+TDone CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
                                      const TConversionReport& report) {
     bool waited = false;
-    const host::TIoStatus created = temporary.Create(folder, [&] {
+    const TDone created = temporary.Create(folder, [&] {
         if (!waited && report.ShowWaiting) report.ShowWaiting(WaitingMessage(folder));
         waited = true;
         return !(report.StopRequested && report.StopRequested());

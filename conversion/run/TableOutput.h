@@ -3,10 +3,10 @@
 
 #include "Conversion.h"
 #include "ZipArchive.h"  // TByteSink
+#include "host/Fault.h"
 #include "host/Host.h"
 
 #include <cstddef>
-#include <string>
 
 namespace conversion {
 
@@ -16,17 +16,17 @@ public:
     explicit TTableOutput(host::TOutputFile& file) : File(file) {}
 
     // Writes `count` bytes after those before. False once a write has
-    // failed: nothing more goes to the file then.
+    // failed: nothing more goes to the file then, and Finish() returns that
+    // failure.
     bool Write(const void* data, std::size_t count) override;
 
-    // Forces the table onto the disk and closes the file. False when this
-    // or any earlier write failed; Failure() then says why.
-    bool Finish();
-    const std::string& Failure() const { return Status.Reason; }
+    // Forces the table onto the disk and closes the file; the first failure
+    // of this or any earlier write, with its step.
+    TDone Finish();
 
 private:
     host::TOutputFile& File;
-    host::TIoStatus Status;
+    TDone Status;
 };
 
 }  // namespace conversion

@@ -102,14 +102,15 @@ TConversionOutcome RunTables(const std::string& historyPath, const std::string& 
     if (const TRunStep opened = writer.Open(); !opened) return End(writer, gauge, report, opened.Fault());
 
     auto read = ReadHisFile(historyPath);
-    if (auto* fault = std::get_if<THisFault>(&read)) return unreadable(fault->Detail);
-    THisData& data = std::get<THisData>(read);
+    if (!read) return unreadable(read.Fault().Cause);
+    THisData& data = *read;
+    TResult<std::vector<int>> channels = KeptChannels(data.ChannelCount(), shape);
+    if (!channels) return unreadable(channels.Fault().Cause);
     TShapedCount count;
-    if (const std::string fault = ChannelFault(data.ChannelCount(), shape, count.Channels); !fault.empty())
-        return unreadable(fault);
+    count.Channels = *std::move(channels);
     const double start = StartTime(data.Header);
     const double step = SampleStep(data.Header);
-    if (const std::string fault = RecordTimesFault(data.Header, start); !fault.empty()) return unreadable(fault);
+    if (const TDone fit = RecordTimesFit(data.Header, start); !fit) return unreadable(fit.Fault().Cause);
     const TRecordTimes times(start, step, data.SampleCount());
     // The rows are walked once, for the plan; the count of tables comes from it.
     const TRowPlan plan(times, shape);

@@ -25,21 +25,21 @@ TChart ChartOfEnvelopes(const THisData& data, const TRecordClock& clock, const T
     return chart;
 }
 
-std::variant<TChart, THisFault> ChartOf(const THisData& data, const TRecordSelection& selection, int width,
+TResult<TChart> ChartOf(const THisData& data, const TRecordSelection& selection, int width,
                                         const std::string& title) {
     const auto times = RecordClockOf(data.Header);
-    if (const auto* fault = std::get_if<THisFault>(&times)) return *fault;
+    if (!times) return times.Fault();
     auto envelopes = ChartEnvelope(data, selection, static_cast<std::uint32_t>(ChartColumns(width)));
-    if (const auto* fault = std::get_if<THisFault>(&envelopes)) return *fault;
-    return ChartOfEnvelopes(data, std::get<TRecordClock>(times), selection, width, title,
-                            std::move(std::get<std::vector<TChannelEnvelope>>(envelopes)));
+    if (!envelopes) return envelopes.Fault();
+    return ChartOfEnvelopes(data, *times, selection, width, title,
+                            *std::move(envelopes));
 }
 
-std::variant<std::string, THisFault> DrawChart(const THisData& data, const TRecordSelection& selection, int width,
+TResult<std::string> DrawChart(const THisData& data, const TRecordSelection& selection, int width,
                                                const std::string& title) {
     auto chart = ChartOf(data, selection, width, title);
-    if (const auto* fault = std::get_if<THisFault>(&chart)) return *fault;
-    return ChartSvg(std::get<TChart>(chart));
+    if (!chart) return chart.Fault();
+    return ChartSvg(*chart);
 }
 
 }  // namespace conversion

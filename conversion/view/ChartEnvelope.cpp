@@ -23,7 +23,7 @@ void AddToEnvelope(std::vector<TEnvelopeColumn>& into, std::uint64_t records, st
     }
 }
 
-std::variant<std::vector<TChannelEnvelope>, THisFault> ChartEnvelope(const THisData& data,
+TResult<std::vector<TChannelEnvelope>> ChartEnvelope(const THisData& data,
                                                                      const TRecordSelection& selection,
                                                                      std::uint32_t columns) {
     std::vector<TChannelEnvelope> all;

@@ -17,25 +17,24 @@ TRecordSelection WholeRecording(const THisData& data) {
     return selection;
 }
 
-std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, const TTableShape& shape) {
+TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShape& shape) {
     // The range and the channels choose the records; buckets would only
     // take a walk through all of them to be counted.
     TTableShape records = shape;
     records.EverySeconds = 0;
     try {
-        std::vector<int> numbers;
-        if (std::string fault = ChannelFault(data.ChannelCount(), shape, numbers); !fault.empty())
-            return THisFault{std::move(fault)};
+        const TResult<std::vector<int>> numbers = KeptChannels(data.ChannelCount(), shape);
+        if (!numbers) return numbers.Fault();
         const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
         const TRowPlan plan(times, records);
         TRecordSelection selection{plan.FirstRecord(), plan.EndRecord() - plan.FirstRecord(), {}};
-        for (const int number : numbers) selection.Channels.push_back(number - 1);
+        for (const int number : *numbers) selection.Channels.push_back(number - 1);
         return selection;
     } catch (const EConvertError& error) {
-        return THisFault{error.what()};
+        return TFault(error.what());
     }
 }
 
-THisFault ReadingsLost() { return THisFault{HistoryCutShortCause()}; }
+TFault ReadingsLost() { return TFault(HistoryCutShortCause()); }
 
 }  // namespace conversion

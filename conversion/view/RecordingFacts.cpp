@@ -13,28 +13,26 @@ namespace conversion {
 TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& selection) {
     TRecordingFacts facts;
     const auto times = RecordClockOf(data.Header);
-    if (const auto* fault = std::get_if<THisFault>(&times)) {
-        facts.TimesFault = fault->Detail;
+    if (!times) {
+        facts.Times = times.Fault();
     } else if (selection.RecordCount > 0) {
-        const TRecordClock& clock = std::get<TRecordClock>(times);
+        const TRecordClock& clock = *times;
         const std::uint32_t last = selection.FirstRecord + selection.RecordCount - 1;
-        facts.HasTimes = true;
-        facts.FirstRecord = FormatRecTime(clock.RecordMs(selection.FirstRecord));
-        facts.LastRecord = FormatRecTime(clock.RecordMs(last));
         // (2^32 - 1)^2 still fits in 64 bits.
-        facts.DurationTicks = std::uint64_t{selection.RecordCount - 1} * data.Header.SampleInterval;
+        facts.Times = TRecordSpan{FormatRecTime(clock.RecordMs(selection.FirstRecord)),
+                                  FormatRecTime(clock.RecordMs(last)),
+                                  std::uint64_t{selection.RecordCount - 1} * data.Header.SampleInterval};
     } else {
-        facts.TimesFault = Tr("there are no records");
+        facts.Times = TFault(Tr("there are no records"));
     }
     return facts;
 }
 
-std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(const THisData& data,
-                                                             const TRecordSelection& selection) {
+TResult<TRecordingFacts> GatherRecordingFacts(const THisData& data, const TRecordSelection& selection) {
     TRecordingFacts facts = RecordingTimes(data, selection);
     auto statistics = ChannelStatistics(data, selection);
-    if (auto* fault = std::get_if<THisFault>(&statistics)) return *fault;
-    facts.Channels = std::move(std::get<std::vector<TChannelStatistics>>(statistics));
+    if (!statistics) return statistics.Fault();
+    facts.Channels = *std::move(statistics);
     return facts;
 }
 

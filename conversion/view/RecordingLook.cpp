@@ -7,9 +7,8 @@
 
 namespace conversion {
 
-TLookOutcome LookAtRecording(const THisData& data, const TRecordSelection& selection, int chartWidth,
+TResult<std::optional<TRecordingLook>> LookAtRecording(const THisData& data, const TRecordSelection& selection, int chartWidth,
                              const std::string& title, const TLookProgress& going) {
-    TLookOutcome outcome;
     TRecordingLook look;
     look.Facts = RecordingTimes(data, selection);
     const auto columns = static_cast<std::uint32_t>(ChartColumns(chartWidth));
@@ -19,7 +18,7 @@ TLookOutcome LookAtRecording(const THisData& data, const TRecordSelection& selec
     const auto counts = std::make_unique<TRawCounts>();
     std::vector<TChannelEnvelope> envelopes;
     for (const int channel : selection.Channels) {
-        if (stopped) return outcome;
+        if (stopped) return std::optional<TRecordingLook>();
         counts->fill(0);
         TChannelEnvelope envelope{channel, std::vector<TEnvelopeColumn>(columns)};
         std::uint64_t* const count = counts->data();
@@ -33,10 +32,9 @@ TLookOutcome LookAtRecording(const THisData& data, const TRecordSelection& selec
                 done += n;
                 stopped = going && !going(done, total);
             });
-        if (stopped) return outcome;
+        if (stopped) return std::optional<TRecordingLook>();
         if (!read) {
-            outcome.Fault = ReadingsLost().Detail;
-            return outcome;
+            return ReadingsLost();
         }
         const THisChannel& limits = data.Channels[static_cast<std::size_t>(channel)];
         look.Facts.Channels.push_back(StatisticsOfCounts(limits.Low, limits.High, *counts));
@@ -44,15 +42,13 @@ TLookOutcome LookAtRecording(const THisData& data, const TRecordSelection& selec
         envelopes.push_back(std::move(envelope));
     }
     if (!data.Unchanged()) {
-        outcome.Fault = ReadingsLost().Detail;
-        return outcome;
+        return ReadingsLost();
     }
-    if (const auto clock = RecordClockOf(data.Header); const auto* times = std::get_if<TRecordClock>(&clock)) {
-        look.Chart = ChartOfEnvelopes(data, *times, selection, chartWidth, title, std::move(envelopes));
+    if (const auto clock = RecordClockOf(data.Header)) {
+        look.Chart = ChartOfEnvelopes(data, *clock, selection, chartWidth, title, std::move(envelopes));
         look.HasChart = true;
     }
-    outcome.Look = std::move(look);
-    return outcome;
+    return std::optional<TRecordingLook>(std::move(look));
 }
 
 }  // namespace conversion

@@ -46,8 +46,7 @@ TChannelStatistics StatisticsOfCounts(float low, float high, const TRawCounts& c
     return statistics;
 }
 
-std::variant<std::vector<TChannelStatistics>, THisFault> ChannelStatistics(const THisData& data,
-                                                                           const TRecordSelection& selection) {
+TResult<std::vector<TChannelStatistics>> ChannelStatistics(const THisData& data, const TRecordSelection& selection) {
     std::vector<TChannelStatistics> all;
     const auto counts = std::make_unique<TRawCounts>();
     for (const int channel : selection.Channels) {

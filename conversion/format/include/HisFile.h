@@ -8,12 +8,12 @@
 //                      C readings are samples.
 #pragma once
 
+#include "host/Fault.h"
 #include "host/Host.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <variant>
 
 namespace conversion {
 
@@ -45,11 +45,6 @@ THisChannel ParseHisChannel(const unsigned char* bytes);  // 28 bytes
 // P: the sample count rounded up to the next multiple of 256.
 std::uint64_t BlockLength(std::uint32_t sampleCount);
 
-// Why a history file cannot be converted. Detail is the cause in words.
-struct THisFault {
-    std::string Detail;
-};
-
 // A history file whose header, channel table and readings are all present.
 // The readings stay in the file and are read a window at a time.
 class THisData {
@@ -69,7 +64,7 @@ public:
     void Close() { File.Close(); }
 
 private:
-    friend std::variant<THisData, THisFault> ReadHisFile(const std::string& path);
+    friend TResult<THisData> ReadHisFile(const std::string& path);
     host::TInputFile File;
     host::TFileStamp Opened;
 };
@@ -77,6 +72,6 @@ private:
 // Opens a history file and checks, before anything is converted, that its
 // header, its channel table and the first C readings of every block are
 // there (missing padding after the last reading is allowed).
-std::variant<THisData, THisFault> ReadHisFile(const std::string& path);
+TResult<THisData> ReadHisFile(const std::string& path);
 
 }  // namespace conversion

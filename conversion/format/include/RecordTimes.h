@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 
 namespace conversion {
 
@@ -25,10 +24,10 @@ inline double RecordTime(double start, double step, std::uint32_t record) {
     return start + static_cast<double>(record) * step;
 }
 
-// Why the records' times cannot be written, given the first one (as
-// StartTime gives it): the last one falls past 9999/12/31 23:59:59, which a
-// four-digit year cannot show. Empty when they can.
-std::string RecordTimesFault(const THisHeader& header, double start);
+// Done when the records' times can be written, given the first one (as
+// StartTime gives it); otherwise why not: the last one falls past
+// 9999/12/31 23:59:59, which a four-digit year cannot show.
+TDone RecordTimesFit(const THisHeader& header, double start);
 
 // The records' times for those who show them (the chart, --info).
 struct TRecordClock {
@@ -40,6 +39,6 @@ struct TRecordClock {
 
 // The times of every record, or why they cannot be shown: an impossible
 // start date or time, or a last record past 9999/12/31 23:59:59.
-std::variant<TRecordClock, THisFault> RecordClockOf(const THisHeader& header);
+TResult<TRecordClock> RecordClockOf(const THisHeader& header);
 
 }  // namespace conversion

@@ -5,6 +5,8 @@
 // plain table.
 #pragma once
 
+#include "host/Fault.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,10 +39,9 @@ struct TTableShape {
 };
 
 // The recording numbers of the channels that a table of this shape keeps
-// from a recording of `channels` channels, added to `numbers`; or why there
-// is no such table (a channel the recording does not have). Empty when
-// there is.
-std::string ChannelFault(int channels, const TTableShape& shape, std::vector<int>& numbers);
+// from a recording of `channels` channels, or why there is no such table (a
+// channel the recording does not have).
+TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape);
 
 constexpr std::int64_t SecondsPerDay = 86'400;
 // A bucket never crosses midnight, so its length is at most a day.

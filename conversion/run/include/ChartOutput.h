@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Conversion.h"
+#include "host/Fault.h"
 #include "host/Host.h"
 
 #include <string>
@@ -19,20 +20,22 @@ bool IsChartFile(const host::TInputFile& file);
 // replaced by a chart.
 bool MayBeReplacedByChart(const std::string& path);
 
-// Why the chart of `historyPath` may not be written to `chartPath`: it would
-// replace the history file, the temporary file of its folder or
-// `tablePath` (the table of the same run, or empty), or a file there is not
-// a chart. Empty when it may.
-std::string ChartInTheWay(const std::string& historyPath, const std::string& chartPath, const std::string& tablePath);
+// Done when the chart of `historyPath` may be written to `chartPath`;
+// otherwise why not: it would replace the history file, the temporary file
+// of its folder or `tablePath` (the table of the same run, or empty), or a
+// file there is not a chart.
+TDone ChartPathIsFree(const std::string& historyPath, const std::string& chartPath, const std::string& tablePath);
 
-struct TChartPlacement {
-    bool Stopped = false;  // report.StopRequested came first; the file there is as it was
-    std::string Failure;   // why the chart is not in place (a cause for ChartErrorMessage); empty when it is
+enum class TChartPlacing {
+    Placed,
+    Stopped,  // report.StopRequested came first; the file there is as it was
 };
 
-// Puts `svg` in place of `chartPath`. Of `report` only StopRequested and
+// Puts `svg` in place of `chartPath`, or says why it is not in place (a
+// cause for ChartErrorMessage). Of `report` only StopRequested and
 // ShowWaiting are used, while it waits for another run into the folder and
 // just before the chart takes the place of the file there.
-TChartPlacement PutChartInPlace(const std::string& chartPath, const std::string& svg, const TConversionReport& report);
+TResult<TChartPlacing> PutChartInPlace(const std::string& chartPath, const std::string& svg,
+                                       const TConversionReport& report);
 
 }  // namespace conversion

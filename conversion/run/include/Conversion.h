@@ -28,10 +28,10 @@ struct TConversionReport {
     // shown.
     std::function<bool()> StopRequested;
     // Asked in the folder's lock just before the table takes the place of a
-    // file at its name: why that file is not to be replaced, or empty when
-    // it may be. Left empty, any file that is not read-only is replaced. The
-    // parts beyond a split table's own that it lets go are removed.
-    host::TReplaceCheck WhyNotReplaced;
+    // file at its name: done when that file may be replaced, otherwise why
+    // not. Left empty, any file that is not read-only is replaced. The parts
+    // beyond a split table's own that it lets go are removed.
+    host::TReplaceCheck MayReplace;
     // A note on what the run did beside writing its tables (older parts of a
     // split table it removed). May be left empty.
     std::function<void(const std::string& text)> ShowNote;
@@ -56,25 +56,25 @@ enum class TConversionOutcome {
 
 using host::TemporaryFileName;
 
-// Why no table or chart may be written to `targetPath`: it names the
-// temporary file of its folder, in any case (not every file system tells
-// case apart) or spelling the system takes for it, and the next run into
-// that folder would remove it as a leftover. Empty when it does not.
-std::string WhyTargetIsTheTemporaryFile(const std::string& targetPath);
+// Done when a table or chart may be written to `targetPath`; otherwise why
+// not: it names the temporary file of its folder, in any case (not every
+// file system tells case apart) or spelling the system takes for it, and
+// the next run into that folder would remove it as a leftover.
+TDone TargetIsNotTheTemporaryFile(const std::string& targetPath);
 
 // Creates `temporary` in `folder` for a run (or a chart) that reports
 // through `report`. While another run writes into that folder this one
 // waits, and says so through report.ShowWaiting; report.StopRequested may
 // end the wait, and temporary.GaveUp() is then true.
-host::TIoStatus CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
-                                     const TConversionReport& report);
+TDone CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
+                           const TConversionReport& report);
 
-// Why a run may not start when the history file is the very entry that a
-// table (of `tablePaths`) replaces, or a temporary file in `temporaryFolder`
-// that the run writes or removes first: the recording would be lost. Empty
-// when it is none of them.
-std::string WhyHistoryWouldBeLost(const std::string& historyPath, const std::vector<std::string>& tablePaths,
-                                  const std::string& temporaryFolder);
+// Done when the history file is none of the entries a run replaces or
+// removes; otherwise why the run may not start, as the recording would be
+// lost: it is the very entry that a table (of `tablePaths`) replaces, or a
+// temporary file in `temporaryFolder` that the run writes or removes first.
+TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::string>& tablePaths,
+                    const std::string& temporaryFolder);
 
 // Converts `historyPath` into `tablePath` (where a symbolic link there
 // points, when it is one: host::TargetOf). The outcome is also shown through

@@ -25,9 +25,6 @@ namespace conversion {
 
 // What joining the history files gives, found from their headers alone.
 struct TMergeSummary {
-    // The message that stops the join: the first file that cannot be read
-    // or does not fit, and why. Empty when the files can be joined.
-    std::string Fault;
     std::vector<std::string> Inputs;  // in time order
     std::vector<std::string> Notes;
     std::vector<int> Channels;        // the kept channels' recording numbers
@@ -35,11 +32,13 @@ struct TMergeSummary {
     std::int64_t FirstMs = 0;         // times of its first and last record, in
     std::int64_t LastMs = 0;          // whole ms from day 0 (when Records > 0)
 };
-TMergeSummary SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);
+// Or the message that stops the join: the first file that cannot be read
+// or does not fit, and why.
+TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);
 
 // What the table of the joined recording holds, as CountShapedRows tells it
-// for one file; Fault is the summary's.
-TShapedCount CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape);
+// for one file, or the message that stops the join.
+TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape);
 
 // Joins `historyPaths` into the table `tablePath` (or its parts), written
 // as RunShapedConversion writes one file's. The notes are shown through

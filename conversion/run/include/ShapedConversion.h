@@ -19,22 +19,22 @@ namespace conversion {
 
 // What a shaped conversion of a history file writes.
 struct TShapedCount {
-    std::string Fault;          // why it cannot be made (a channel the file does not have); empty when it can
     std::vector<int> Channels;  // the kept channels' recording numbers
     std::uint64_t Rows = 0;     // records of all tables together
     std::uint64_t Tables = 1;
     std::uint64_t LargestTable = 0;  // records of the largest one
 };
-// Throws EConvertError when the start date or time is impossible.
-TShapedCount CountShapedRows(const THisData& data, const TTableShape& shape);
+// Or why it cannot be made (a channel the file does not have). Throws
+// EConvertError when the start date or time is impossible.
+TResult<TShapedCount> CountShapedRows(const THisData& data, const TTableShape& shape);
 // The same for the history file at `historyPath`, read for its header: what
 // the conversion will write, or why the file cannot be read or converted.
-std::variant<TShapedCount, THisFault> CountShapedTables(const std::string& historyPath, const TTableShape& shape);
+TResult<TShapedCount> CountShapedTables(const std::string& historyPath, const TTableShape& shape);
 
 // Converts `historyPath` into the table `tablePath`, or with shape.SplitRows
 // into its parts (TablePartPath). The outcome is shown through
 // report.ShowMessage, one line per table written; a failure's cause says
-// which parts, if any, are new. With report.WhyNotReplaced, parts of the
+// which parts, if any, are new. With report.MayReplace, parts of the
 // same name beyond the new ones that it lets go are removed once the new
 // ones are in place (report.ShowNote names them). An impossible start date
 // or time is thrown as EConvertError.

@@ -20,7 +20,7 @@ constexpr int MaxChartWidth = 10'000;  // keeps the picture, and the memory it t
 
 // The chart of the selected records and channels, `width` pixels wide,
 // headed by `title` (UTF-8) and the times of the first and last record.
-std::variant<TChart, THisFault> ChartOf(const THisData& data, const TRecordSelection& selection, int width,
+TResult<TChart> ChartOf(const THisData& data, const TRecordSelection& selection, int width,
                                         const std::string& title);
 // The same from the channels' envelopes, one column per pixel column of
 // the plot (ChartColumns), read already.
@@ -28,7 +28,7 @@ TChart ChartOfEnvelopes(const THisData& data, const TRecordClock& clock, const T
                         const std::string& title, std::vector<TChannelEnvelope> envelopes);
 
 // ChartOf as SVG text.
-std::variant<std::string, THisFault> DrawChart(const THisData& data, const TRecordSelection& selection, int width,
+TResult<std::string> DrawChart(const THisData& data, const TRecordSelection& selection, int width,
                                                const std::string& title);
 
 }  // namespace conversion

@@ -7,7 +7,6 @@
 #include "RecordSelection.h"
 
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 namespace conversion {
@@ -36,8 +35,7 @@ void AddToEnvelope(std::vector<TEnvelopeColumn>& columns, std::uint64_t records,
                    const std::uint16_t* readings, std::uint32_t count);
 
 // The envelope of each selected channel over the selected records.
-std::variant<std::vector<TChannelEnvelope>, THisFault> ChartEnvelope(const THisData& data,
-                                                                     const TRecordSelection& selection,
-                                                                     std::uint32_t columns);
+TResult<std::vector<TChannelEnvelope>> ChartEnvelope(const THisData& data, const TRecordSelection& selection,
+                                                     std::uint32_t columns);
 
 }  // namespace conversion

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 namespace conversion {
@@ -25,11 +24,11 @@ TRecordSelection WholeRecording(const THisData& data);
 // The records within the time range and the channels that a table of this
 // shape holds, or why there is no such table (a channel the file does not
 // have, an impossible start date or time).
-std::variant<TRecordSelection, THisFault> ShapedSelection(const THisData& data, const TTableShape& shape);
+TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShape& shape);
 
 // Why the readings of a selection could not all be read: the file shrank,
 // could not be read or was written to meanwhile.
-THisFault ReadingsLost();
+TFault ReadingsLost();
 
 // Hands the selected readings of one channel to take(offset, readings,
 // count), offset counting from the selection's first record, in windows of

@@ -14,20 +14,23 @@
 
 namespace conversion {
 
-struct TRecordingFacts {
-    bool HasTimes = false;  // false when the records have no times to show
-    std::string TimesFault;  // then why not
+// The times of the first and the last record.
+struct TRecordSpan {
     std::string FirstRecord;  // "yyyy/mm/dd hh:nn:ss"
     std::string LastRecord;
     std::uint64_t DurationTicks = 0;  // from the first record to the last, in 1/256 s
+};
+
+struct TRecordingFacts {
+    // Or why the records have no times to show.
+    TResult<TRecordSpan> Times = TFault(std::string());
     std::vector<TChannelStatistics> Channels;
 };
 
 // The facts without the channels' statistics: the record times alone.
 TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& selection);
 
-std::variant<TRecordingFacts, THisFault> GatherRecordingFacts(
-    const THisData& data, const TRecordSelection& selection);
+TResult<TRecordingFacts> GatherRecordingFacts(const THisData& data, const TRecordSelection& selection);
 
 // Seconds given in 1/256 s as a plain decimal: "3599", "0.5", "0.00390625".
 std::string SecondsText(std::uint64_t ticks);

@@ -17,13 +17,8 @@ namespace conversion {
 
 struct TRecordingLook {
     TRecordingFacts Facts;
-    bool HasChart = false;  // false when the records have no times to draw them at (Facts.TimesFault)
+    bool HasChart = false;  // false when the records have no times to draw them at (Facts.Times)
     TChart Chart;
-};
-
-struct TLookOutcome {
-    std::optional<TRecordingLook> Look;  // nothing when stopped or failed
-    std::string Fault;                   // why the readings could not be read; empty otherwise
 };
 
 // `going(done, total)` is asked after each window of readings with the
@@ -31,8 +26,9 @@ struct TLookOutcome {
 using TLookProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 // The look at the selected records and channels, with a chart `chartWidth`
-// pixels wide headed by `title`.
-TLookOutcome LookAtRecording(const THisData& data, const TRecordSelection& selection, int chartWidth,
+// pixels wide headed by `title`; nothing when `going` stopped it, or why the
+// readings could not be read.
+TResult<std::optional<TRecordingLook>> LookAtRecording(const THisData& data, const TRecordSelection& selection, int chartWidth,
                              const std::string& title, const TLookProgress& going);
 
 }  // namespace conversion

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <variant>
 #include <vector>
 
 namespace conversion {
@@ -35,7 +34,6 @@ struct TChannelStatistics {
 TChannelStatistics StatisticsOfCounts(float low, float high, const TRawCounts& counts);
 
 // The statistics of the selected channels over the selected records.
-std::variant<std::vector<TChannelStatistics>, THisFault> ChannelStatistics(const THisData& data,
-                                                                           const TRecordSelection& selection);
+TResult<std::vector<TChannelStatistics>> ChannelStatistics(const THisData& data, const TRecordSelection& selection);
 
 }  // namespace conversion

@@ -29,7 +29,8 @@ struct TFault {
 };
 
 // What was asked for, or the fault (E, TFault unless the caller needs more)
-// that kept it from being done.
+// that kept it from being done. Asking a fault for its value, or a value
+// for its fault, throws (std::bad_variant_access, std::bad_optional_access).
 template <typename T, typename E = TFault>
 class [[nodiscard]] TResult {
 public:
@@ -56,7 +57,7 @@ public:
     TResult(E fault) : Held(std::move(fault)) {}
 
     explicit operator bool() const { return !Held.has_value(); }
-    const E& Fault() const { return *Held; }
+    const E& Fault() const { return Held.value(); }
 
 private:
     std::optional<E> Held;

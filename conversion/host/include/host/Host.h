@@ -3,6 +3,7 @@
 // One implementation per host (PosixHost.cpp, WindowsHost.cpp).
 #pragma once
 
+#include "host/Fault.h"
 #include "host/Translation.h"
 
 #include <cstddef>
@@ -28,14 +29,10 @@ std::string FolderOf(const std::string& path);
 // empty or already ends in one (FolderOf(folder) == folder).
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
-// Why an operation failed, in words for the user ("Permission denied").
-struct TIoStatus {
-    bool Ok = true;
-    std::string Reason;
-
-    static TIoStatus Success() { return {}; }
-    static TIoStatus Failure(std::string reason) { return {false, std::move(reason)}; }
-};
+// The operations below that can fail return TDone: the fault's cause is the
+// system's reason in words for the user ("Permission denied"); a file's
+// write, sync and close name their step too ("writing", "forcing to disk",
+// "closing").
 
 // The size of an open file and the time it was last written, in the host's
 // own units: two equal stamps mean nothing was written to it in between.
@@ -63,7 +60,7 @@ public:
 
     // Opens an existing regular file without waiting on it; a folder, a
     // named pipe or a device is refused.
-    TIoStatus Open(const std::string& path);
+    TDone Open(const std::string& path);
     TFileStamp Stamp() const;
     // Reads up to `count` bytes at `offset`; returns the number read (fewer
     // only at the end of the file), or -1 on a read error.
@@ -88,29 +85,27 @@ public:
     TOutputFile() = default;
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
-    ~TOutputFile() { Close(); }
+    ~TOutputFile() { Abandon(); }
 
     // Removes whatever entry has this name (a symbolic link itself, never
     // what it points to), then creates the file; fails rather than open
     // anything that already exists.
-    TIoStatus CreateReplacing(const std::string& path);
+    TDone CreateReplacing(const std::string& path);
     // Writes all of `count` bytes or fails. Where the system allows, every
     // few megabytes the disk is asked to start writing out what came before,
     // so that Sync() finds little left to do.
-    TIoStatus Write(const void* data, std::size_t count);
+    TDone Write(const void* data, std::size_t count);
     // Forces what was written onto the disk.
-    TIoStatus Sync();
-    TIoStatus Close();
-    // The step of the first call that failed ("writing", "forcing to disk",
-    // "closing"), or empty.
-    const std::string& FailedStep() const { return Failed; }
+    TDone Sync();
+    TDone Close();
+    // Closes it where what becomes of it no longer matters: it is to be
+    // removed, or was closed already.
+    void Abandon() { static_cast<void>(Close()); }
 
 private:
     friend class TTemporaryTables;
-    TIoStatus Note(TIoStatus status, const char* step);
 
     std::intptr_t Handle = NoFileHandle;
-    std::string Failed;
     std::uint64_t Written = 0;      // bytes written so far
     std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out
     bool InMemory = false;          // a table of a memory folder (UseMemoryFolder)
@@ -118,9 +113,9 @@ private:
 };
 
 // Asked just before a table takes the place of a file that is there, under
-// the folder's lock: why that file, open for reading, is not to be
-// replaced; empty when it may be.
-using TReplaceCheck = std::function<std::string(const TInputFile& existing)>;
+// the folder's lock: done when that file, open for reading, may be
+// replaced; otherwise why not.
+using TReplaceCheck = std::function<TDone(const TInputFile& existing)>;
 
 // The name of the temporary file of a run that writes one table, in the
 // folder of its target, where it has a name.
@@ -158,7 +153,7 @@ public:
     // holds the folder, `waiting` is asked (left empty, the wait goes on
     // until the folder is free); when it gives the wait up, Create fails and
     // GaveUp() is true.
-    TIoStatus Create(const std::string& folder, const TLockWait& waiting = {});
+    TDone Create(const std::string& folder, const TLockWait& waiting = {});
     bool GaveUp() const { return GaveUpWaiting; }
     // The table created last.
     TOutputFile& File() { return Output; }
@@ -179,8 +174,8 @@ public:
     // table that is replaced passes its permission bits and, where this
     // process may set them, its owner and group on to the new one (Windows:
     // its hidden, system and not-indexed attributes).
-    TIoStatus PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check = {});
-    TIoStatus PutInPlace(const std::string& target, const TReplaceCheck& check = {}) {
+    TDone PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check = {});
+    TDone PutInPlace(const std::string& target, const TReplaceCheck& check = {}) {
         return PutInPlace(std::vector<std::string>{target}, check);
     }
     // The target that PutInPlace could not put its table in place of.
@@ -208,14 +203,14 @@ private:
         std::int64_t Identity[2] = {0, 0};    // the file's device (volume) and inode (file index)
         std::vector<unsigned char> Memory;    // a finished table of a memory folder
     };
-    TIoStatus TakeLock(const TLockWait& waiting = {});
+    TDone TakeLock(const TLockWait& waiting = {});
     void RemoveStale();
     void Remove(std::size_t index);
     void Unlock();
     // TakeLock's end when the wait for the folder was given up.
-    TIoStatus GiveUp() {
+    TDone GiveUp() {
         GaveUpWaiting = true;
-        return TIoStatus::Failure(Tr("it gave up waiting for another run into the folder"));
+        return TFault(Tr("it gave up waiting for another run into the folder"));
     }
 
     TOutputFile Output;
@@ -259,7 +254,7 @@ void UseMemoryFolder(TMemoryFolder* folder);  // nullptr: the file system again
 // Puts the finished file `from` in place of `to` in one step, so that `to`
 // is always the old file or the whole new one. A `to` that exists but is
 // read-only or not a regular file is refused and `from` stays.
-TIoStatus ReplaceFile(const std::string& from, const std::string& to);
+TDone ReplaceFile(const std::string& from, const std::string& to);
 
 // Removes a file; true when it is gone (or was never there).
 bool RemoveFile(const std::string& path);

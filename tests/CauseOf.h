@@ -1,0 +1,16 @@
+// A result as one text for a test to compare: the cause of its fault, or ""
+// for a success, so that one comparison checks both.
+#pragma once
+
+#include "host/Fault.h"
+
+#include <string>
+
+namespace testkit {
+
+template <typename T>
+std::string CauseOf(const host::TResult<T>& result) {
+    return result ? std::string() : result.Fault().Cause;
+}
+
+}  // namespace testkit
