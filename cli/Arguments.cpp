@@ -9,6 +9,10 @@
 
 namespace cli {
 
+using host::TDone;
+using host::TFault;
+using host::TResult;
+
 std::string UsageText() {
     // TRANSLATORS: the lines after the first begin under "his2dbf"; the
     // program's name, its options and the names in capitals stay as they are.
@@ -41,56 +45,35 @@ std::string UsageText() {
 namespace {
 
 // --merge OUT IN..., or --info --merge IN...
-bool FinishMerge(const std::vector<std::string>& positional, bool info, TArguments& parsed, std::string& error) {
-    if (!parsed.OutputFolder.empty()) {
-        error = Tr("--merge writes one table; -o DIR does not go with it");
-        return false;
-    }
-    if (parsed.View.Json) {
-        error = Tr("--json describes one recording as it is; it does not go with --merge");
-        return false;
-    }
-    if (!parsed.View.Chart.empty()) {
-        error = Tr("--chart draws one history file; it does not go with --merge");
-        return false;
-    }
+TDone FinishMerge(const std::vector<std::string>& positional, bool info, TArguments& parsed) {
+    if (!parsed.OutputFolder.empty()) return TFault(Tr("--merge writes one table; -o DIR does not go with it"));
+    if (parsed.View.Json) return TFault(Tr("--json describes one recording as it is; it does not go with --merge"));
+    if (!parsed.View.Chart.empty()) return TFault(Tr("--chart draws one history file; it does not go with --merge"));
     if (info) {
         parsed.Inputs = positional;
-        return true;
+        return {};
     }
-    if (positional.size() < 2) {
-        error = Tr("--merge needs the table's name and at least one history file");
-        return false;
-    }
+    if (positional.size() < 2) return TFault(Tr("--merge needs the table's name and at least one history file"));
     parsed.Output = positional[0];
     parsed.Inputs.assign(positional.begin() + 1, positional.end());
-    if (parsed.Output.empty()) {
-        error = Tr("the table's name is empty");
-        return false;
-    }
-    if (conversion::HasHistoryExtension(parsed.Output)) {
-        error = Tr("the table %s would replace a history file; --merge takes the table's name first", parsed.Output);
-        return false;
-    }
-    error = FormatClash(parsed.Output, parsed.Shaping.Shape);
-    return error.empty();
+    if (parsed.Output.empty()) return TFault(Tr("the table's name is empty"));
+    if (conversion::HasHistoryExtension(parsed.Output))
+        return TFault(Tr("the table %s would replace a history file; --merge takes the table's name first", parsed.Output));
+    return FormatFits(parsed.Output, parsed.Shaping.Shape);
 }
 
-}  // namespace
-
-bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error) {
+TDone ParseInto(const std::vector<std::string>& args, TArguments& parsed) {
     std::vector<std::string> positional;
     bool optionsEnded = false;
     // An option that takes a value, given again, would win over the first
     // without a word. It took its value from the next argument or after "=".
     std::set<std::string> valuesGiven;
-    const auto givenOnce = [&](const std::string& option, bool tookNext) {
+    const auto givenOnce = [&](const std::string& option, bool tookNext) -> TDone {
         const std::size_t equals = option.find('=');
-        if (!tookNext && equals == std::string::npos) return true;
+        if (!tookNext && equals == std::string::npos) return {};
         const std::string name = option.substr(0, equals);
-        if (valuesGiven.insert(name).second) return true;
-        error = Tr("%s is given twice; give it once", name);
-        return false;
+        if (valuesGiven.insert(name).second) return {};
+        return TFault(Tr("%s is given twice; give it once", name));
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -107,62 +90,54 @@ bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, st
             parsed.Mode = TArguments::TMode::Info;
         } else if (arg == "-h" || arg == "--help") {
             parsed.Mode = TArguments::TMode::Help;
-            return true;
+            return {};
         } else if (arg == "--version") {
             parsed.Mode = TArguments::TMode::Version;
-            return true;
+            return {};
         } else if (arg == "-o") {
-            if (i + 1 == args.size() || args[i + 1].empty()) {
-                error = Tr("-o needs a folder");
-                return false;
-            }
+            if (i + 1 == args.size() || args[i + 1].empty()) return TFault(Tr("-o needs a folder"));
             parsed.OutputFolder = args[++i];
-            if (!givenOnce(arg, true)) return false;
-        } else if (const int taken = ParseShapeOption(args, i, parsed.Shaping, error); taken != 0) {
-            if (taken < 0 || !givenOnce(arg, i != at)) return false;
-        } else if (const TOptionTaken view = TakeViewOption(args, i, parsed.View, error);
-                   view != TOptionTaken::NotThis) {
-            if (view == TOptionTaken::Refused || !givenOnce(arg, i != at)) return false;
+            if (TDone once = givenOnce(arg, true); !once) return once;
+        } else if (const TResult<bool> shaping = TakeShapeOption(args, i, parsed.Shaping); !shaping || *shaping) {
+            if (!shaping) return shaping.Fault();
+            if (TDone once = givenOnce(arg, i != at); !once) return once;
+        } else if (const TResult<bool> view = TakeViewOption(args, i, parsed.View); !view || *view) {
+            if (!view) return view.Fault();
+            if (TDone once = givenOnce(arg, i != at); !once) return once;
         } else {
-            error = Tr("unknown option %s", arg);
-            return false;
+            return TFault(Tr("unknown option %s", arg));
         }
     }
-    if (!FinishShapeOptions(parsed.Shaping, error)) return false;
-    if (parsed.View.Json && !parsed.Shaping.Shape.IsPlain()) {
-        error = Tr("--json describes the recording as it is; the table-shaping options do not go with it");
-        return false;
-    }
-    if (positional.empty()) {
-        error = Tr("no history file given");
-        return false;
-    }
+    if (TDone finished = FinishShapeOptions(parsed.Shaping); !finished) return finished;
+    if (parsed.View.Json && !parsed.Shaping.Shape.IsPlain())
+        return TFault(Tr("--json describes the recording as it is; the table-shaping options do not go with it"));
+    if (positional.empty()) return TFault(Tr("no history file given"));
     const bool info = parsed.Mode == TArguments::TMode::Info;
-    if (parsed.Merge) return FinishMerge(positional, info, parsed, error);
+    if (parsed.Merge) return FinishMerge(positional, info, parsed);
     if (info || !parsed.OutputFolder.empty()) {
         parsed.Inputs = positional;
-        return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
+        return CheckViewOptions(parsed.View, info, parsed.Inputs.size());
     }
-    if (positional.size() > 2) {
-        error = Tr("more than one history file needs -o DIR");
-        return false;
-    }
+    if (positional.size() > 2) return TFault(Tr("more than one history file needs -o DIR"));
     parsed.Inputs = {positional[0]};
     if (positional.size() == 2) {
         parsed.Output = positional[1];
-        if (parsed.Output.empty()) {
-            error = Tr("the table's name is empty");
-            return false;
-        }
+        if (parsed.Output.empty()) return TFault(Tr("the table's name is empty"));
         // As "his2dbf *.HIS" reads in a folder of two recordings.
-        if (conversion::HasHistoryExtension(parsed.Output)) {
-            error = Tr("the table %s would replace a history file; to convert several files use -o DIR", parsed.Output);
-            return false;
-        }
-        error = FormatClash(parsed.Output, parsed.Shaping.Shape);
-        if (!error.empty()) return false;
+        if (conversion::HasHistoryExtension(parsed.Output))
+            return TFault(
+                Tr("the table %s would replace a history file; to convert several files use -o DIR", parsed.Output));
+        if (TDone fits = FormatFits(parsed.Output, parsed.Shaping.Shape); !fits) return fits;
     }
-    return CheckViewOptions(parsed.View, info, parsed.Inputs.size(), error);
+    return CheckViewOptions(parsed.View, info, parsed.Inputs.size());
+}
+
+}  // namespace
+
+TResult<TArguments> ParseArguments(const std::vector<std::string>& args) {
+    TArguments parsed;
+    if (TDone done = ParseInto(args, parsed); !done) return done.Fault();
+    return parsed;
 }
 
 std::string TableOf(const TArguments& arguments, const std::string& historyPath) {

@@ -20,8 +20,8 @@ struct TArguments {
     TViewOptions View;                // --json, --chart, --chart-width
 };
 
-// Parses argv; on a usage error returns false and sets `error`.
-bool ParseArguments(const std::vector<std::string>& args, TArguments& parsed, std::string& error);
+// Parses argv; a fault is a usage error.
+conversion::TResult<TArguments> ParseArguments(const std::vector<std::string>& args);
 
 // The table the command line converts `historyPath` into: OUT.dbf when it is
 // named, otherwise the table named after it, beside it or in -o DIR, with the

@@ -20,12 +20,13 @@ namespace cli {
 namespace {
 
 int RunWithoutPrintCheck(const std::vector<std::string>& args) {
-    TArguments parsed;
-    std::string error;
-    if (!ParseArguments(args, parsed, error)) {
-        Print(stderr, "his2dbf: %s\n%s%s", error.c_str(), UsageText().c_str(), ShapeUsageText().c_str());
+    const conversion::TResult<TArguments> arguments = ParseArguments(args);
+    if (!arguments) {
+        Print(stderr, "his2dbf: %s\n%s%s", arguments.Fault().Cause.c_str(), UsageText().c_str(),
+              ShapeUsageText().c_str());
         return ExitUsage;
     }
+    const TArguments& parsed = *arguments;
     const conversion::TTableShape& shape = parsed.Shaping.Shape;
     switch (parsed.Mode) {
     case TArguments::TMode::Help:

@@ -8,6 +8,10 @@
 
 namespace cli {
 
+using host::TDone;
+using host::TFault;
+using host::TResult;
+
 using conversion::TTableShape;
 
 std::string ShapeUsageText() {
@@ -73,7 +77,7 @@ std::string ClashText(conversion::TTableFormat written, conversion::TTableFormat
 
 }  // namespace
 
-int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShapeOptions& options, std::string& error) {
+TResult<bool> TakeShapeOption(const std::vector<std::string>& args, std::size_t& i, TShapeOptions& options) {
     static const char* const WithValue[] = {"--from", "--to", "--channels", "--every", "--agg",
                                             "--split-rows", "--format", "--delimiter", "--names"};
     static const char* const Flags[] = {"--decimal-comma", "--iso-time"};
@@ -88,24 +92,17 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
     }
     TTableShape& shape = options.Shape;
     if (std::find(std::begin(Flags), std::end(Flags), name) != std::end(Flags)) {
-        if (hasValue) {
-            error = Tr("%s takes no value", name);
-            return -1;
-        }
+        if (hasValue) return TFault(Tr("%s takes no value", name));
         (name == "--decimal-comma" ? shape.DecimalComma : shape.IsoTime) = true;
-        return 1;
+        return true;
     }
-    if (std::find(std::begin(WithValue), std::end(WithValue), name) == std::end(WithValue)) return 0;
+    if (std::find(std::begin(WithValue), std::end(WithValue), name) == std::end(WithValue)) return false;
     if (!hasValue) {
-        if (i + 1 == args.size()) {
-            error = Tr("%s needs a value", name);
-            return -1;
-        }
+        if (i + 1 == args.size()) return TFault(Tr("%s needs a value", name));
         value = args[++i];
     }
     const auto bad = [&](conversion::TShapeValue kind) {
-        error = conversion::BadShapeValueMessage(name, value, kind);
-        return -1;
+        return TFault(conversion::BadShapeValueMessage(name, value, kind));
     };
     using conversion::TShapeValue;
     if (name == "--from" || name == "--to") {
@@ -143,28 +140,23 @@ int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShap
         if (value != "portable") return bad(TShapeValue::Names);
         shape.Names = conversion::TFieldNames::Portable;
     }
-    return 1;
-}
-
-bool FinishShapeOptions(TShapeOptions& options, std::string& error) {
-    TTableShape& shape = options.Shape;
-    if (options.AggregateGiven && shape.EverySeconds == 0) {
-        error = Tr("--agg needs --every");
-        return false;
-    }
-    const bool csv = shape.Format == conversion::TTableFormat::Csv;
-    if (!csv && (options.DelimiterGiven || shape.DecimalComma)) {
-        error = Tr("%s needs --format csv", options.DelimiterGiven ? "--delimiter" : "--decimal-comma");
-        return false;
-    }
-    if (!options.DelimiterGiven) shape.Delimiter = conversion::DefaultDelimiter(shape.DecimalComma);
     return true;
 }
 
-std::string FormatClash(const std::string& tablePath, const TTableShape& shape) {
+TDone FinishShapeOptions(TShapeOptions& options) {
+    TTableShape& shape = options.Shape;
+    if (options.AggregateGiven && shape.EverySeconds == 0) return TFault(Tr("--agg needs --every"));
+    const bool csv = shape.Format == conversion::TTableFormat::Csv;
+    if (!csv && (options.DelimiterGiven || shape.DecimalComma))
+        return TFault(Tr("%s needs --format csv", options.DelimiterGiven ? "--delimiter" : "--decimal-comma"));
+    if (!options.DelimiterGiven) shape.Delimiter = conversion::DefaultDelimiter(shape.DecimalComma);
+    return {};
+}
+
+TDone FormatFits(const std::string& tablePath, const TTableShape& shape) {
     const std::optional<conversion::TTableFormat> named = conversion::FormatNamedBy(tablePath);
     if (!named || *named == shape.Format) return {};
-    return ClashText(shape.Format, *named, tablePath, tablePath.substr(0, tablePath.rfind('.')));
+    return TFault(ClashText(shape.Format, *named, tablePath, tablePath.substr(0, tablePath.rfind('.'))));
 }
 
 }  // namespace cli

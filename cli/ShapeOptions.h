@@ -17,18 +17,19 @@ struct TShapeOptions {
 };
 
 // Takes args[i] (and its value, advancing i) when it is a shaping option:
-// 1 when taken, 0 when args[i] is none of them, -1 on a bad value, with
-// `error` naming the option.
-int ParseShapeOption(const std::vector<std::string>& args, std::size_t& i, TShapeOptions& options, std::string& error);
+// true when taken, false when args[i] is none of them; a fault names the
+// option with a bad value.
+conversion::TResult<bool> TakeShapeOption(const std::vector<std::string>& args, std::size_t& i,
+                                          TShapeOptions& options);
 // Checks the options against each other once all are read and fills in the
-// defaults that depend on others; false with `error` when they do not fit.
-bool FinishShapeOptions(TShapeOptions& options, std::string& error);
+// defaults that depend on others; a fault says what does not fit.
+conversion::TDone FinishShapeOptions(TShapeOptions& options);
 
-// Why a table named `tablePath` cannot be written in the shape's format:
-// its extension names the other one (".dbf" for CSV text, ".csv" for a
-// dBase table, in any case), which the programs that open it go by. Empty
-// when it can; any other extension, or none, goes with either format.
-std::string FormatClash(const std::string& tablePath, const conversion::TTableShape& shape);
+// Done when a table named `tablePath` can be written in the shape's format;
+// otherwise why not: its extension names another format (".dbf", ".csv" or
+// ".xlsx", in any case), which the programs that open it go by. Any other
+// extension, or none, goes with either format.
+conversion::TDone FormatFits(const std::string& tablePath, const conversion::TTableShape& shape);
 
 // The usage summary of these options, after UsageText, in the user's
 // language.

@@ -16,15 +16,14 @@ struct TViewOptions {
     int ChartWidth = conversion::DefaultChartWidth;  // pixels
 };
 
-enum class TOptionTaken { NotThis, Taken, Refused };
-
 // Takes args[i] (and its value, moving i past it) when it is one of the
-// view options; Refused sets `error`.
-TOptionTaken TakeViewOption(const std::vector<std::string>& args, std::size_t& i, TViewOptions& view,
-                            std::string& error);
+// view options: true when taken, false when args[i] is none of them; a
+// fault names the option with a bad value.
+conversion::TResult<bool> TakeViewOption(const std::vector<std::string>& args, std::size_t& i, TViewOptions& view);
 
-// Whether the view options fit the rest of the command line: --json needs
-// --info, --chart draws one history file and writes nothing with --info.
-bool CheckViewOptions(const TViewOptions& view, bool info, std::size_t inputs, std::string& error);
+// Done when the view options fit the rest of the command line: --json
+// needs --info, --chart draws one history file and writes nothing with
+// --info. Otherwise what does not fit.
+conversion::TDone CheckViewOptions(const TViewOptions& view, bool info, std::size_t inputs);
 
 }  // namespace cli

@@ -68,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& arg : args)
         if (arg.find('/') == 0 || arg.find("=/") != std::string::npos || arg.find("..") != std::string::npos) return -1;
 
-    cli::TArguments parsed;
-    std::string error;
-    const bool usable = cli::ParseArguments(args, parsed, error);
-    if (!usable && error.empty()) fuzz::Broken("a usage error without a word");
+    const auto parsed = cli::ParseArguments(args);
+    const bool usable = static_cast<bool>(parsed);
+    if (!usable && parsed.Fault().Cause.empty()) fuzz::Broken("a usage error without a word");
 
     host::TMemoryFolder memory;
     host::UseMemoryFolder(&memory);
@@ -81,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::UseMemoryFolder(nullptr);
 
     if (usable ? status != cli::ExitConverted && status != cli::ExitFailed : status != cli::ExitUsage)
-        fuzz::Broken("exit status " + std::to_string(status) + (usable ? " for arguments that are usable" : " for a usage error: " + error));
+        fuzz::Broken("exit status " + std::to_string(status) + (usable ? " for arguments that are usable" : " for a usage error: " + parsed.Fault().Cause));
     if (memory.Unfinished != 0) fuzz::Broken("a temporary table was left behind");
     for (const TFile& file : Files)
         if (fuzz::ReadFile(file.Name) != file.Bytes) fuzz::Broken(file.Name + " was changed");

@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "CauseOf.h"
 
 #include "TableNames.h"
 
@@ -23,14 +24,13 @@ TEST(Arguments, ParsesTheThreeWaysToRun) {
         {{"--version"}, TArguments::TMode::Version, {}, "", "", false},
     };
     for (const Row& row : rows) {
-        TArguments parsed;
-        std::string error;
-        ASSERT_TRUE(cli::ParseArguments(row.Args, parsed, error)) << error;
-        EXPECT_EQ(parsed.Mode, row.Mode);
-        EXPECT_EQ(parsed.Inputs, row.Inputs);
-        EXPECT_EQ(parsed.Output, row.Output);
-        EXPECT_EQ(parsed.OutputFolder, row.Folder);
-        EXPECT_EQ(parsed.Quiet, row.Quiet);
+        const auto parsed = cli::ParseArguments(row.Args);
+        ASSERT_TRUE(parsed) << parsed.Fault().Cause;
+        EXPECT_EQ(parsed->Mode, row.Mode);
+        EXPECT_EQ(parsed->Inputs, row.Inputs);
+        EXPECT_EQ(parsed->Output, row.Output);
+        EXPECT_EQ(parsed->OutputFolder, row.Folder);
+        EXPECT_EQ(parsed->Quiet, row.Quiet);
     }
 }
 
@@ -45,10 +45,9 @@ TEST(Arguments, RefusesWhatItCannotRun) {
              {"a.HIS", "b.HIS"},         // what "his2dbf *.HIS" gives with two recordings
              {"a.HIS", "data/b.his"},    // in any case
              {"a.HIS", "B.hIs"}}) {
-        TArguments parsed;
-        std::string error;
-        EXPECT_FALSE(cli::ParseArguments(args, parsed, error));
-        EXPECT_FALSE(error.empty());
+        const auto parsed = cli::ParseArguments(args);
+        ASSERT_FALSE(parsed);
+        EXPECT_FALSE(parsed.Fault().Cause.empty());
     }
 }
 
@@ -82,15 +81,10 @@ TEST(Arguments, AnOptionThatTakesAValueIsGivenOnce) {
     for (const Row& row : rows) {
         std::vector<std::string> args = row.Args;
         args.push_back("a.HIS");
-        TArguments parsed;
-        std::string error;
-        EXPECT_FALSE(cli::ParseArguments(args, parsed, error)) << row.Twice;
-        EXPECT_EQ(error, std::string(row.Twice) + " is given twice; give it once");
+        EXPECT_EQ(testkit::CauseOf(cli::ParseArguments(args)), std::string(row.Twice) + " is given twice; give it once");
     }
     // A switch said twice is still the one switch.
-    TArguments parsed;
-    std::string error;
-    EXPECT_TRUE(cli::ParseArguments({"-q", "--quiet", "--iso-time", "--iso-time", "a.HIS"}, parsed, error)) << error;
+    EXPECT_EQ(testkit::CauseOf(cli::ParseArguments({"-q", "--quiet", "--iso-time", "--iso-time", "a.HIS"})), "");
 }
 
 // -o DIR: the folder and the name are joined with the system's separator,

@@ -1098,11 +1098,11 @@ struct TGuardedRun {
 };
 TGuardedRun ConvertWithMidway(const std::string& history, const std::string& table,
                               const std::vector<std::string>& options, const std::function<void()>& midway) {
-    cli::TArguments arguments;
     std::vector<std::string> args = options;
     args.insert(args.end(), {"-q", history, table});
-    std::string error;
-    EXPECT_TRUE(cli::ParseArguments(args, arguments, error)) << error;
+    const auto parsed = cli::ParseArguments(args);
+    EXPECT_TRUE(parsed) << parsed.Fault().Cause;
+    const cli::TArguments arguments = parsed ? *parsed : cli::TArguments{};
     const cli::TRunner run = cli::ShapedRunner(arguments.Shaping.Shape);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -1225,11 +1225,9 @@ TEST(Cli, AStopLeavesTheOlderSplitWholeAndSaysSo) {
     for (int part = 1; part <= 8; ++part) old.push_back(testkit::ReadBytes(dir.File("T-" + std::to_string(part) + ".dbf")));
     tools::WriteHisFile(dir.File("new.HIS"), testkit::SmallHis(2, 800, 4));
 
-    cli::TArguments arguments;
-    std::string error;
-    ASSERT_TRUE(cli::ParseArguments({"-q", "--split-rows", "100", dir.File("new.HIS"), dir.File("T.dbf")}, arguments,
-                                    error));
-    const cli::TRunner run = cli::ShapedRunner(arguments.Shaping.Shape);
+    const auto arguments = cli::ParseArguments({"-q", "--split-rows", "100", dir.File("new.HIS"), dir.File("T.dbf")});
+    ASSERT_TRUE(arguments);
+    const cli::TRunner run = cli::ShapedRunner(arguments->Shaping.Shape);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const cli::TFileResult result = cli::ConvertOne(

@@ -177,10 +177,9 @@ TTableShape ShapeOf(const std::vector<std::string>& options) {
     std::vector<std::string> args = {"--merge", "out.dbf"};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"a.HIS", "b.HIS"});
-    cli::TArguments parsed;
-    std::string error;
-    EXPECT_TRUE(cli::ParseArguments(args, parsed, error)) << error;
-    return parsed.Shaping.Shape;
+    const auto parsed = cli::ParseArguments(args);
+    EXPECT_TRUE(parsed) << parsed.Fault().Cause;
+    return parsed ? parsed->Shaping.Shape : TTableShape{};
 }
 
 struct TJoined {

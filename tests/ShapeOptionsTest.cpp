@@ -1,4 +1,5 @@
 #include "Arguments.h"
+#include "CauseOf.h"
 #include "ShapeOptions.h"
 #include "TableNames.h"
 
@@ -9,17 +10,14 @@ using conversion::TAggregate;
 using conversion::TTableFormat;
 
 TEST(ShapeOptions, CombineWithEachOtherAndTheRestOfTheCommandLine) {
-    TArguments parsed;
-    std::string error;
-    ASSERT_TRUE(cli::ParseArguments({"-o", "out", "--from=2004/01/01 00:00:00", "--to", "2004-01-02T00:00:00",
-                                     "--channels", "3,1", "--every", "1min", "--agg", "max", "--split-rows", "100",
-                                     "--format", "csv", "--decimal-comma", "--iso-time", "--names", "portable", "a.HIS",
-                                     "b.HIS"},
-                                    parsed, error))
-        << error;
-    const conversion::TTableShape& shape = parsed.Shaping.Shape;
-    EXPECT_EQ(parsed.Inputs, (std::vector<std::string>{"a.HIS", "b.HIS"}));
-    EXPECT_EQ(parsed.OutputFolder, "out");
+    const auto parsed = cli::ParseArguments({"-o", "out", "--from=2004/01/01 00:00:00", "--to", "2004-01-02T00:00:00",
+                                             "--channels", "3,1", "--every", "1min", "--agg", "max", "--split-rows",
+                                             "100", "--format", "csv", "--decimal-comma", "--iso-time", "--names",
+                                             "portable", "a.HIS", "b.HIS"});
+    ASSERT_TRUE(parsed) << parsed.Fault().Cause;
+    const conversion::TTableShape& shape = parsed->Shaping.Shape;
+    EXPECT_EQ(parsed->Inputs, (std::vector<std::string>{"a.HIS", "b.HIS"}));
+    EXPECT_EQ(parsed->OutputFolder, "out");
     EXPECT_TRUE(shape.HasFrom && shape.HasTo);
     EXPECT_EQ(shape.ToSecond - shape.FromSecond, 86'400);
     EXPECT_EQ(shape.Channels, (std::vector<int>{1, 3}));
@@ -32,17 +30,17 @@ TEST(ShapeOptions, CombineWithEachOtherAndTheRestOfTheCommandLine) {
     EXPECT_EQ(shape.Names, conversion::TFieldNames::Portable);
     EXPECT_FALSE(shape.IsPlain());
 
-    TArguments plain;
-    ASSERT_TRUE(cli::ParseArguments({"a.HIS"}, plain, error));
-    EXPECT_TRUE(plain.Shaping.Shape.IsPlain());
-    TArguments tab;
-    ASSERT_TRUE(cli::ParseArguments({"--format", "csv", "--delimiter", "\\t", "a.HIS"}, tab, error));
-    EXPECT_EQ(tab.Shaping.Shape.Delimiter, '\t');
-    EXPECT_EQ(tab.Shaping.Shape.Aggregate, TAggregate::Mean);
-    TArguments book;
-    ASSERT_TRUE(cli::ParseArguments({"--format=xlsx", "a.HIS"}, book, error));
-    EXPECT_EQ(book.Shaping.Shape.Format, TTableFormat::Xlsx);
-    EXPECT_FALSE(book.Shaping.Shape.IsPlain());
+    const auto plain = cli::ParseArguments({"a.HIS"});
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->Shaping.Shape.IsPlain());
+    const auto tab = cli::ParseArguments({"--format", "csv", "--delimiter", "\\t", "a.HIS"});
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->Shaping.Shape.Delimiter, '\t');
+    EXPECT_EQ(tab->Shaping.Shape.Aggregate, TAggregate::Mean);
+    const auto book = cli::ParseArguments({"--format=xlsx", "a.HIS"});
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->Shaping.Shape.Format, TTableFormat::Xlsx);
+    EXPECT_FALSE(book->Shaping.Shape.IsPlain());
 }
 
 TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
@@ -70,15 +68,10 @@ TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
     for (const Row& row : rows) {
         std::vector<std::string> args = row.Args;
         args.push_back("a.HIS");
-        TArguments parsed;
-        std::string error;
-        EXPECT_FALSE(cli::ParseArguments(args, parsed, error)) << row.Says;
+        const std::string error = testkit::CauseOf(cli::ParseArguments(args));
         EXPECT_EQ(error.rfind(row.Says, 0), 0u) << error;
     }
-    TArguments parsed;
-    std::string error;
-    EXPECT_FALSE(cli::ParseArguments({"a.HIS", "--every"}, parsed, error));
-    EXPECT_EQ(error, "--every needs a value");
+    EXPECT_EQ(testkit::CauseOf(cli::ParseArguments({"a.HIS", "--every"})), "--every needs a value");
 }
 
 TEST(ShapeOptions, CsvTablesAreNamedCsvAndWorkbooksXlsx) {
@@ -131,13 +124,10 @@ TEST(ShapeOptions, AnOutNamedForTheOtherFormatIsAUsageError) {
         {{"--format", "xlsx", "a.HIS", "t.xls"}, ""},
     };
     for (const Row& row : rows) {
-        TArguments parsed;
-        std::string error;
+        const std::string error = testkit::CauseOf(cli::ParseArguments(row.Args));
         const std::string says = row.Says;
-        EXPECT_EQ(cli::ParseArguments(row.Args, parsed, error), says.empty()) << error;
-        if (!says.empty()) {
-            EXPECT_NE(error.find(says), std::string::npos) << error;
-        }
+        EXPECT_EQ(error.empty(), says.empty()) << error;
+        EXPECT_NE(error.find(says), std::string::npos) << error;
     }
 }
 

@@ -121,10 +121,9 @@ std::vector<std::string> OptionsOf(const TCase& c) {
 TTableShape ShapeOf(const std::vector<std::string>& options) {
     std::vector<std::string> args = options;
     args.push_back("in.HIS");
-    cli::TArguments parsed;
-    std::string error;
-    EXPECT_TRUE(cli::ParseArguments(args, parsed, error)) << error;
-    return parsed.Shaping.Shape;
+    const auto parsed = cli::ParseArguments(args);
+    EXPECT_TRUE(parsed) << parsed.Fault().Cause;
+    return parsed ? parsed->Shaping.Shape : TTableShape{};
 }
 
 // Value k of a channel as the reference conversion computes it.
