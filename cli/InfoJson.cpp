@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "DbfTable.h"
+#include "FieldNames.h"
 #include "Utf8Text.h"
 
 #include <charconv>
@@ -80,7 +81,7 @@ void PrintHistoryJson(const std::string& path, const THisData& data, const std::
         const THisChannel& limits = data.Channels[static_cast<std::size_t>(channel.Channel)];
         if (channels.size() > 1) channels += ",";
         channels += TJsonObject()
-                        .Add("name", JsonString("CH " + std::to_string(channel.Channel + 1)))
+                        .Add("name", JsonString(ChannelFieldName(channel.Channel + 1)))
                         .Add("low", JsonLimit(limits.Low))
                         .Add("high", JsonLimit(limits.High))
                         .Add("readings", channel.Readings)

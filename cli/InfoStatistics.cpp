@@ -1,6 +1,7 @@
 #include "InfoStatistics.h"
 
 #include "Console.h"
+#include "FieldNames.h"
 #include "TextWidth.h"
 #include "ValueText.h"
 #include "host/Translation.h"
@@ -78,7 +79,7 @@ std::string InfoLine(TInfoLabel label, const std::string& value) {
 }
 
 std::string ChannelLine(int number, const std::string& value) {
-    return LabelledLine("CH " + std::to_string(number), value);
+    return LabelledLine(ChannelFieldName(number), value);
 }
 
 
@@ -114,7 +115,7 @@ void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
         for (const TColumn& column : columns) headings.push_back(column.Heading);
         text += row(headings);
         for (const TChannelStatistics& channel : facts.Channels)
-            text += row({"CH " + std::to_string(channel.Channel + 1), ValueShown(channel.Minimum),
+            text += row({ChannelFieldName(channel.Channel + 1), ValueShown(channel.Minimum),
                          ValueShown(channel.Maximum), ValueShown(channel.Mean), std::to_string(channel.AtFloor),
                          std::to_string(channel.AtCeiling), std::to_string(channel.Empty)});
     }

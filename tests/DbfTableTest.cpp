@@ -47,3 +47,37 @@ TEST(DbfTable, HeadHoldsOneDescriptorPerFieldAndTheTerminator) {
     EXPECT_EQ(std::string(head.begin() + 32 * 13, head.begin() + 32 * 13 + 11), "CH 12      ");
     EXPECT_EQ(DbfTableSize(12, 0xFFFFFFFFu), 449 + 169ull * 0xFFFFFFFFull + 1);  // past 4 GiB
 }
+
+TEST(DbfTable, HeadOfSomeChannelsNamesThemByTheirRecordingNumbers) {
+    struct Row {
+        TFieldNames Names;
+        std::string Time, Channel;
+    } const rows[] = {{TFieldNames::Recorder, std::string("Rec Time   "), std::string("CH 12      ")},
+                      {TFieldNames::Portable, std::string("REC_TIME\0\0\0", 11), std::string("CH_12\0\0\0\0\0\0", 11)}};
+    for (const Row& row : rows) {
+        const std::vector<unsigned char> head = DbfTableHead({3, 12}, 5, row.Names);
+        ASSERT_EQ(head.size(), DbfHeaderLength(2));
+        EXPECT_EQ(head[10] | head[11] << 8, DbfRecordLength(2));
+        EXPECT_EQ(std::string(head.begin() + 32, head.begin() + 32 + 11), row.Time);
+        EXPECT_EQ(std::string(head.begin() + 96, head.begin() + 96 + 11), row.Channel);
+        EXPECT_EQ(head[96 + 11], 'N');
+        EXPECT_EQ(head.back(), 0x0D);
+    }
+    EXPECT_EQ(DbfTableHead({1, 2, 3}, 9, TFieldNames::Recorder), DbfTableHead(3, 9)) << "all channels: the plain head";
+}
+
+TEST(DbfTable, HeaderIsReadBackAsWritten) {
+    for (const int channels : {0, 1, 12}) {
+        for (const std::uint32_t records : {0u, 7u, 0xFFFFFFFFu}) {
+            const std::vector<unsigned char> head = DbfTableHead(channels, records);
+            TDbfBlock block;
+            std::copy_n(head.begin(), block.size(), block.begin());
+            const TDbfHeader header = ParseDbfHeader(block);
+            EXPECT_EQ(header.Version, DbfVersion);
+            EXPECT_EQ(header.RecordCount, records);
+            EXPECT_EQ(header.HeaderLength, DbfHeaderLength(channels));
+            EXPECT_EQ(header.RecordLength, DbfRecordLength(channels));
+            EXPECT_EQ(header.RecordsEnd() + 1, DbfTableSize(channels, records)) << "the 0x1A after the records";
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "DbfTable.h"
+#include "FieldNames.h"
 #include "Messages.h"
 #include "RecordTimes.h"
 #include "RecordingLook.h"
@@ -89,7 +90,7 @@ void TRecordingView::Read() {
                   Tr("Mean"),    Tr("At 0"), Tr("At 65535"), Tr("Empty")};
         for (const TChannelStatistics& channel : facts.Channels) {
             const THisChannel& limits = data.Channels[static_cast<std::size_t>(channel.Channel)];
-            Rows.push_back({"CH " + std::to_string(channel.Channel + 1), LimitText(limits.Low), LimitText(limits.High),
+            Rows.push_back({ChannelFieldName(channel.Channel + 1), LimitText(limits.Low), LimitText(limits.High),
                             ValueShown(channel.Minimum), ValueShown(channel.Maximum), ValueShown(channel.Mean),
                             GroupedDigits(channel.AtFloor), GroupedDigits(channel.AtCeiling),
                             GroupedDigits(channel.Empty)});

@@ -1,5 +1,6 @@
 #include "TableOptions.h"
 
+#include "FieldNames.h"
 #include "Messages.h"
 #include "ShapeValues.h"
 #include "host/Translation.h"
@@ -180,7 +181,7 @@ TTableOptionsTexts TableOptionsTexts() {
     texts.RangeHint = Tr("YYYY/MM/DD hh:mm:ss (or YYYY-MM-DD, and T for the space); empty: the whole recording");
     texts.Channels = Tr("Only these channels; each keeps its number");
     for (int number = 1; number <= conversion::MaxChannels; ++number)
-        texts.ChannelNames.push_back("CH " + std::to_string(number));
+        texts.ChannelNames.push_back(conversion::ChannelFieldName(number));
     texts.Every = Tr("One record per time bucket, counted from midnight; the record shows the bucket's start");
     texts.EveryChoices = {Tr("every sample"), Tr("1 s"), Tr("10 s"), Tr("1 min"), Tr("10 min"), Tr("1 h"),
                           Tr("other (10s, 15min, 2h... at most 24h):")};

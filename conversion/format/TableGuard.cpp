@@ -1,7 +1,8 @@
 #include "TableGuard.h"
 
+#include "DbfTable.h"
+#include "FieldNames.h"
 #include "OwnWorkbook.h"
-#include "TableShape.h"
 #include "host/Host.h"
 #include "host/Translation.h"
 
@@ -10,12 +11,6 @@
 
 namespace conversion {
 namespace {
-
-std::uint32_t Little(const unsigned char* bytes, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes[i];
-    return value;
-}
 
 // What follows the time field's name in a header row his2dbf writes: a
 // separator (a tab or printable ASCII other than the quote) or the CR of
@@ -39,23 +34,20 @@ bool IsCsvTable(const unsigned char* bytes, std::size_t count) {
 
 TDone IsTable(const host::TInputFile& existing) {
     const TFault notATable(Tr("it is not a dBase table"));
-    // dBase III: byte 0 the version, 4-7 the record count, 8-9 the header
-    // length, 10-11 the record length; the records follow the header, and
-    // a 0x1A may end the file.
-    unsigned char header[32];
-    const std::int64_t read = existing.ReadAt(0, header, sizeof header);
-    if (read >= 4 && std::memcmp(header, "PK\x03\x04", 4) == 0)
+    // The records follow the header, and a 0x1A may end the file.
+    conversion::TDbfBlock block;
+    const std::int64_t read = existing.ReadAt(0, block.data(), block.size());
+    if (read >= 4 && std::memcmp(block.data(), "PK\x03\x04", 4) == 0)
         return conversion::IsOwnWorkbook(existing) ? TDone() : notATable;
-    if (read > 0 && header[0] != 0x03)
-        return IsCsvTable(header, static_cast<std::size_t>(read)) ? TDone() : notATable;
-    if (read != static_cast<std::int64_t>(sizeof header)) return notATable;
-    const std::uint64_t headerLength = Little(header + 8, 2);
-    const std::uint64_t records = Little(header + 4, 4);
-    const std::uint64_t recordLength = Little(header + 10, 2);
+    if (read > 0 && block[0] != conversion::DbfVersion)
+        return IsCsvTable(block.data(), static_cast<std::size_t>(read)) ? TDone() : notATable;
+    if (read != static_cast<std::int64_t>(block.size())) return notATable;
+    const conversion::TDbfHeader header = conversion::ParseDbfHeader(block);
     const std::int64_t size = existing.Stamp().Size;
-    if (headerLength < 33 || recordLength == 0 || size < 0) return notATable;
-    const std::uint64_t body = headerLength + records * recordLength;
-    const bool agree = static_cast<std::uint64_t>(size) == body || static_cast<std::uint64_t>(size) == body + 1;
+    if (header.HeaderLength < conversion::DbfHeaderLengthOfFields(0) || header.RecordLength == 0 || size < 0)
+        return notATable;
+    const std::uint64_t end = header.RecordsEnd();
+    const bool agree = static_cast<std::uint64_t>(size) == end || static_cast<std::uint64_t>(size) == end + 1;
     return agree ? TDone() : notATable;
 }
 

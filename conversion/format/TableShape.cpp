@@ -29,12 +29,6 @@ std::int64_t BucketStart(std::int64_t second, std::int64_t every) {
     return midnight + (second - midnight) / every * every;
 }
 
-std::string TimeFieldName(TFieldNames names) { return names == TFieldNames::Portable ? "REC_TIME" : "Rec Time"; }
-
-std::string ChannelFieldName(TFieldNames names, int number) {
-    return (names == TFieldNames::Portable ? "CH_" : "CH ") + std::to_string(number);
-}
-
 std::string TablePartPath(const std::string& tablePath, std::uint64_t part) {
     // "T.dbf." is "T.dbf" on Windows: its parts are "T-1.dbf" ..., not "T.dbf-1.".
     const std::string stored = host::StoredPath(tablePath);

@@ -31,39 +31,18 @@ TShapedTable::TShapedTable(const TTableShape& shape, std::vector<int> numbers)
 }
 
 std::vector<unsigned char> TShapedTable::Head(std::uint32_t rows) const {
-    const int channels = static_cast<int>(Numbers.size());
     if (Workbook) return {};
-    if (Csv) {
-        std::vector<std::string> names{TimeFieldName(Shape.Names)};
-        for (const int number : Numbers) names.push_back(ChannelFieldName(Shape.Names, number));
-        std::string line;
-        for (const std::string& name : names) {
-            if (!line.empty()) line += Shape.Delimiter;
-            char field[2 * 16 + 2];
-            line.append(field, PutCsvField(name.data(), name.size(), field));
-        }
-        line += "\r\n";
-        return {line.begin(), line.end()};
+    if (!Csv) return DbfTableHead(Numbers, rows, Shape.Names);
+    std::vector<std::string> names{TimeFieldName(Shape.Names)};
+    for (const int number : Numbers) names.push_back(ChannelFieldName(number, Shape.Names));
+    std::string line;
+    for (const std::string& name : names) {
+        if (!line.empty()) line += Shape.Delimiter;
+        char field[2 * 16 + 2];
+        line.append(field, PutCsvField(name.data(), name.size(), field));
     }
-    std::vector<unsigned char> head(DbfHeaderLength(channels));
-    TDbfBlock block;
-    auto put = [&](int index) {
-        if (Shape.Names == TFieldNames::Portable)  // zero bytes after the name, not spaces
-            std::replace(block.begin(), block.begin() + 11, static_cast<unsigned char>(' '), static_cast<unsigned char>(0));
-        std::copy(block.begin(), block.end(), head.begin() + 32 * index);
-    };
-    BuildDbfHeader(block, channels + 1, rows, DbfRecordLength(channels));
-    std::copy(block.begin(), block.end(), head.begin());
-    const std::string timeName = TimeFieldName(Shape.Names);
-    BuildDbfField(block, timeName, 'C', RecTimeFieldLength, 0);
-    put(1);
-    for (int i = 0; i < channels; ++i) {
-        const std::string name = ChannelFieldName(Shape.Names, Numbers[static_cast<std::size_t>(i)]);
-        BuildDbfField(block, name, 'N', ValueTextLength, 4);
-        put(i + 2);
-    }
-    head.back() = DbfHeaderEnd;
-    return head;
+    line += "\r\n";
+    return {line.begin(), line.end()};
 }
 
 std::vector<unsigned char> TShapedTable::End() const {

@@ -31,7 +31,7 @@ TShapedWorkbooks::TShapedWorkbooks(const std::vector<const std::array<THisChanne
             const THisChannel& channel = (*channels)[static_cast<std::size_t>(number - 1)];
             widest = std::max(widest, WidestValueText(channel.Low, channel.High));
         }
-        BookColumns.push_back({ChannelFieldName(shape.Names, number), widest});
+        BookColumns.push_back({ChannelFieldName(number, shape.Names), widest});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "WorkbookRecords.h"
 
 #include "DateTime.h"
+#include "FieldNames.h"
 #include "RecordTimes.h"
 #include "TimeText.h"
 
@@ -30,10 +31,10 @@ std::size_t WidestValueText(float low, float high) {
 }
 
 std::vector<TWorkbookColumn> RecordColumns(const THisData& data) {
-    std::vector<TWorkbookColumn> columns{{"Rec Time", RecTimeTextLength}};
+    std::vector<TWorkbookColumn> columns{{TimeFieldName(), RecTimeTextLength}};
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
-        columns.push_back({"CH " + std::to_string(i + 1), WidestValueText(channel.Low, channel.High)});
+        columns.push_back({ChannelFieldName(i + 1), WidestValueText(channel.Low, channel.High)});
     }
     return columns;
 }

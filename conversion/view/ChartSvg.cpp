@@ -1,5 +1,6 @@
 #include "ChartSvg.h"
 
+#include "FieldNames.h"
 #include "Utf8Text.h"
 #include "XmlText.h"
 
@@ -84,8 +85,8 @@ void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame
     svg += "\"/>\n";
     const std::string labelX = Number(frame.Left - ChartLabelGap);
     svg += "<text class=\"name\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height / 2 + ChartNameDrop) +
-           "\" text-anchor=\"end\" font-size=\"14\" font-weight=\"bold\" fill=\"" + pen + "\">CH " +
-           std::to_string(strip.Channel + 1) + "</text>\n";
+           "\" text-anchor=\"end\" font-size=\"14\" font-weight=\"bold\" fill=\"" + pen + "\">" +
+           ChannelFieldName(strip.Channel + 1) + "</text>\n";
     svg += "<text class=\"high\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + ChartHighDrop) + "\" text-anchor=\"end\">" +
            XmlText(ChartLimitText(strip.High)) + "</text>\n";
     svg += "<text class=\"low\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height - ChartLowRise) +

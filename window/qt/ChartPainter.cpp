@@ -1,5 +1,6 @@
 #include "ChartPainter.h"
 
+#include "FieldNames.h"
 #include "QtApplication.h"
 
 #include <QFontMetricsF>
@@ -74,7 +75,7 @@ void PaintStrip(QPainter& painter, const TChartStrip& strip, const TChartFrame& 
     const double labelX = frame.Left - ChartLabelGap;
     painter.setFont(ChartFont(ChartLargeFontSize, true));
     painter.setPen(pen);
-    Text(painter, labelX, frame.Top + frame.Height / 2 + ChartNameDrop, QStringLiteral("CH %1").arg(strip.Channel + 1),
+    Text(painter, labelX, frame.Top + frame.Height / 2 + ChartNameDrop, QString::fromStdString(conversion::ChannelFieldName(strip.Channel + 1)),
          TAnchor::End);
     painter.setFont(ChartFont(ChartFontSize, false));
     painter.setPen(Colour(ChartTextColour));

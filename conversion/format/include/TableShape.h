@@ -5,6 +5,7 @@
 // plain table.
 #pragma once
 
+#include "FieldNames.h"
 #include "host/Fault.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@ namespace conversion {
 
 enum class TAggregate { Mean, Min, Max, First, Last };
 enum class TTableFormat { Dbf, Csv, Xlsx };  // Xlsx: an Office Open XML workbook
-enum class TFieldNames { Recorder, Portable };  // "Rec Time", "CH 1" / "REC_TIME", "CH_1"
 
 // Times are whole seconds counted from 1899-12-30 00:00:00, the date-time
 // values' day 0: what a record's time text shows, seconds and all.
@@ -53,11 +53,6 @@ constexpr std::uint64_t SpreadsheetRows = 1'048'575;
 // multiples of `every` counted from that day's midnight; the last bucket of
 // a day whose length does not divide the day is cut short at midnight.
 std::int64_t BucketStart(std::int64_t second, std::int64_t every);
-
-// Field names: "Rec Time" or "REC_TIME", "CH n" or "CH_n" for recording
-// number n.
-std::string TimeFieldName(TFieldNames names);
-std::string ChannelFieldName(TFieldNames names, int number);
 
 // Part `part` (from 1) of a split table: "-" and the number put before the
 // name's extension ("run.dbf" gives "run-1.dbf"), or at its end.
