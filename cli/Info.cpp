@@ -66,8 +66,10 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
     std::string text = Tr("History file <%s>", path) + "\n";
     text += InfoLine(TInfoLabel::Channels, std::to_string(data.ChannelCount()));
     text += InfoLine(TInfoLabel::Start, times.Start ? *times.Start : Tr("impossible (%s)", times.Converted.Fault().Cause));
-    // TRANSLATORS: the interval in seconds, then in the 1/256 s the file counts it in.
-    const std::string interval = Tr("%s s (%d/256 s)", SecondsText(header.SampleInterval), header.SampleInterval);
+    // TRANSLATORS: the interval in seconds, then in the ticks of 1/256 s the
+    // file counts it in.
+    const std::string interval =
+        Tr("%s s (%d/%d s)", SecondsText(header.SampleInterval), header.SampleInterval, TicksPerSecond);
     text += InfoLine(TInfoLabel::Interval, interval);
     text += InfoLine(TInfoLabel::Samples, Tr("%d per channel", header.SampleCount));
     for (int i = 0; i < data.ChannelCount(); ++i) {

@@ -1,6 +1,7 @@
 #include "InfoStatistics.h"
 
 #include "Console.h"
+#include "DateTime.h"
 #include "FieldNames.h"
 #include "TextWidth.h"
 #include "ValueText.h"
@@ -17,13 +18,13 @@ namespace {
 
 // "59 min 59 s", "1 d 2 h 0 min 5.5 s": the largest unit first.
 std::string ClockShown(std::uint64_t ticks) {
-    const std::uint64_t seconds = ticks / 256;
+    const std::uint64_t seconds = ticks / TicksPerSecond;
     std::string text;
     const auto part = [&text](const std::string& shown) { text += (text.empty() ? "" : " ") + shown; };
-    if (seconds >= 86'400) part(Tr("%d d", seconds / 86'400));
+    if (seconds >= SecondsPerDay) part(Tr("%d d", seconds / SecondsPerDay));
     if (seconds >= 3'600) part(Tr("%d h", seconds / 3'600 % 24));
     part(Tr("%d min", seconds / 60 % 60));
-    part(SecondsShown(ticks % (60 * 256)));
+    part(SecondsShown(ticks % (60 * TicksPerSecond)));
     return text;
 }
 
@@ -89,7 +90,8 @@ void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
         std::string duration = SecondsShown(times->DurationTicks);
         // TRANSLATORS: the duration in seconds, then in days, hours, minutes
         // and seconds.
-        if (times->DurationTicks >= 60 * 256) duration = Tr("%s (%s)", duration, ClockShown(times->DurationTicks));
+        if (times->DurationTicks >= 60 * TicksPerSecond)
+            duration = Tr("%s (%s)", duration, ClockShown(times->DurationTicks));
         text += InfoLine(TInfoLabel::First, times->FirstRecord) + InfoLine(TInfoLabel::Last, times->LastRecord) +
                 InfoLine(TInfoLabel::Duration, duration);
     } else {

@@ -72,14 +72,15 @@ void TRecordingView::Read() {
         FactLines = {
             {Tr("Channels:"), std::to_string(data.ChannelCount())},
             {Tr("Start:"), start},
-            {Tr("Interval:"), Tr("%s s (%s/256 s)", SecondsText(header.SampleInterval), header.SampleInterval)},
+            {Tr("Interval:"),
+             Tr("%s s (%d/%d s)", SecondsText(header.SampleInterval), header.SampleInterval, TicksPerSecond)},
             {Tr("Records:"), TrN("%s per channel", "%s per channel", header.SampleCount, GroupedDigits(header.SampleCount))},
             {Tr("Table size:"), TrN("%s byte", "%s bytes", DbfTableSize(data.ChannelCount(), header.SampleCount),
                                     GroupedDigits(DbfTableSize(data.ChannelCount(), header.SampleCount)))},
         };
         if (const auto& times = facts.Times) {
             std::string duration = SecondsText(times->DurationTicks) + " s";
-            if (times->DurationTicks >= 60 * 256) duration += " (" + ClockDuration(times->DurationTicks) + ")";
+            if (times->DurationTicks >= 60 * TicksPerSecond) duration += " (" + ClockDuration(times->DurationTicks) + ")";
             FactLines.push_back({Tr("First:"), times->FirstRecord});
             FactLines.push_back({Tr("Last:"), times->LastRecord});
             FactLines.push_back({Tr("Duration:"), duration});

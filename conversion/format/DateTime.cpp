@@ -55,8 +55,8 @@ void TRecTimeText::Write(std::int64_t ms, char* out) {
         return;
     }
     Minute = minute;
-    const std::int64_t day = FloorDivide(second, 86'400);
-    const auto secondOfDay = static_cast<unsigned>(second - day * 86'400);
+    const std::int64_t day = FloorDivide(second, SecondsPerDay);
+    const auto secondOfDay = static_cast<unsigned>(second - day * SecondsPerDay);
     if (day != Day) {
         Day = day;
         const year_month_day date{DayZero + days(day)};

@@ -20,7 +20,7 @@ TDone RecordTimesFit(const THisHeader& header, double start) {
 }
 
 std::int64_t TRecordClock::RecordMs(std::uint32_t record) const {
-    return DateTimeToMs(RecordTime(Start, Step, record));
+    return RecordTimeMs(Start, Step, record);
 }
 
 TResult<TRecordClock> RecordClockOf(const THisHeader& header) {

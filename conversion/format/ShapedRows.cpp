@@ -26,7 +26,7 @@ namespace {
 // before `from` must be earlier.
 std::uint32_t FirstFromRun(double start, double step, std::uint32_t count, std::int64_t second, std::uint32_t from) {
     const auto secondOf = [&](std::uint64_t record) {
-        return DateTimeToMs(RecordTime(start, step, static_cast<std::uint32_t>(record))) / 1000;
+        return RecordTimeSecond(start, step, static_cast<std::uint32_t>(record));
     };
     if (from >= count || secondOf(from) >= second) return std::min(from, count);
     const double recordsPerSecond = step > 0 ? 1.0 / (step * SecondsPerDay) : 0;  // 0: every record at one time
@@ -71,7 +71,7 @@ const TTimeSpan& TRecordTimes::SpanOf(std::uint32_t record) const {
 
 std::int64_t TRecordTimes::SpanSecondOf(std::uint32_t record) const {
     const TTimeSpan& span = SpanOf(record);
-    return SecondAt(span.Start, span.Step, span.FileFirst + (record - span.First));
+    return RecordTimeSecond(span.Start, span.Step, span.FileFirst + (record - span.First));
 }
 
 std::uint32_t TRecordTimes::FirstFrom(std::int64_t second, std::uint32_t from) const {

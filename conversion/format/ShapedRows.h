@@ -36,12 +36,12 @@ public:
     std::uint32_t Count() const { return RecordCount; }
     // Whole milliseconds from day 0 (DateTimeToMs).
     std::int64_t MsOf(std::uint32_t record) const {
-        return Spans.empty() ? MsAt(Start, Step, record) : MsIn(SpanOf(record), record);
+        return Spans.empty() ? RecordTimeMs(Start, Step, record) : MsIn(SpanOf(record), record);
     }
     // Whole seconds from day 0, as the record's time text shows them (the
     // milliseconds dropped).
     std::int64_t SecondOf(std::uint32_t record) const {
-        return Spans.empty() ? SecondAt(Start, Step, record) : SpanSecondOf(record);
+        return Spans.empty() ? RecordTimeSecond(Start, Step, record) : SpanSecondOf(record);
     }
     // The first record at or after `from` whose time is `second` or later;
     // Count() when there is none. Every record before `from` must be earlier.
@@ -54,16 +54,10 @@ public:
     }
     // MsOf(record) for a record of `span`.
     static std::int64_t MsIn(const TTimeSpan& span, std::uint32_t record) {
-        return MsAt(span.Start, span.Step, span.FileFirst + (record - span.First));
+        return RecordTimeMs(span.Start, span.Step, span.FileFirst + (record - span.First));
     }
 
 private:
-    static std::int64_t MsAt(double start, double step, std::uint32_t record) {
-        return DateTimeToMs(RecordTime(start, step, record));
-    }
-    static std::int64_t SecondAt(double start, double step, std::uint32_t record) {
-        return MsAt(start, step, record) / 1000;
-    }
     std::int64_t SpanSecondOf(std::uint32_t record) const;
     // The span that holds `record` (< Count()).
     const TTimeSpan& SpanOf(std::uint32_t record) const;

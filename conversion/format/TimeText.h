@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "RecordTimes.h"
 #include "Rounding.h"
 
 #include <cstdint>
@@ -14,6 +15,17 @@ namespace conversion {
 // 86,400,000 rounded to the nearest whole number, ties to even.
 inline std::int64_t DateTimeToMs(double value) {
     return static_cast<std::int64_t>(NearestWhole(value * static_cast<double>(MsPerDay)));
+}
+
+// Record k of records at start + k × step (RecordTime): the whole
+// milliseconds its time text rounds its time to, and the second the text
+// shows (the milliseconds dropped). The one rule for every table, the
+// chart and --info.
+inline std::int64_t RecordTimeMs(double start, double step, std::uint32_t record) {
+    return DateTimeToMs(RecordTime(start, step, record));
+}
+inline std::int64_t RecordTimeSecond(double start, double step, std::uint32_t record) {
+    return RecordTimeMs(start, step, record) / 1000;
 }
 
 // Length of "yyyy/mm/dd hh:nn:ss".
@@ -29,7 +41,7 @@ public:
     void Write(std::int64_t ms, char* out);
 
 private:
-    static constexpr std::int64_t None = -1 - FirstDayPastYear9999 * 86'400;
+    static constexpr std::int64_t None = -1 - FirstDayPastYear9999 * SecondsPerDay;
     std::int64_t Second = None;  // the second the text shows, counted from day 0
     std::int64_t Minute = None;  // its minute
     std::int64_t Day = None;     // its day

@@ -54,7 +54,7 @@ private:
     // when the second does.
     void ComposeTimes(std::uint32_t first, std::uint32_t count, char* out) {
         for (std::uint32_t j = 0; j < count; ++j, out += RecordLength) {
-            const std::int64_t ms = DateTimeToMs(RecordTime(Start, Step, first + j));
+            const std::int64_t ms = RecordTimeMs(Start, Step, first + j);
             TimeTextWriter.Write(ms, TimeText + DbfRecTimeOffset);
             std::memcpy(out, TimeText, sizeof TimeText);
         }

@@ -62,7 +62,7 @@ public:
                 for (std::uint32_t j = 0; j < records; ++j, field += rowValues) texts.Write(raw[j], field);
             }
             for (std::uint32_t j = 0; j < records; ++j) {
-                const std::int64_t ms = DateTimeToMs(RecordTime(Sheets.Start, Sheets.Step, record + slice + j));
+                const std::int64_t ms = RecordTimeMs(Sheets.Start, Sheets.Step, record + slice + j);
                 out = rows.Write(ms, Values.data() + j * rowValues, out);
             }
         }

@@ -37,9 +37,13 @@ TResult<TRecordingFacts> GatherRecordingFacts(const THisData& data, const TRecor
 }
 
 std::string SecondsText(std::uint64_t ticks) {
-    std::string text = std::to_string(ticks / 256);
-    if (const std::uint64_t part = ticks % 256; part != 0) {
-        std::string digits = std::to_string(part * 390'625);  // 10^8 / 256: the eight decimals of part / 256
+    // A tick's fraction of a second has at most eight decimals (1/256 s is
+    // 0.00390625 s): they are the digits of part × 10^8 / TicksPerSecond.
+    constexpr std::uint64_t Decimals = 100'000'000;
+    static_assert(Decimals % TicksPerSecond == 0);
+    std::string text = std::to_string(ticks / TicksPerSecond);
+    if (const std::uint64_t part = ticks % TicksPerSecond; part != 0) {
+        std::string digits = std::to_string(part * (Decimals / TicksPerSecond));
         digits.insert(0, 8 - digits.size(), '0');
         digits.erase(digits.find_last_not_of('0') + 1);
         text += "." + digits;
@@ -48,7 +52,7 @@ std::string SecondsText(std::uint64_t ticks) {
 }
 
 std::string ClockDuration(std::uint64_t ticks) {
-    const std::uint64_t seconds = ticks / 256;
+    const std::uint64_t seconds = ticks / TicksPerSecond;
     std::string text;
     const auto part = [&text](std::uint64_t value, const char* unit) {
         if (!text.empty()) text += ' ';
@@ -56,10 +60,10 @@ std::string ClockDuration(std::uint64_t ticks) {
         text += ' ';
         text += unit;
     };
-    if (seconds >= 86'400) part(seconds / 86'400, "d");
+    if (seconds >= SecondsPerDay) part(seconds / SecondsPerDay, "d");
     if (seconds >= 3'600) part(seconds / 3'600 % 24, "h");
     part(seconds / 60 % 60, "min");
-    return text + " " + SecondsText(ticks % (60 * 256)) + " s";
+    return text + " " + SecondsText(ticks % (60 * TicksPerSecond)) + " s";
 }
 
 std::string ValueShown(double value) {

@@ -15,7 +15,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-constexpr std::int64_t MsPerDay = 86'400'000;
+constexpr std::int64_t SecondsPerDay = 86'400;
+constexpr std::int64_t MsPerDay = SecondsPerDay * 1000;
 // Day number of 10000-01-01: the first day the four-digit year cannot show.
 constexpr std::int64_t FirstDayPastYear9999 = 2'958'466;
 

@@ -20,6 +20,8 @@ namespace conversion {
 constexpr int HisHeaderSize = 32;
 constexpr int HisChannelSize = 28;
 constexpr int MaxChannels = 12;
+// The sample interval counts ticks of 1/256 second.
+constexpr std::uint32_t TicksPerSecond = 256;
 
 struct THisHeader {
     std::uint8_t ChannelCount = 0;   // offset 0
@@ -30,7 +32,7 @@ struct THisHeader {
     std::uint8_t Hour = 0;           // offset 7
     std::uint8_t Minute = 0;         // offset 8
     std::uint8_t Second = 0;         // offset 9
-    std::uint32_t SampleInterval = 0;  // offset 10: in 1/256 second
+    std::uint32_t SampleInterval = 0;  // offset 10: in ticks (TicksPerSecond)
     std::uint32_t SampleCount = 0;     // offset 14: C, samples per channel
 };
 

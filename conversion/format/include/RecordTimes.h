@@ -1,6 +1,7 @@
 // When the records of a history file's table were taken, as date-time values.
 #pragma once
 
+#include "DateTime.h"
 #include "HisFile.h"
 
 #include <cstdint>
@@ -13,9 +14,10 @@ namespace conversion {
 // throws EConvertError when it is impossible.
 double StartTime(const THisHeader& header);
 
-// The time between two samples, in days: SampleInterval counts 1/256 s.
+// The time between two samples, in days.
 inline double SampleStep(const THisHeader& header) {
-    return static_cast<double>(header.SampleInterval) * (1.0 / (256.0 * 86'400.0));
+    return static_cast<double>(header.SampleInterval) *
+           (1.0 / (static_cast<double>(TicksPerSecond) * static_cast<double>(SecondsPerDay)));
 }
 
 // Record k is at start + k × step: the product first, then the sum, both
@@ -33,7 +35,8 @@ TDone RecordTimesFit(const THisHeader& header, double start);
 struct TRecordClock {
     double Start = 0;  // date-time values
     double Step = 0;
-    // Whole milliseconds of record k, as its time text rounds them.
+    // Whole milliseconds of record k, as its time text rounds them
+    // (RecordTimeMs).
     std::int64_t RecordMs(std::uint32_t record) const;
 };
 

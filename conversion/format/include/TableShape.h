@@ -5,6 +5,7 @@
 // plain table.
 #pragma once
 
+#include "DateTime.h"
 #include "FieldNames.h"
 #include "host/Fault.h"
 
@@ -43,7 +44,6 @@ struct TTableShape {
 // channel the recording does not have).
 TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape);
 
-constexpr std::int64_t SecondsPerDay = 86'400;
 // A bucket never crosses midnight, so its length is at most a day.
 constexpr std::int64_t MaxBucketSeconds = SecondsPerDay;
 // Spreadsheets show this many data rows below the header row and drop the rest.

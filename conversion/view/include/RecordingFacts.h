@@ -18,7 +18,7 @@ namespace conversion {
 struct TRecordSpan {
     std::string FirstRecord;  // "yyyy/mm/dd hh:nn:ss"
     std::string LastRecord;
-    std::uint64_t DurationTicks = 0;  // from the first record to the last, in 1/256 s
+    std::uint64_t DurationTicks = 0;  // from the first record to the last, in ticks (TicksPerSecond)
 };
 
 struct TRecordingFacts {
@@ -32,7 +32,7 @@ TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& sel
 
 TResult<TRecordingFacts> GatherRecordingFacts(const THisData& data, const TRecordSelection& selection);
 
-// Seconds given in 1/256 s as a plain decimal: "3599", "0.5", "0.00390625".
+// Seconds given in ticks of 1/256 s as a plain decimal: "3599", "0.5", "0.00390625".
 std::string SecondsText(std::uint64_t ticks);
 // The same as a clock reads it, the largest unit first: "59 min 59 s",
 // "1 d 2 h 0 min 5.5 s".
