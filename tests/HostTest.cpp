@@ -84,6 +84,20 @@ TEST(Host, FolderOfEndsAtTheLastSeparator) {
     for (const Row& row : rows) EXPECT_EQ(host::FolderOf(row.Path), row.Folder) << row.Path;
 }
 
+TEST(Host, TemporaryNamesAreKnownInAnyCase) {
+    EXPECT_EQ(host::TemporaryName(1), "Buffer.dump");
+    EXPECT_EQ(host::TemporaryName(12), "Buffer-12.dump");
+    struct Row {
+        const char* Name;
+        bool Temporary;
+    } const rows[] = {
+        {"Buffer.dump", true},  {"BUFFER.DUMP", true},   {"buffer.Dump", true},   {"Buffer-2.dump", true},
+        {"buffer-17.DUMP", true}, {"Buffer-.dump", false}, {"Buffer-2x.dump", false}, {"Buffer.dump.dbf", false},
+        {"Buffer", false},      {"xBuffer.dump", false}, {"Buffer-2.dum", false}, {"", false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(host::IsTemporaryName(row.Name), row.Temporary) << row.Name;
+}
+
 TEST(Host, NamesAreOneEntryAsTheFileSystemComparesThem) {
 #ifdef _WIN32
     constexpr bool IgnoresCase = true;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <array>
 #include <climits>
+#include <string_view>
 #include <utility>
 
 namespace host {
@@ -439,8 +440,9 @@ TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
     // the one before it. It lives as long as a run holds it.
     BY_HANDLE_FILE_INFORMATION place{};
     if (!IdentityOf(wideFolder, 0, place)) return LastError();
-    const std::wstring name = L"his2dbf-Buffer.dump-" + std::to_wstring(place.dwVolumeSerialNumber) + L"-" +
-                              std::to_wstring(FileIndexOf(place));
+    const std::string_view temporary = TemporaryFileName;  // ASCII
+    const std::wstring name = L"his2dbf-" + std::wstring(temporary.begin(), temporary.end()) + L"-" +
+                              std::to_wstring(place.dwVolumeSerialNumber) + L"-" + std::to_wstring(FileIndexOf(place));
     HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
     if (lock == nullptr) return LastError();
     Lock = host::AsStored(lock);

@@ -22,15 +22,9 @@ TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::strin
 
 TDone TargetIsNotTheTemporaryFile(const std::string& targetPath) {
     const std::string folder = host::FolderOf(targetPath);
-    std::string name = host::StoredPath(targetPath).substr(folder.size());
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    // "buffer.dump", or "buffer-N.dump" of a split table's further parts.
-    bool named = name == "buffer.dump";
-    if (!named && name.size() > 12 && name.starts_with("buffer-") && name.ends_with(".dump"))
-        named = name.find_first_not_of("0123456789", 7) == name.size() - 5;
+    const std::string name = host::StoredPath(targetPath).substr(folder.size());
     // Also a link to it, and on Windows its short name ("BUFFER~1.DUM").
-    if (!named && !host::IsSameFile(targetPath, folder + TemporaryFileName)) return {};
+    if (!host::IsTemporaryName(name) && !host::IsSameFile(targetPath, folder + TemporaryFileName)) return {};
     return TFault(Tr("\"%s\" is the name of the temporary file that tables and charts are written through, "
                      "which the next run into its folder removes; name another file",
                      TemporaryFileName));

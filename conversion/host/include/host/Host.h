@@ -126,6 +126,10 @@ constexpr const char* TemporaryFileName = "Buffer.dump";
 // "Buffer-2.dump", "Buffer-3.dump" ...
 std::string TemporaryName(std::uint64_t part);
 
+// True when the file name `name` (without its folder) is one that
+// TemporaryName gives, in any case: not every file system tells case apart.
+bool IsTemporaryName(const std::string& name);
+
 // The name of the temporary file in `folder` that the file `path` is: one
 // of those a run of `parts` tables writes, or one that a killed run left and
 // a run removes; empty when it is none of them.
