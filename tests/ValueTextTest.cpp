@@ -46,7 +46,10 @@ TEST(ValueText, RendersAsTwelveCharactersOfFixedFourDecimals) {
         {-inf, "            "},
         {std::nan(""), "            "},
     };
-    for (const Row& row : rows) EXPECT_EQ(Text(row.Value), row.Expected) << row.Value;
+    for (const Row& row : rows) {
+        EXPECT_EQ(Text(row.Value), row.Expected) << row.Value;
+        EXPECT_EQ(IsEmptyValueText(FormatValueText(row.Value)), std::string(row.Expected) == "            ") << row.Value;
+    }
 }
 
 TEST(ValueText, MatchesThePrintedTextForManyValues) {

@@ -85,13 +85,13 @@ char* TSheetRowWriter::Write(std::int64_t ms, const char* values, char* out) {
 
     bool leftOut = false;  // the cell before was left out: this one says where it is
     for (std::size_t i = 0; i < Channels; ++i, values += ValueTextLength) {
-        // The texts are right-aligned: the value starts after the spaces.
-        std::size_t lead = 0;
-        while (lead < ValueTextLength && values[lead] == ' ') ++lead;
-        if (lead == ValueTextLength) {
+        if (IsEmptyValueText(values)) {
             leftOut = true;
             continue;
         }
+        // The texts are right-aligned: the value starts after the spaces.
+        std::size_t lead = 0;
+        while (values[lead] == ' ') ++lead;
         if (leftOut) {
             out = Put(PlacedCellOpen, out);
             out = Put(Letters[i], out);

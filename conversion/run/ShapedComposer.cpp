@@ -24,7 +24,7 @@ struct TShapedComposer::TChannel {
     }
 
     double Value(std::uint16_t raw) const { return ChannelValue(Low, High, raw); }
-    bool IsEmpty(std::uint16_t raw) const { return MayBeEmpty && FormatValueText(Value(raw))[ValueTextLength - 1] == ' '; }
+    bool IsEmpty(std::uint16_t raw) const { return MayBeEmpty && IsEmptyValueText(FormatValueText(Value(raw))); }
 
     float Low;
     float High;

@@ -2,21 +2,11 @@
 
 #include "ValueText.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 namespace conversion {
-namespace {
-
-// A value's text is twelve spaces exactly when its field is empty: any
-// number shows at least one digit.
-bool IsEmptyField(const TValueText& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
-}  // namespace
 
 TChannelStatistics StatisticsOfCounts(float low, float high, const TRawCounts& counts) {
     constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
@@ -31,7 +21,7 @@ TChannelStatistics StatisticsOfCounts(float low, float high, const TRawCounts& c
         if (count == 0) continue;
         statistics.Readings += count;
         const double value = ChannelValue(low, high, static_cast<std::uint16_t>(raw));
-        if (IsEmptyField(FormatValueText(value))) {
+        if (IsEmptyValueText(FormatValueText(value))) {
             statistics.Empty += count;
             continue;
         }

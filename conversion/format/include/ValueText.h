@@ -25,4 +25,10 @@ double ChannelValue(float low, float high, std::uint16_t raw);
 // empty numeric field): cutting such a text to 12 would show a wrong number.
 TValueText FormatValueText(double value);
 
+// True when the 12-character value text at `text` is an empty numeric
+// field. Any number shows at least one digit and the texts are
+// right-aligned, so the last character tells.
+constexpr bool IsEmptyValueText(const char* text) { return text[ValueTextLength - 1] == ' '; }
+constexpr bool IsEmptyValueText(const TValueText& text) { return text[ValueTextLength - 1] == ' '; }
+
 }  // namespace conversion
