@@ -1,5 +1,7 @@
 #include "TextWidth.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -24,14 +26,10 @@ std::string Spaces(const std::string& text, int columns) {
 std::vector<TCharacter> CharactersOf(std::string_view text) {
     std::vector<TCharacter> characters;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        std::size_t end = i + 1;
-        for (; end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++end)
-            c = c << 6 | (static_cast<unsigned char>(text[end]) & 0x3F);
-        characters.push_back({i, ColumnsOf(c)});
-        i = end;
+        // A byte that is not UTF-8 shows as one replacement character.
+        const conversion::TCodePoint c = conversion::CodePointAt(text, i);
+        characters.push_back({i, c.Length == 0 ? 1 : ColumnsOf(c.Value)});
+        i += c.Length == 0 ? 1 : c.Length;
     }
     return characters;
 }

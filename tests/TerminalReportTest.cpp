@@ -42,6 +42,10 @@ TEST(TerminalReport, ProgressLineFitsTheTerminal) {
         {"資料/十月.HIS", 59, "[##################...................]  50% 資料/十月.HIS"},
         {"資料/十月.HIS", 17, " 50% ...十月.HIS"},
         {"資料/十月.HIS", 16, " 50% ...月.HIS"},
+        // Each byte that is not UTF-8 shows as a replacement character of its
+        // own: four columns here, not one wide character.
+        {"\xF8\x88\x80\x80.HIS", 14, " 50% \xF8\x88\x80\x80.HIS"},
+        {"\xF8\x88\x80\x80.HIS", 12, " 50% ...HIS"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(cli::ProgressLine(50, row.Label, row.Columns), row.Line) << row.Label << " in " << row.Columns;

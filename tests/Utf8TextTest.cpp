@@ -46,3 +46,21 @@ TEST(Utf8Text, OnlyWellFormedSequencesAreCharacters) {
         EXPECT_EQ(Utf8SequenceAt(row.Bytes, 0), row.Length);
     }
 }
+
+TEST(Utf8Text, CodePointsAreDecoded) {
+    struct Row {
+        const char* Bytes;
+        char32_t Value;
+    } const rows[] = {
+        {"a", U'a'},         {"\xC2\x80", 0x80},        {"\xDF\xBF", 0x7FF},       {"\xE0\xA0\x80", 0x800},
+        {"\xE8\xA8\x98", U'記'}, {"\xEF\xBF\xBF", 0xFFFF}, {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+    };
+    for (const Row& row : rows) {
+        const conversion::TCodePoint c = conversion::CodePointAt(row.Bytes, 0);
+        EXPECT_EQ(c.Value, row.Value) << row.Bytes;
+        EXPECT_EQ(c.Length, std::string(row.Bytes).size()) << row.Bytes;
+    }
+    // Further on in a text, and cut short at its end.
+    EXPECT_EQ(conversion::CodePointAt("x\xE8\xA8\x98", 1).Value, U'記');
+    EXPECT_EQ(conversion::CodePointAt(std::string_view("\xE8\xA8\x98", 2), 0).Length, 0u);
+}

@@ -1,5 +1,6 @@
 #include "WorkbookParts.h"
 
+#include "Utf8Text.h"
 #include "WorkbookRows.h"
 #include "XmlText.h"
 
@@ -25,29 +26,6 @@ constexpr std::string_view MainNamespace = "http://schemas.openxmlformats.org/sp
 constexpr std::string_view RelationshipsNamespace = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr std::string_view DocumentRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr char Replacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-// The code point of the UTF-8 sequence at text[at] and its length; length
-// 0 when the bytes there are not one (overlong forms and surrogates
-// included).
-struct TCodePoint {
-    char32_t Value = 0;
-    std::size_t Length = 0;
-};
-TCodePoint CodePointAt(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return {lead, 1};
-    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return {};
-    char32_t value = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next >> 6) != 0x2) return {};
-        value = value << 6 | (next & 0x3F);
-    }
-    constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < Least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
-    return {value, length};
-}
 
 // Characters of XML 1.0 (its Char production).
 bool IsXmlChar(char32_t c) {
