@@ -1,6 +1,6 @@
 #include "Arguments.h"
 
-#include "TableGuard.h"
+#include "HisFile.h"
 #include "host/Host.h"
 #include "host/Translation.h"
 #include "TableNames.h"

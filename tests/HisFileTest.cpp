@@ -15,6 +15,18 @@ TResult<THisData> ReadBytes(const TTempDir& dir, const std::vector<unsigned char
 
 }  // namespace
 
+TEST(HisFile, HistoryFilesAreNamedDotHisInAnyCase) {
+    struct Row {
+        const char* Name;
+        bool History;
+    } const rows[] = {
+        {"/data/RUN.HIS", true},   {"run.his", true},          {"C:\\x\\run.His", true}, {".HIS", true},
+        {"/data/run.dbf", false},  {"/data/run.hist", false},  {"/data/his", false},     {"run.HI", false},
+        {"run.h\xC9s", false},    {"run.HIS.dbf", false},     {"", false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(HasHistoryExtension(row.Name), row.History) << row.Name;
+}
+
 TEST(HisFile, BlocksAreRoundedUpTo256Samples) {
     for (auto [count, length] : {std::pair<std::uint32_t, std::uint64_t>{0, 0}, {1, 256}, {255, 256}, {256, 256},
                                  {257, 512}, {0xFFFFFFFFu, 0x100000000ull}})

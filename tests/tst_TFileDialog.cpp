@@ -85,23 +85,6 @@ private slots:
         QVERIFY(!dialog.Execute());
     }
 
-    void historyFileNames_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("history");
-        QTest::newRow("capitals") << "/data/RUN.HIS" << true;
-        QTest::newRow("small letters") << "run.his" << true;
-        QTest::newRow("mixed") << "C:\\x\\run.His" << true;
-        QTest::newRow("table") << "/data/run.dbf" << false;
-        QTest::newRow("longer extension") << "/data/run.hist" << false;
-        QTest::newRow("no dot") << "/data/his" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-    void historyFileNames() {
-        QFETCH(QString, name);
-        QFETCH(bool, history);
-        QCOMPARE(window::IsHistoryFileName(window::S(name)), history);
-    }
-
     // A remembered name whose folder is gone comes back unchanged from the
     // real dialog, accepted as offered.
     void offeredNameKeepsAMissingFolder() {

@@ -39,14 +39,4 @@ std::string WithDefaultExt(const std::string& name, const std::string& extension
     return name + '.' + extension;
 }
 
-bool IsHistoryFileName(const std::string& name) {
-    if (name.size() < 4 || name[name.size() - 4] != '.') return false;
-    const char* letters = "hHiIsS";
-    for (int i = 0; i < 3; ++i) {
-        const char c = name[name.size() - 3 + i];
-        if (c != letters[2 * i] && c != letters[2 * i + 1]) return false;
-    }
-    return true;
-}
-
 }  // namespace window

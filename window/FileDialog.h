@@ -53,8 +53,4 @@ private:
 // has no extension; unchanged when `extension` or `name` is empty.
 std::string WithDefaultExt(const std::string& name, const std::string& extension);
 
-// True for a name that ends in ".his" in any mix of capitals and small
-// letters: what the window takes from its command line or a drop.
-bool IsHistoryFileName(const std::string& name);
-
 }  // namespace window

@@ -257,7 +257,7 @@ void TMainFormSteps::ClickWith(const std::string& historyPath) {
 void TMainFormSteps::ClickWithFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> histories;
     for (const std::string& path : paths)
-        if (IsHistoryFileName(path)) histories.push_back(path);
+        if (conversion::HasHistoryExtension(path)) histories.push_back(path);
     if (histories.size() == 1) return ClickWith(histories.front());
     if (histories.empty()) return;
     Guarded([&] { ConvertSeveral(histories); });

@@ -100,4 +100,11 @@ TResult<THisData> ReadHisFile(const std::string& path) {
     return data;
 }
 
+bool HasHistoryExtension(const std::string& path) {
+    if (path.size() < 4 || path[path.size() - 4] != '.') return false;
+    const std::string_view extension = std::string_view(path).substr(path.size() - 3);
+    const auto is = [](char c, char capital) { return c == capital || c == capital - 'A' + 'a'; };
+    return is(extension[0], 'H') && is(extension[1], 'I') && is(extension[2], 'S');
+}
+
 }  // namespace conversion

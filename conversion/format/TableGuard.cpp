@@ -82,10 +82,4 @@ TDone PartsMayBeReplaced(const std::string& historyPath, const std::string& tabl
     return {};
 }
 
-bool HasHistoryExtension(const std::string& path) {
-    if (path.size() < 4) return false;
-    const std::string end = path.substr(path.size() - 4);
-    return end[0] == '.' && (end[1] | 0x20) == 'h' && (end[2] | 0x20) == 'i' && (end[3] | 0x20) == 's';
-}
-
 }  // namespace conversion

@@ -2,6 +2,7 @@
 
 #include "ArtworkPainter.h"
 #include "FormDesign.h"
+#include "HisFile.h"
 #include "QtApplication.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
@@ -77,7 +78,7 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
 
 bool HoldsHistoryFile(const QMimeData* data) {
     for (const std::string& file : DroppedFiles(data))
-        if (IsHistoryFileName(file)) return true;
+        if (conversion::HasHistoryExtension(file)) return true;
     return false;
 }
 

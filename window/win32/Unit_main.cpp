@@ -1,6 +1,7 @@
 #include "Unit_main.h"
 
 #include "FormDesign.h"
+#include "HisFile.h"
 #include "OwnWindows.h"
 #include "PictureRuns.h"
 #include "Resources.h"
@@ -125,7 +126,7 @@ void TForm_Main::Dropped(HDROP drop) {
         std::vector<wchar_t> name(DragQueryFileW(drop, i, nullptr, 0) + 1);
         DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size()));
         const std::string file = host::Utf8Of(name.data());
-        if (IsHistoryFileName(file)) history = file;
+        if (conversion::HasHistoryExtension(file)) history = file;
     }
     DragFinish(drop);
     if (!history.empty() && !FormSteps.Running()) ConvertFrom(history);

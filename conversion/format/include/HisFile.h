@@ -76,4 +76,8 @@ private:
 // there (missing padding after the last reading is allowed).
 TResult<THisData> ReadHisFile(const std::string& path);
 
+// True when `path` ends in ".HIS", in any case: a history file's name, as
+// the programs take it from their command lines and drops.
+bool HasHistoryExtension(const std::string& path);
+
 }  // namespace conversion

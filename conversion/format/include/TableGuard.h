@@ -39,7 +39,4 @@ std::string NotReplacedMessage(const std::string& table, const std::string& why)
 // which refuses it.
 TDone PartsMayBeReplaced(const std::string& historyPath, const std::string& tablePath, std::uint64_t parts);
 
-// True when `path` ends in ".HIS", in any case: a history file's name.
-bool HasHistoryExtension(const std::string& path);
-
 }  // namespace conversion
