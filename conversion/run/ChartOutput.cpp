@@ -27,10 +27,8 @@ bool MayBeReplacedByChart(const std::string& path) {
 }
 
 TDone ChartPathIsFree(const std::string& historyPath, const std::string& chartPath, const std::string& tablePath) {
-    if (chartPath == historyPath || host::IsSameFile(historyPath, chartPath))
-        return TFault(Tr("it is the history file itself, which would be written over it"));
-    if (const std::string temporary = host::TemporaryNameOf(host::FolderOf(chartPath), historyPath); !temporary.empty())
-        return TFault(Tr("the history file is the temporary file \"%s\" the chart is written through", temporary));
+    if (TDone kept = HistoryIsKept(historyPath, {chartPath}, host::FolderOf(chartPath), TTarget::Chart); !kept)
+        return kept;
     if (TDone clear = TargetIsNotTheTemporaryFile(chartPath); !clear) return clear;
     if (!tablePath.empty() && (host::NamesOneEntry(tablePath, chartPath) || host::IsSameFile(tablePath, chartPath)))
         return TFault(Tr("it is the table of the same run"));

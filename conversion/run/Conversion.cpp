@@ -9,14 +9,18 @@
 
 namespace conversion {
 
-TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::string>& tablePaths,
-                    const std::string& temporaryFolder) {
-    for (const std::string& table : tablePaths)
-        if (host::IsSameFile(historyPath, table))
-            return TFault(Tr("it is the table itself, which would be written over it"));
-    if (const std::string temporary = host::TemporaryNameOf(temporaryFolder, historyPath, tablePaths.size());
+TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::string>& targetPaths,
+                    const std::string& temporaryFolder, TTarget target) {
+    const bool table = target == TTarget::Table;
+    for (const std::string& path : targetPaths)
+        if (host::IsSameFile(historyPath, path))
+            return TFault(table ? Tr("it is the table itself, which would be written over it")
+                                : Tr("it is the history file itself, which would be written over it"));
+    if (const std::string temporary = host::TemporaryNameOf(temporaryFolder, historyPath, targetPaths.size());
         !temporary.empty())
-        return TFault(Tr("it is the temporary file \"%s\" the table is written through", temporary));
+        return TFault(table ? Tr("it is the temporary file \"%s\" the table is written through", temporary)
+                            : Tr("the history file is the temporary file \"%s\" the chart is written through",
+                                 temporary));
     return {};
 }
 

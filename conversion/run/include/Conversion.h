@@ -69,12 +69,17 @@ TDone TargetIsNotTheTemporaryFile(const std::string& targetPath);
 TDone CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
                            const TConversionReport& report);
 
+// What a run writes: a table (or the parts of a split table) or a chart.
+enum class TTarget { Table, Chart };
+
 // Done when the history file is none of the entries a run replaces or
 // removes; otherwise why the run may not start, as the recording would be
-// lost: it is the very entry that a table (of `tablePaths`) replaces, or a
+// lost: it is the very entry that a target (of `targetPaths`) replaces, or a
 // temporary file in `temporaryFolder` that the run writes or removes first.
-TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::string>& tablePaths,
-                    const std::string& temporaryFolder);
+// Said of the history file for a table (the cause of HistoryFileMessage),
+// of the chart for a chart (of ChartErrorMessage).
+TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::string>& targetPaths,
+                    const std::string& temporaryFolder, TTarget target = TTarget::Table);
 
 // Converts `historyPath` into `tablePath` (where a symbolic link there
 // points, when it is one: host::TargetOf). The outcome is also shown through
