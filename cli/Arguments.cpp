@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "Chart.h"
+#include "ExitStatus.h"
 #include "HisFile.h"
 #include "host/Host.h"
 #include "host/Translation.h"
@@ -37,9 +39,11 @@ std::string UsageText() {
               "                draw the recording as an SVG chart, a strip per channel; with\n"
               "                OUT.dbf or -o DIR the table is written too\n") +
            Tr("  --chart-width N\n"
-              "                the chart's width in pixels, 400 to 10000 (default 1200)\n") +
+              "                the chart's width in pixels, %d to %d (default %d)\n",
+              conversion::MinChartWidth, conversion::MaxChartWidth, conversion::DefaultChartWidth) +
            Tr("  --help        show this text\n") + Tr("  --version     show the version\n") +
-           Tr("Exit status: 0 converted, 1 a conversion failed, 2 usage error.\n");
+           Tr("Exit status: %d converted, %d a conversion failed, %d usage error.\n", ExitConverted, ExitFailed,
+              ExitUsage);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "DateTime.h"
+#include "ExitStatus.h"
 #include "Messages.h"
 #include "Notes.h"
 #include "Printing.h"
@@ -20,9 +21,6 @@
 namespace cli {
 
 namespace {
-
-constexpr int ExitConverted = 0;
-constexpr int ExitFailed = 1;
 
 // What the command line says of one input of a batch, behind its name.
 std::string InputSaid(const std::string& history, const std::string& text) {

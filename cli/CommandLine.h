@@ -2,14 +2,12 @@
 // fuzz target that feeds it any arguments.
 #pragma once
 
+#include "ExitStatus.h"
+
 #include <string>
 #include <vector>
 
 namespace cli {
-
-constexpr int ExitConverted = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
 
 // Runs his2dbf with the arguments after the program's name, standard output
 // and error flushed and checked at the end; returns the

@@ -3,6 +3,7 @@
 #include "Batch.h"
 #include "Console.h"
 #include "DateTime.h"
+#include "ExitStatus.h"
 #include "InfoStatistics.h"
 #include "MergedConversion.h"
 #include "Printing.h"
@@ -19,9 +20,6 @@ namespace cli {
 using namespace conversion;
 
 namespace {
-
-constexpr int ExitConverted = 0;
-constexpr int ExitFailed = 1;
 
 int ConvertJoined(const TArguments& arguments) {
     const std::vector<std::string>& inputs = arguments.Inputs;

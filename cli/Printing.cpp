@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include "Console.h"
+#include "ExitStatus.h"
 #include "host/Reasons.h"
 #include "host/Translation.h"
 
@@ -45,7 +46,7 @@ int StatusAfterPrinting(int status) {
         Print(stderr, "his2dbf: %s\n", FailureText(FirstFailure.Stream, FirstFailure.Reason).c_str());
         std::fflush(stderr);
     }
-    return status == 0 ? 1 : status;
+    return status == ExitConverted ? ExitFailed : status;
 }
 
 }  // namespace cli

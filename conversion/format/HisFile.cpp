@@ -72,9 +72,9 @@ TResult<THisData> ReadHisFile(const std::string& path) {
 
     const int channels = data.Header.ChannelCount;
     if (channels > MaxChannels)
-        return TFault{TrN("it declares %d channel; at most 12 are supported",
-                          "it declares %d channels; at most 12 are supported", static_cast<std::uint64_t>(channels),
-                          channels)};
+        return TFault{TrN("it declares %d channel; at most %d are supported",
+                          "it declares %d channels; at most %d are supported", static_cast<std::uint64_t>(channels),
+                          channels, MaxChannels)};
 
     unsigned char table[HisChannelSize * MaxChannels];
     const std::size_t tableBytes = std::size_t{HisChannelSize} * static_cast<std::size_t>(channels);

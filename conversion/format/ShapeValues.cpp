@@ -29,6 +29,9 @@ std::optional<std::uint64_t> ParseWhole(const std::string& text, std::uint64_t l
     return value;
 }
 
+// The most records of a table: its count is 32 bits.
+constexpr std::uint64_t MostRows = std::numeric_limits<std::uint32_t>::max();
+
 int Number(const std::string& text, std::size_t at, std::size_t length) { return std::stoi(text.substr(at, length)); }
 
 const struct {
@@ -104,7 +107,7 @@ std::optional<TAggregate> ParseAggregate(const std::string& text) {
 }
 
 std::optional<std::uint64_t> ParseSplitRows(const std::string& text) {
-    const auto rows = ParseWhole(text, std::numeric_limits<std::uint32_t>::max());
+    const auto rows = ParseWhole(text, MostRows);
     if (!rows || *rows == 0) return std::nullopt;
     return rows;
 }
@@ -129,13 +132,13 @@ std::string WantedShapeValue(TShapeValue kind) {
     case TShapeValue::Time:
         return Tr("a time like \"2024/03/18 08:00:00\" (YYYY/MM/DD hh:mm:ss)");
     case TShapeValue::Channels:
-        return Tr("a list of channel numbers from 1 to 12 like \"1,3-5\"");
+        return Tr("a list of channel numbers from 1 to %d like \"1,3-5\"", MaxChannels);
     case TShapeValue::Every:
         return Tr("a whole number of s, min or h from 1s to 24h, like \"10s\", \"1min\" or \"1h\"");
     case TShapeValue::Aggregate:
         return Tr("one of mean, min, max, first, last");
     case TShapeValue::SplitRows:
-        return Tr("a whole number of records from 1 to 4294967295");
+        return Tr("a whole number of records from 1 to %d", MostRows);
     case TShapeValue::Format:
         return Tr("csv, dbf or xlsx");
     case TShapeValue::Delimiter:

@@ -14,10 +14,6 @@
 
 namespace conversion {
 
-constexpr int DefaultChartWidth = 1200;
-constexpr int MinChartWidth = 400;
-constexpr int MaxChartWidth = 10'000;  // keeps the picture, and the memory it takes, bounded
-
 // The chart of the selected records and channels, `width` pixels wide,
 // headed by `title` (UTF-8) and the times of the first and last record.
 TResult<TChart> ChartOf(const THisData& data, const TRecordSelection& selection, int width,

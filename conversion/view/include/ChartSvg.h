@@ -12,6 +12,11 @@
 
 namespace conversion {
 
+// A chart's width in pixels.
+constexpr int DefaultChartWidth = 1200;
+constexpr int MinChartWidth = 400;
+constexpr int MaxChartWidth = 10'000;  // keeps the picture, and the memory it takes, bounded
+
 struct TChartStrip {
     int Channel = 0;  // from 0; named "CH n" and drawn in pen n's colour
     float Low = 0;    // the scale: raw 0 at the bottom
@@ -20,9 +25,9 @@ struct TChartStrip {
 };
 
 struct TChart {
-    int Width = 1200;   // pixels, margins and all
-    std::string Title;     // UTF-8: the recording's name
-    std::string Subtitle;  // after it: what span it covers
+    int Width = DefaultChartWidth;  // pixels, margins and all
+    std::string Title;              // UTF-8: the recording's name
+    std::string Subtitle;           // after it: what span it covers
     std::vector<TChartStrip> Strips;
     std::int64_t FirstMs = 0;  // the axis: from the first record's time
     double SpanMs = 0;         // for as long as the records cover
