@@ -18,14 +18,15 @@ constexpr std::uint32_t SliceRecords = 128;
 
 }  // namespace
 
-// One composing thread's tools: its window of samples and its time text.
+// One composing thread's tools: its window of samples and the start of a
+// record, its time text in it.
 class TRecordComposer::TPieceOfRecords final : public TPieceComposer {
 public:
     explicit TPieceOfRecords(const TRecordComposer& job)
         : Data(job.Data), Values(job.Values), Start(job.Start), Step(job.Step), RecordLength(job.RecordLength),
           PieceRecords(job.PieceRecords), Samples(std::size_t{PieceRecords} * Values.size()) {
-        std::memset(TimeText, ' ', sizeof TimeText);
-        TimeText[0] = static_cast<char>(DbfRecordNotDeleted);
+        std::memset(RecordStart, ' ', sizeof RecordStart);
+        RecordStart[0] = static_cast<char>(DbfRecordNotDeleted);
     }
 
     std::optional<std::size_t> Compose(std::uint64_t piece, char* out) override {
@@ -55,8 +56,8 @@ private:
     void ComposeTimes(std::uint32_t first, std::uint32_t count, char* out) {
         for (std::uint32_t j = 0; j < count; ++j, out += RecordLength) {
             const std::int64_t ms = RecordTimeMs(Start, Step, first + j);
-            TimeTextWriter.Write(ms, TimeText + DbfRecTimeOffset);
-            std::memcpy(out, TimeText, sizeof TimeText);
+            TimeTextWriter.Write(ms, RecordStart + DbfRecTimeOffset);
+            std::memcpy(out, RecordStart, sizeof RecordStart);
         }
     }
 
@@ -67,8 +68,8 @@ private:
     std::size_t RecordLength;
     std::uint32_t PieceRecords;
     std::vector<std::uint16_t> Samples;  // channel i from i × PieceRecords
-    char TimeText[DbfValueOffset(0)];  // status byte, then the time field
-    TRecTimeText TimeTextWriter;  // keeps the time in TimeText
+    char RecordStart[DbfValueOffset(0)];  // what precedes the values: the status byte and the time field
+    TRecTimeText TimeTextWriter;          // keeps the time in RecordStart
 };
 
 TRecordComposer::TRecordComposer(const THisData& data, double start, double step)
