@@ -61,7 +61,8 @@ public:
     // its message before any dialog, and the open dialog keeps its name.
     void ConvertFrom(const std::string& historyPath);
 
-    // The click as the event loop runs it: an error goes to the error
+    // The click as the faces' SpeedButton1Click(Sender) runs it, and a
+    // history file given from outside: an error goes to the error
     // display and the window carries on; a run stopped by a close closes
     // the window. Ignored while a run is going on.
     void Click();

@@ -103,7 +103,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(QtRect(design::ButtonRect));
     SpeedButton1->SetGlyph([](qreal ratio) { return DrawArtwork(ratio, QColorOf(design::FormColour)); });
-    connect(SpeedButton1, &TSpeedButton::clicked, this, &TForm_Main::SpeedButton1Clicked);
+    connect(SpeedButton1, &TSpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
 
     CGauge_Progress = new TCGauge(this);
     CGauge_Progress->setObjectName(QStringLiteral("CGauge_Progress"));
@@ -136,9 +136,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
     CentreOnScreen();
 }
 
-void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) { FormSteps.SpeedButton1Click(); }
-
-void TForm_Main::SpeedButton1Clicked() { FormSteps.Click(); }
+void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) { FormSteps.Click(); }
 
 void TForm_Main::ConvertFrom(const QString& historyPath) {
     FormSteps.ClickWith(S(QDir::toNativeSeparators(historyPath)));

@@ -22,9 +22,10 @@ class TForm_Main : public QWidget, private TFormFace {
 public:
     explicit TForm_Main(TUserDialogs& dialogs, QWidget* parent = nullptr);
 
-    // Asks for the history file and the table, then converts on this
-    // thread, the gauge showing the progress. An impossible start date or
-    // time is thrown (conversion::EConvertError) for the error display.
+    // The button's click handler: asks for the history file and the table,
+    // then converts on this thread, the gauge showing the progress; an error
+    // (an impossible start date or time) goes to the error display. Ignored
+    // while a run goes on.
     void SpeedButton1Click(QObject* Sender);
     // Goes on with the save dialog for a history file given from outside,
     // as if it had been chosen in the open dialog; errors are shown.
@@ -42,9 +43,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-
-private slots:
-    void SpeedButton1Clicked();
 
 private:
     void PaintNow() override;

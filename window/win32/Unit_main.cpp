@@ -115,7 +115,7 @@ void TForm_Main::Show() {
     UpdateWindow(Window);
 }
 
-void TForm_Main::SpeedButton1Click(void* /*Sender*/) { FormSteps.SpeedButton1Click(); }
+void TForm_Main::SpeedButton1Click(void* /*Sender*/) { FormSteps.Click(); }
 
 void TForm_Main::ConvertFrom(const std::string& historyPath) { FormSteps.ClickWith(historyPath); }
 
@@ -147,7 +147,7 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == SpeedButton1Id && HIWORD(wParam) == BN_CLICKED) {
-            FormSteps.Click();
+            SpeedButton1Click(Button.get());
             return 0;
         }
         break;

@@ -27,9 +27,10 @@ public:
     void Show();
     HWND Handle() const { return Window; }
 
-    // Asks for the history file and the table, then converts on this
-    // thread, the gauge showing the progress. An impossible start date or
-    // time is thrown (conversion::EConvertError) for the error display.
+    // The button's click handler: asks for the history file and the table,
+    // then converts on this thread, the gauge showing the progress; an error
+    // (an impossible start date or time) goes to the error display. Ignored
+    // while a run goes on.
     void SpeedButton1Click(void* Sender);
     // Goes on with the save dialog for a history file given from outside,
     // as if it had been chosen in the open dialog; errors are shown.
