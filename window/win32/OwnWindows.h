@@ -6,7 +6,16 @@
 #include "FormDesign.h"
 #include "host/WindowsApi.h"
 
+#include <memory>
+#include <type_traits>
+
 namespace window {
+
+// A GDI object (a font, a brush, a bitmap) that its holder deletes.
+struct TDeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+template <class THandle> using TGdiObject = std::unique_ptr<std::remove_pointer_t<THandle>, TDeleteGdiObject>;
 
 struct TOwnClass {
     const wchar_t* Name;

@@ -74,10 +74,10 @@ bool IsDroppedDuringRun(const MSG& message) {
 }
 
 TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, ApplicationTitle()), Dpi(ScreenDpi()) {
-    Font = CreateFontW(-Scaled(-design::FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                       Wide(design::FontName).c_str());
-    Background = CreateSolidBrush(ColorRefOf(design::FormColour));
+    Font.reset(CreateFontW(-Scaled(-design::FontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                           Wide(design::FontName).c_str()));
+    Background.reset(CreateSolidBrush(ColorRefOf(design::FormColour)));
 
     // The whole frame centred on the screen.
     RECT frame{0, 0, Scaled(design::ClientWidth), Scaled(design::ClientHeight)};
@@ -88,7 +88,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, Applic
     const TOwnClass formClass{L"TForm_Main", IDC_ARROW, icon};
     Window = CreateOwnWindow(formClass, ExStyle, Style, Wide(design::Caption).c_str(),
                              RECT{left, top, left + width, top + height}, nullptr, 0, this, &Procedure);
-    SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+    SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font.get()), FALSE);
 
     HBITMAP picture = LoadArtwork(ArtworkPercentFor(Dpi));
     const design::TRect& b = design::ButtonRect;
@@ -99,13 +99,12 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, Applic
     RECT client;
     GetClientRect(Window, &client);
     Gauge = std::make_unique<TCGauge>(
-        Window, RECT{0, client.bottom - Scaled(design::GaugeHeight), client.right, client.bottom}, Font);
+        Window, RECT{0, client.bottom - Scaled(design::GaugeHeight), client.right, client.bottom}, Font.get());
 }
 
 TForm_Main::~TForm_Main() {
+    // The window goes first: it uses the font and the brush to the end.
     if (IsWindow(Window)) DestroyWindow(Window);
-    DeleteObject(Font);
-    DeleteObject(Background);
 }
 
 int TForm_Main::Scaled(int pixels) const { return MulDiv(pixels, Dpi, 96); }
@@ -142,7 +141,7 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         RECT area;
         GetClientRect(Window, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, Background);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, Background.get());
         return 1;
     }
     case WM_COMMAND:

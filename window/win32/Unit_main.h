@@ -5,6 +5,7 @@
 #pragma once
 
 #include "MainForm.h"
+#include "OwnWindows.h"
 #include "host/WindowsApi.h"
 
 #include <shellapi.h>
@@ -59,8 +60,8 @@ private:
     TMainFormSteps FormSteps;
     HWND Window = nullptr;
     int Dpi = 96;
-    HFONT Font = nullptr;
-    HBRUSH Background = nullptr;
+    TGdiObject<HFONT> Font;
+    TGdiObject<HBRUSH> Background;
     std::unique_ptr<TSpeedButton> Button;
     std::unique_ptr<TCGauge> Gauge;
 };
