@@ -184,7 +184,11 @@ double TimedLimit(const std::string& folder, const std::string& table, std::uint
         left -= part;
     }
     Require(file.Sync() && file.Close(), "cannot finish " + temporary);
-    Require(static_cast<bool>(host::ReplaceFile(temporary, table)), "cannot rename " + temporary);
+    // The rename, on the disk once the folder is.
+    Require(::rename(temporary.c_str(), table.c_str()) == 0, "cannot rename " + temporary);
+    const std::string tableFolder = host::FolderOf(table);
+    const int folderFd = ::open(tableFolder.empty() ? "." : tableFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Require(folderFd >= 0 && ::fsync(folderFd) == 0 && ::close(folderFd) == 0, "cannot sync " + tableFolder);
     return Now() - begin;
 }
 

@@ -242,7 +242,7 @@ TEST(Host, NamesNothingOnlyWhereNoEntryStands) {
     EXPECT_TRUE(host::NamesNothing(dir.File("gone") + "/t.dbf"));
 }
 
-TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {
+TEST(Host, ATableNeverReplacesAReadOnlyTableOrAFolder) {
     struct Row {
         const char* Name;
         bool Folder;
@@ -251,19 +251,22 @@ TEST(Host, ReplaceFileRefusesReadOnlyTablesAndFolders) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         TTempDir dir;
-        const std::string from = dir.File("Buffer.dump");
         const std::string to = dir.File("表格.dbf");
-        testkit::WriteBytes(from, {1, 2, 3});
         if (row.Folder) {
             fs::create_directory(testkit::PathOf(to));
         } else {
             testkit::WriteBytes(to, {7});
             MakeReadOnly(to);
         }
-        const host::TDone status = host::ReplaceFile(from, to);
+        host::TTemporaryTables temporary;
+        ASSERT_TRUE(temporary.Create(dir.File("")));
+        ASSERT_TRUE(temporary.File().Write("\1\2\3", 3));
+        ASSERT_TRUE(temporary.File().Close());
+        const host::TDone status = temporary.PutInPlace(to);
         EXPECT_FALSE(status);
         EXPECT_EQ(testkit::CauseOf(status), row.Reason);
-        EXPECT_EQ(testkit::ReadBytes(from), (std::vector<unsigned char>{1, 2, 3}));
+        ASSERT_TRUE(temporary.Kept());
+        EXPECT_EQ(testkit::ReadBytes(temporary.KeptPath()), (std::vector<unsigned char>{1, 2, 3}));
         if (!row.Folder) {
             EXPECT_EQ(testkit::ReadBytes(to), std::vector<unsigned char>{7});
         }
@@ -414,7 +417,6 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
         TTempDir dir;
         const std::string table = dir.File("表格.dbf");
         testkit::WriteBytes(table, {7});
-        testkit::WriteBytes(dir.File("new.dbf"), {1, 2, 3});
         const HANDLE held = CreateFileW(testkit::PathOf(table).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -428,10 +430,6 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
         EXPECT_FALSE(placed);
         EXPECT_EQ(testkit::CauseOf(placed), "In use by another program");
         EXPECT_TRUE(temporary.Kept());
-
-        const host::TDone replaced = host::ReplaceFile(dir.File("new.dbf"), table);
-        EXPECT_FALSE(replaced);
-        EXPECT_EQ(testkit::CauseOf(replaced), "In use by another program");
         if (share == 0) {
             host::TInputFile file;
             EXPECT_EQ(testkit::CauseOf(file.Open(table)), "In use by another program");

@@ -184,16 +184,6 @@ TDone TOutputFile::Close() {
     return TDone();
 }
 
-TDone ReplaceFile(const std::string& from, const std::string& to) {
-    struct stat old {};
-    if (TDone may = MayReplace(to, old); !may) return may;
-    if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
-    SyncFolderOf(to);
-    return TDone();
-}
-
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
-
 std::string StoredPath(const std::string& path) { return path; }
 
 std::string NameKey(const std::string& name) { return name; }

@@ -325,25 +325,6 @@ TDone TOutputFile::Close() {
     return TDone();
 }
 
-TDone ReplaceFile(const std::string& from, const std::string& to) {
-    std::wstring wideFrom;
-    std::wstring wideTo;
-    if (!Utf16Of(from, wideFrom) || !Utf16Of(to, wideTo)) return NotUtf8();
-    DWORD attributes = 0;  // passed on only by TTemporaryTables, as the POSIX permissions
-    if (TDone may = MayReplace(wideTo, attributes); !may) return may;
-    // One rename within the folder, on the disk before the call returns; the
-    // temporary file was flushed before it was closed.
-    if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return RenameError(wideTo);
-    return TDone();
-}
-
-bool RemoveFile(const std::string& path) {
-    std::wstring wide;
-    if (!Utf16Of(path, wide)) return false;
-    return DeleteFileW(wide.c_str()) || IsMissing(GetLastError());
-}
-
 std::string StoredPath(const std::string& path) {
     if (path.rfind("\\\\?\\", 0) == 0) return path;
     // A name of dots and spaces alone ("..") is left as it is: it is not a file's.
@@ -593,7 +574,8 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
 void TTemporaryTables::Remove(std::size_t index) {
     TPending& table = Tables[index];
     const std::string named = Folder + TemporaryName(index + 1);
-    if (table.Linked && IsEntry(named, table.Identity)) RemoveFile(named);
+    std::wstring wide;
+    if (table.Linked && IsEntry(named, table.Identity) && Utf16Of(named, wide)) DeleteFileW(wide.c_str());
     table.Linked = false;
 }
 

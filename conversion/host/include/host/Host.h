@@ -255,14 +255,6 @@ struct TMemoryFolder {
 void UseMemoryFolder(TMemoryFolder* folder);  // nullptr: the file system again
 #endif
 
-// Puts the finished file `from` in place of `to` in one step, so that `to`
-// is always the old file or the whole new one. A `to` that exists but is
-// read-only or not a regular file is refused and `from` stays.
-TDone ReplaceFile(const std::string& from, const std::string& to);
-
-// Removes a file; true when it is gone (or was never there).
-bool RemoveFile(const std::string& path);
-
 // `path` with its last name as the file system will store it: Windows
 // drops the dots and spaces that end a name (but takes a path in the
 // extended form "\\?\" as it is); POSIX keeps every byte.

@@ -1,6 +1,5 @@
 // <windows.h> as this project includes it: lean, without the min and max
-// macros, and without its ReplaceFile macro (ReplaceFileW), which would
-// otherwise rename host::ReplaceFile wherever both are seen.
+// macros.
 #pragma once
 
 #ifndef NOMINMAX
@@ -10,7 +9,6 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-#undef ReplaceFile
 
 #include <string>
 #include <string_view>
