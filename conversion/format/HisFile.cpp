@@ -19,8 +19,7 @@ float LeFloat(const unsigned char* p) { return std::bit_cast<float>(Le32(p)); }
 
 std::string Bytes(std::uint64_t count) { return TrN("%d byte", "%d bytes", count, count); }
 
-}  // namespace
-
+// The header from its 32 bytes, a channel from its 28.
 THisHeader ParseHisHeader(const unsigned char* bytes) {
     THisHeader header;
     header.ChannelCount = bytes[0];
@@ -42,6 +41,8 @@ THisChannel ParseHisChannel(const unsigned char* bytes) {
     channel.Low = LeFloat(bytes + 20);
     return channel;
 }
+
+}  // namespace
 
 std::uint64_t BlockLength(std::uint32_t sampleCount) {
     return (std::uint64_t{sampleCount} + 255) / 256 * 256;

@@ -41,9 +41,6 @@ struct THisChannel {
     float Low = 0;   // offset 20: engineering value of raw 0
 };
 
-THisHeader ParseHisHeader(const unsigned char* bytes);    // 32 bytes
-THisChannel ParseHisChannel(const unsigned char* bytes);  // 28 bytes
-
 // P: the sample count rounded up to the next multiple of 256.
 std::uint64_t BlockLength(std::uint32_t sampleCount);
 
