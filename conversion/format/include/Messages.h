@@ -1,6 +1,10 @@
-// Every text the conversion shows the user, in one place, so the window and
-// the command line say the same thing: the recorder's fixed texts as they
-// always were, the others in the user's language (host/Translation.h).
+// The messages a run shows the user, which the window and the command line
+// both show as they stand: the recorder's fixed texts as they always were,
+// and the messages and causes that the plain and the shaped run and the
+// chart share, in the user's language (host/Translation.h). A cause that
+// one part of the core finds alone (a history file cut short, a channel the
+// recording does not have) is written where it is found; the message
+// catalogue (po/) holds every text the user reads, wherever it is written.
 #pragma once
 
 #include <cstdint>
