@@ -16,20 +16,20 @@ public:
     // repaints at once, without waiting for the event loop, so it moves
     // during work that pumps no events.
     void SetProgress(int progress);
-    int Progress() const { return FProgress; }
+    int Progress() const { return Percent; }
 
     void SetForeColor(const QColor& color);
     void SetBackColor(const QColor& color);
-    QColor ForeColor() const { return FForeColor; }
-    QColor BackColor() const { return FBackColor; }
+    QColor ForeColor() const { return Fore; }
+    QColor BackColor() const { return Back; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int FProgress = 0;
-    QColor FForeColor = Qt::black;
-    QColor FBackColor = Qt::white;
+    int Percent = 0;
+    QColor Fore = Qt::black;  // the bar done, and the text over the rest
+    QColor Back = Qt::white;  // the rest, and the text over the bar
 };
 
 }  // namespace window

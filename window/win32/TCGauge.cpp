@@ -19,8 +19,8 @@ TCGauge::TCGauge(HWND parent, const RECT& place, HFONT font) : Font(font) {
 
 void TCGauge::SetProgress(int progress) {
     progress = std::clamp(progress, design::GaugeMin, design::GaugeMax);
-    if (progress == FProgress) return;
-    FProgress = progress;
+    if (progress == Percent) return;
+    Percent = progress;
     InvalidateRect(Window, nullptr, FALSE);
     UpdateWindow(Window);
 }
@@ -57,7 +57,7 @@ void TCGauge::Paint(HDC dc) const {
     DeleteObject(border);
     RECT inner = outer;
     InflateRect(&inner, -1, -1);
-    const int filled = (inner.right - inner.left) * FProgress / 100;
+    const int filled = (inner.right - inner.left) * Percent / 100;
     const RECT done{inner.left, inner.top, inner.left + filled, inner.bottom};
     const RECT rest{inner.left + filled, inner.top, inner.right, inner.bottom};
     Fill(dc, rest, BackColor);
@@ -65,7 +65,7 @@ void TCGauge::Paint(HDC dc) const {
 
     // The text in the bar's colour over the background and in the
     // background's colour over the bar, so it reads over both.
-    const std::wstring text = std::to_wstring(FProgress) + L"%";
+    const std::wstring text = std::to_wstring(Percent) + L"%";
     HGDIOBJ oldFont = SelectObject(dc, Font);
     SetBkMode(dc, TRANSPARENT);
     for (const auto& [clip, colour] : {std::pair{rest, ForeColor}, std::pair{done, BackColor}}) {

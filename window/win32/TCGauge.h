@@ -16,7 +16,7 @@ public:
     // The percentage shown, clamped to 0..100. When it changes, the gauge
     // repaints at once, without waiting for the message loop.
     void SetProgress(int progress);
-    int Progress() const { return FProgress; }
+    int Progress() const { return Percent; }
     void SetVisible(bool visible);
     bool Visible() const;
     HWND Handle() const { return Window; }
@@ -30,7 +30,7 @@ private:
 
     HWND Window = nullptr;
     HFONT Font;
-    int FProgress = 0;
+    int Percent = 0;
 };
 
 }  // namespace window
