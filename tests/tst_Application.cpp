@@ -55,7 +55,7 @@ private slots:
     void fullStop() {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        QCOMPARE(window::Q(window::WithFullStop(window::S(text))), shown);
+        QCOMPARE(window::QStringOf(window::WithFullStop(window::Utf8Of(text))), shown);
     }
 
     // The buttons of the standard dialogs in Chinese where Debian's

@@ -49,8 +49,8 @@ private slots:
     void defaultExtension() {
         QFETCH(QString, name);
         QFETCH(QString, result);
-        QCOMPARE(window::Q(window::WithDefaultExt(window::S(name), "dbf")), result);
-        QCOMPARE(window::Q(window::WithDefaultExt(window::S(name), "")), name);
+        QCOMPARE(window::QStringOf(window::WithDefaultExt(window::Utf8Of(name), "dbf")), result);
+        QCOMPARE(window::QStringOf(window::WithDefaultExt(window::Utf8Of(name), "")), name);
     }
 
     void filtersForQt_data() {
@@ -96,13 +96,13 @@ private slots:
 
         window::TQtUserDialogs dialogs;
         window::TFileDialog dialog(window::TFileDialog::TKind::Save, dialogs);
-        dialog.FileName = window::S(name);
+        dialog.FileName = window::Utf8Of(name);
         QTimer::singleShot(0, [] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QDialog*>(widget)) box->accept();
         });
         QVERIFY(dialog.Execute());
-        QCOMPARE(window::Q(dialog.FileName), name);
+        QCOMPARE(window::QStringOf(dialog.FileName), name);
     }
 };
 

@@ -23,15 +23,15 @@ using window::TFileDialog;
 using window::TForm_Main;
 using testkit::TAnsweringDialogs;
 using testkit::TAsked;
-using window::Q;
-using window::S;
+using window::QStringOf;
+using window::Utf8Of;
 
 namespace {
 
 // The boxes' texts as a list, to compare with Qt's.
 QStringList Texts(const std::vector<std::string>& texts) {
     QStringList list;
-    for (const std::string& text : texts) list << Q(text);
+    for (const std::string& text : texts) list << QStringOf(text);
     return list;
 }
 
@@ -99,7 +99,7 @@ private:
     void Answer(std::initializer_list<std::optional<QString>> answers) {
         Dialogs->Answers.clear();
         for (const std::optional<QString>& answer : answers)
-            Dialogs->Answers.push_back(answer ? std::optional<std::string>(S(*answer)) : std::nullopt);
+            Dialogs->Answers.push_back(answer ? std::optional<std::string>(Utf8Of(*answer)) : std::nullopt);
     }
 
 private slots:
@@ -159,22 +159,22 @@ private slots:
         testkit::TTempDir dir;
         const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
-        if (tableExists) testkit::WriteBytes(dir.File(S(table)), {'o', 'l', 'd'});
-        const QString tablePath = Q(dir.File(S(table)));
+        if (tableExists) testkit::WriteBytes(dir.File(Utf8Of(table)), {'o', 'l', 'd'});
+        const QString tablePath = QStringOf(dir.File(Utf8Of(table)));
 
-        Answer({Q(dir.File("in.HIS")), Q(dir.File(S(typed)))});
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf(dir.File(Utf8Of(typed)))});
         Click();
 
         QCOMPARE(Dialogs->Asked.size(), std::size_t{2});
         const TAsked& open = Dialogs->Asked[0];
         QVERIFY(open.Kind == TFileDialog::TKind::Open);
-        QCOMPARE(Q(open.Title), QStringLiteral("Please Select the HIS File"));
-        QCOMPARE(Q(open.Filter), QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
+        QCOMPARE(QStringOf(open.Title), QStringLiteral("Please Select the HIS File"));
+        QCOMPARE(QStringOf(open.Filter), QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
         const TAsked& save = Dialogs->Asked[1];
         QVERIFY(save.Kind == TFileDialog::TKind::Save);
-        QCOMPARE(Q(save.Title), QStringLiteral("Please Input the output DBF file name"));
-        QCOMPARE(Q(save.Filter), QStringLiteral("DBF File (*.dbf)|*.dbf"));
-        QCOMPARE(Q(save.DefaultExt), QStringLiteral("dbf"));
+        QCOMPARE(QStringOf(save.Title), QStringLiteral("Please Input the output DBF file name"));
+        QCOMPARE(QStringOf(save.Filter), QStringLiteral("DBF File (*.dbf)|*.dbf"));
+        QCOMPARE(QStringOf(save.DefaultExt), QStringLiteral("dbf"));
 
         // Visible at 0 since the window opened (painted with the window once
         // the dialogs are closed); each whole percentage is on the screen
@@ -182,14 +182,14 @@ private slots:
         QCOMPARE(Log, QStringList({"0", "33", "66", "100", "0", "hidden", "message"}));
         QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + tablePath + "> 輸出完畢!!"}));
         QVERIFY(Dialogs->Errors.empty());
-        QCOMPARE(testkit::ReadBytes(S(tablePath)), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
-        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", S(table)}));
+        QCOMPARE(testkit::ReadBytes(Utf8Of(tablePath)), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", Utf8Of(table)}));
 
         // The next click offers the names again and shows the gauge anew.
-        Answer({Q(dir.File("in.HIS")), tablePath});
+        Answer({QStringOf(dir.File("in.HIS")), tablePath});
         Click();
-        QCOMPARE(Q(Dialogs->Asked[2].Offered), Q(dir.File("in.HIS")));
-        QCOMPARE(Q(Dialogs->Asked[3].Offered), tablePath);
+        QCOMPARE(QStringOf(Dialogs->Asked[2].Offered), QStringOf(dir.File("in.HIS")));
+        QCOMPARE(QStringOf(Dialogs->Asked[3].Offered), tablePath);
         QCOMPARE(Log, QStringList({"shown", "33", "66", "100", "0", "hidden", "message"}));
     }
 
@@ -209,16 +209,16 @@ private slots:
         QFETCH(QString, answer);
         testkit::TTempDir dir;
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 5)));
-        const QString his = Q(dir.File("in.HIS"));
-        const QString table = Q(dir.File("out.dbf"));
+        const QString his = QStringOf(dir.File("in.HIS"));
+        const QString table = QStringOf(dir.File("out.dbf"));
         if (afterRun) {
             Answer({his, table});
             Click();
             QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
         }
         const auto entries = dir.Entries();
-        const auto bytes = testkit::ReadBytes(S(table));
-        const auto changed = afterRun ? std::filesystem::last_write_time(S(table)) : std::filesystem::file_time_type{};
+        const auto bytes = testkit::ReadBytes(Utf8Of(table));
+        const auto changed = afterRun ? std::filesystem::last_write_time(Utf8Of(table)) : std::filesystem::file_time_type{};
         const bool gaugeShown = Gauge->isVisible();
         const std::size_t asked = Dialogs->Asked.size();
 
@@ -230,14 +230,14 @@ private slots:
         Click();
 
         QCOMPARE(Dialogs->Asked.size(), asked + (cancelOpen ? 1 : 2));
-        if (afterRun) QCOMPARE(Q(Dialogs->Asked[asked].Offered), his);
+        if (afterRun) QCOMPARE(QStringOf(Dialogs->Asked[asked].Offered), his);
         QVERIFY(Log.isEmpty());
         QCOMPARE(Dialogs->Messages.size(), std::size_t{afterRun ? 1u : 0u});
         QVERIFY(Dialogs->Errors.empty());
         QCOMPARE(Gauge->isVisible(), gaugeShown);
         QCOMPARE(dir.Entries(), entries);
-        QCOMPARE(testkit::ReadBytes(S(table)), bytes);
-        if (afterRun) QVERIFY(std::filesystem::last_write_time(S(table)) == changed);
+        QCOMPARE(testkit::ReadBytes(Utf8Of(table)), bytes);
+        if (afterRun) QVERIFY(std::filesystem::last_write_time(Utf8Of(table)) == changed);
     }
 
     void impossibleStartReachesTheErrorDisplay_data() {
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(tools::WriteHisFile(dir.File("bad.HIS"), bad));
         QVERIFY(tools::WriteHisFile(dir.File("good.HIS"), testkit::SmallHis(1, 3)));
 
-        Answer({Q(dir.File("bad.HIS")), Q(dir.File("out.dbf"))});
+        Answer({QStringOf(dir.File("bad.HIS")), QStringOf(dir.File("out.dbf"))});
         Click();
         // The gauge, painted with the window, stays as it was.
         QCOMPARE(Log, QStringList({"0", "error"}));
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(dir.File("out.dbf")));
 
         // The window carries on.
-        Answer({Q(dir.File("good.HIS")), Q(dir.File("out.dbf"))});
+        Answer({QStringOf(dir.File("good.HIS")), QStringOf(dir.File("out.dbf"))});
         Click();
         QCOMPARE(Log.last(), QStringLiteral("message"));
         QVERIFY(std::filesystem::exists(dir.File("out.dbf")));
@@ -291,7 +291,7 @@ private slots:
         bool stopped = false;
         Form->Steps().StopSignalled = [&] { return stopped = Gauge->isVisible() != atTheEnd; };
 
-        Answer({Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf(dir.File("out.dbf"))});
         Click();
         QVERIFY(stopped);
         QVERIFY(Dialogs->Messages.empty());
@@ -314,7 +314,7 @@ private slots:
         TEventCounter paints(button, QEvent::Paint, [&] {
             if (Form->Steps().Running()) ++paintsDuringRun;
         });
-        Answer({Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf(dir.File("out.dbf"))});
         QCoreApplication::processEvents();
         // Due at the run's first round of events: the button uncovered, then
         // clicked, then the window closed.
@@ -353,7 +353,7 @@ private slots:
         Form->Steps().EventInterval = std::chrono::milliseconds(0);
 
         const QString caption = QStringLiteral("無紙紀錄儀HIS轉DBF轉檔程式");
-        const QString waiting = Q(conversion::WaitingMessage(host::FolderOf(table))) + " - " + caption;
+        const QString waiting = QStringOf(conversion::WaitingMessage(host::FolderOf(table))) + " - " + caption;
         QStringList captions;
         connect(Form.get(), &QWidget::windowTitleChanged, Form.get(), [&](const QString& title) { captions << title; });
         // The user, or the other run, as the window handles its events.
@@ -366,7 +366,7 @@ private slots:
                 other.Release();
         });
         watch.start(10);
-        Answer({Q(dir.File("in.HIS")), Q(table)});
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf(table)});
         Click();
         watch.stop();
 
@@ -381,7 +381,7 @@ private slots:
             QCOMPARE(dir.Entries(), std::vector<std::string>({"Buffer.dump", "in.HIS", "out.dbf"}));
         } else {
             QVERIFY(Form->isVisible());
-            QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + Q(table) + "> 輸出完畢!!"}));
+            QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + QStringOf(table) + "> 輸出完畢!!"}));
             QCOMPARE(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
             QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
         }
@@ -392,16 +392,16 @@ private slots:
     void historyFileFromOutsideGoesToTheSaveDialog() {
         testkit::TTempDir dir;
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
-        Answer({Q(dir.File("out.dbf"))});
+        Answer({QStringOf(dir.File("out.dbf"))});
         QCoreApplication::processEvents();
         Log.clear();
-        Form->ConvertFrom(Q(dir.File("in.HIS")));
+        Form->ConvertFrom(QStringOf(dir.File("in.HIS")));
         QCOMPARE(Dialogs->Asked.size(), std::size_t{1});
         QVERIFY(Dialogs->Asked[0].Kind == TFileDialog::TKind::Save);
         QCOMPARE(Log.last(), QStringLiteral("message"));
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
         Click();
-        QCOMPARE(Q(Dialogs->Asked[1].Offered), Q(dir.File("in.HIS")));
+        QCOMPARE(QStringOf(Dialogs->Asked[1].Offered), QStringOf(dir.File("in.HIS")));
     }
 
     // What the window adds to the recorder's texts speaks the user's
@@ -420,14 +420,14 @@ private slots:
         } english;
         if (!language.isEmpty() && !std::setlocale(LC_MESSAGES, "zh_TW.UTF-8"))
             QSKIP("no zh_TW.UTF-8 locale (scripts/install-deps makes it)");
-        QVERIFY(host::UseLanguage(S(language)));
+        QVERIFY(host::UseLanguage(Utf8Of(language)));
         testkit::TTempDir dir;
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
-        Answer({Q(dir.File("missing.HIS")), Q(dir.File("out.dbf")), Q(dir.File("in.HIS")), Q(dir.File("out.dbf"))});
+        Answer({QStringOf(dir.File("missing.HIS")), QStringOf(dir.File("out.dbf")), QStringOf(dir.File("in.HIS")), QStringOf(dir.File("out.dbf"))});
         Click();
         Click();
-        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | " + cause.arg(Q(dir.File("missing.HIS"))),
-                                                        Title + " | 檔案 <" + Q(dir.File("out.dbf")) + "> 輸出完畢!!"}));
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | " + cause.arg(QStringOf(dir.File("missing.HIS"))),
+                                                        Title + " | 檔案 <" + QStringOf(dir.File("out.dbf")) + "> 輸出完畢!!"}));
     }
 
     // One that cannot be converted is said so before any dialog, with the
@@ -445,16 +445,16 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, cause);
         testkit::TTempDir dir;
-        const std::string path = dir.File(S(name));
+        const std::string path = dir.File(Utf8Of(name));
         if (name == QStringLiteral("folder.HIS")) std::filesystem::create_directory(path);
         if (!bytes.isEmpty()) testkit::WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
         const std::vector<std::string> before = dir.Entries();
-        Answer({Q(dir.File("out.dbf"))});
-        Form->ConvertFrom(Q(path));
+        Answer({QStringOf(dir.File("out.dbf"))});
+        Form->ConvertFrom(QStringOf(path));
         QVERIFY(Dialogs->Asked.empty());
         QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
-        const QString message = Q(Dialogs->Messages[0]);
-        QVERIFY2(message.startsWith(Title + " | History file <" + Q(path) + "> cannot be converted: "), qPrintable(message));
+        const QString message = QStringOf(Dialogs->Messages[0]);
+        QVERIFY2(message.startsWith(Title + " | History file <" + QStringOf(path) + "> cannot be converted: "), qPrintable(message));
         QVERIFY2(message.contains(cause), qPrintable(message));
         QVERIFY(Dialogs->Errors.empty());
         QCOMPARE(dir.Entries(), before);
@@ -464,7 +464,7 @@ private slots:
         Click();
         QCOMPARE(Dialogs->Asked.size(), std::size_t{1});
         QVERIFY(Dialogs->Asked[0].Kind == TFileDialog::TKind::Open);
-        QCOMPARE(Q(Dialogs->Asked[0].Offered), QString());
+        QCOMPARE(QStringOf(Dialogs->Asked[0].Offered), QString());
     }
 
     void unwritableTargetFolder_data() {
@@ -486,7 +486,7 @@ private slots:
             }
         }
 
-        Answer({Q(dir.File("in.HIS")), Q((target / "out.dbf").string())});
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf((target / "out.dbf").string())});
         Click();
         QCOMPARE(Log, QStringList({"0", "message"}));
         QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案是唯讀的!!"}));

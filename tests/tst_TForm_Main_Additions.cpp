@@ -24,8 +24,8 @@
 #include <filesystem>
 
 using testkit::TAnsweringDialogs;
-using window::Q;
-using window::S;
+using window::QStringOf;
+using window::Utf8Of;
 using window::TForm_Main;
 using window::TTableOptions;
 
@@ -37,14 +37,14 @@ const QString Title = QStringLiteral("tst_tform_main_additions");
 
 QStringList Texts(const std::vector<std::string>& texts) {
     QStringList list;
-    for (const std::string& text : texts) list << Q(text);
+    for (const std::string& text : texts) list << QStringOf(text);
     return list;
 }
 
 // his2dbf itself converting `history` into `table` with `options`.
 bool His2dbf(const QStringList& options, const std::string& history, const std::string& table) {
     QProcess program;
-    program.start(QStringLiteral(HIS2DBF_PROGRAM), QStringList(options) << QStringLiteral("-q") << Q(history) << Q(table));
+    program.start(QStringLiteral(HIS2DBF_PROGRAM), QStringList(options) << QStringLiteral("-q") << QStringOf(history) << QStringOf(table));
     return program.waitForFinished(-1) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
 
@@ -145,7 +145,7 @@ private slots:
         Choose(options);
         QCOMPARE(Dialogs->Refusals.size(), std::size_t{1});
         QCOMPARE(int(Dialogs->Refusals[0].Field), field);
-        QCOMPARE(Q(Dialogs->Refusals[0].Message), message);
+        QCOMPARE(QStringOf(Dialogs->Refusals[0].Message), message);
         QVERIFY(Form->Steps().Options() == TTableOptions{});
         QVERIFY(Form->Steps().Shape().IsPlain());
         QVERIFY(!Note->isVisible());
@@ -225,21 +225,21 @@ private slots:
         QVERIFY(Note->isVisible());
         QCOMPARE(Note->toolTip(), line);
 
-        Answer({dir.File("in.HIS"), dir.File("mine/" + S(table))});
+        Answer({dir.File("in.HIS"), dir.File("mine/" + Utf8Of(table))});
         Click();
         const testkit::TAsked& save = Dialogs->Asked.back();
         const QString filters[] = {"DBF File (*.dbf)|*.dbf", "CSV File (*.csv)|*.csv", "Workbook File (*.xlsx)|*.xlsx"};
         const QString extensions[] = {"dbf", "csv", "xlsx"};
-        QCOMPARE(Q(save.Filter), filters[int(options.Format)]);
-        QCOMPARE(Q(save.DefaultExt), extensions[int(options.Format)]);
+        QCOMPARE(QStringOf(save.Filter), filters[int(options.Format)]);
+        QCOMPARE(QStringOf(save.DefaultExt), extensions[int(options.Format)]);
         QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
-        QVERIFY2(Dialogs->Messages[0].find(S(line)) != std::string::npos, Dialogs->Messages[0].c_str());
+        QVERIFY2(Dialogs->Messages[0].find(Utf8Of(line)) != std::string::npos, Dialogs->Messages[0].c_str());
         QVERIFY(Dialogs->Errors.empty());
         QVERIFY(Note->isVisible());
 
-        QVERIFY(His2dbf(his2dbf, dir.File("in.HIS"), dir.File("his2dbf/" + S(written.size() > 1 ? table : written[0]))));
+        QVERIFY(His2dbf(his2dbf, dir.File("in.HIS"), dir.File("his2dbf/" + Utf8Of(written.size() > 1 ? table : written[0]))));
         std::vector<std::string> names;
-        for (const QString& name : written) names.push_back(S(name));
+        for (const QString& name : written) names.push_back(Utf8Of(name));
         QCOMPARE(testkit::TTempDir::EntriesOf(dir.Path / "mine"), names);
         QCOMPARE(testkit::TTempDir::EntriesOf(dir.Path / "his2dbf"), names);
         for (const std::string& name : names)
@@ -266,12 +266,12 @@ private slots:
         Answer({dir.File("in.HIS"), std::string()});
         Dialogs->Answers.pop_back();
         Click();
-        QCOMPARE(Q(Dialogs->Asked.back().Offered), Q(dir.File("out.dbf")));
+        QCOMPARE(QStringOf(Dialogs->Asked.back().Offered), QStringOf(dir.File("out.dbf")));
         Dialogs->Messages.clear();
         Answer({dir.File("in.HIS"), dir.File("out")});
         Click();
-        QCOMPARE(Q(Dialogs->Asked.back().Filter), QStringLiteral("DBF File (*.dbf)|*.dbf"));
-        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + Q(dir.File("out.dbf")) + "> 輸出完畢!!"}));
+        QCOMPARE(QStringOf(Dialogs->Asked.back().Filter), QStringLiteral("DBF File (*.dbf)|*.dbf"));
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案 <" + QStringOf(dir.File("out.dbf")) + "> 輸出完畢!!"}));
         QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
         QVERIFY(!Note->isVisible());
     }
@@ -285,9 +285,9 @@ private slots:
         Answer({dir.File("in.HIS"), dir.File("out.dbf")});
         Click();
         QCOMPARE(Texts(Dialogs->Messages),
-                 QStringList({Title + " | The table <" + Q(dir.File("out.dbf")) +
+                 QStringList({Title + " | The table <" + QStringOf(dir.File("out.dbf")) +
                               "> is named as a dBase table, but the table options write CSV text; name it <" +
-                              Q(dir.File("out.csv")) + ">, or choose a dBase table in \"Table options…\"."}));
+                              QStringOf(dir.File("out.csv")) + ">, or choose a dBase table in \"Table options…\"."}));
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS"}));
 
         Choose(Options([](TTableOptions& o) {
@@ -297,8 +297,8 @@ private slots:
         testkit::WriteBytes(dir.File("out-2.dbf"), {'m', 'i', 'n', 'e'});
         Answer({dir.File("in.HIS"), dir.File("out.dbf")});
         Click();
-        QCOMPARE(Q(Dialogs->Messages.back()),
-                 Title + " | <" + Q(dir.File("out-2.dbf")) +
+        QCOMPARE(QStringOf(Dialogs->Messages.back()),
+                 Title + " | <" + QStringOf(dir.File("out-2.dbf")) +
                      "> is there and is not a dBase table; it is left as it is (name another table)");
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out-2.dbf"}));
         QCOMPARE(testkit::ReadBytes(dir.File("out-2.dbf")), std::vector<unsigned char>({'m', 'i', 'n', 'e'}));
@@ -324,9 +324,9 @@ private slots:
             QVERIFY(std::filesystem::exists(dir.File("out-2.dbf")));
             return;
         }
-        QCOMPARE(Q(Dialogs->Messages[0]), Title + " | 檔案 <" + Q(dir.File("out.dbf")) + "> 輸出完畢!!");
-        QCOMPARE(Q(Dialogs->Messages[1]),
-                 Title + " | The table <" + Q(dir.File("out.dbf")) +
+        QCOMPARE(QStringOf(Dialogs->Messages[0]), Title + " | 檔案 <" + QStringOf(dir.File("out.dbf")) + "> 輸出完畢!!");
+        QCOMPARE(QStringOf(Dialogs->Messages[1]),
+                 Title + " | The table <" + QStringOf(dir.File("out.dbf")) +
                      "> holds 1,048,576 records. Spreadsheets show only the first 1,048,575 rows of a table and drop "
                      "the rest without a word. \"Table options…\" can make it fit: one record per minute (or another "
                      "time), or tables of at most 1,048,575 records.");
@@ -361,15 +361,15 @@ private slots:
             Dialogs->SeveralAnswers = {files};
             Command(window::TMenuCommand::ConvertSeveral);
             QCOMPARE(Dialogs->Asked.size(), std::size_t{1});
-            QCOMPARE(Q(Dialogs->Asked[0].Title), QStringLiteral("Please Select the History Files"));
-            QCOMPARE(Q(Dialogs->Asked[0].Filter), QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
+            QCOMPARE(QStringOf(Dialogs->Asked[0].Title), QStringLiteral("Please Select the History Files"));
+            QCOMPARE(QStringOf(Dialogs->Asked[0].Filter), QStringLiteral("History File (*.HIS)|*.HIS;*.his"));
         }
         QCOMPARE(Dialogs->FoldersAsked.size(), std::size_t{1});
         QCOMPARE(Texts(Dialogs->Messages),
                  QStringList({Title + " | 2 of 4 history files converted.\n2 failed:\n" + "History file <" +
-                              Q(files[1]) + "> cannot be converted: No such file or directory.\n<" + Q(files[3]) +
-                              ">: not converted: <" + Q(files[0]) + "> has the same table <" +
-                              Q(dir.File("out/one.dbf")) + ">; convert it into another folder"}));
+                              QStringOf(files[1]) + "> cannot be converted: No such file or directory.\n<" + QStringOf(files[3]) +
+                              ">: not converted: <" + QStringOf(files[0]) + "> has the same table <" +
+                              QStringOf(dir.File("out/one.dbf")) + ">; convert it into another folder"}));
         QCOMPARE(testkit::TTempDir::EntriesOf(dir.Path / "out"), std::vector<std::string>({"one.dbf", "two.dbf"}));
         QCOMPARE(testkit::ReadBytes(dir.File("out/one.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(one)).Bytes);
         QCOMPARE(testkit::ReadBytes(dir.File("out/two.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(two)).Bytes);
@@ -423,7 +423,7 @@ private slots:
 
         QCOMPARE(Dialogs->LookedAt.size(), std::size_t{1});
         const TAnsweringDialogs::TLooked& looked = Dialogs->LookedAt[0];
-        QCOMPARE(Q(looked.Caption), QStringLiteral("in.HIS"));
+        QCOMPARE(QStringOf(looked.Caption), QStringLiteral("in.HIS"));
         QVERIFY(looked.Failure.empty());
         QVERIFY(looked.HasChart);
         std::vector<std::pair<std::string, std::string>> facts = {
@@ -437,23 +437,23 @@ private slots:
             {"Duration:", "4999 s (1 h 23 min 19 s)"},
         };
         for (std::size_t i = 0; i < std::max(facts.size(), looked.Facts.size()); ++i)
-            QCOMPARE(i < looked.Facts.size() ? Q(looked.Facts[i].first + " " + looked.Facts[i].second) : QString(),
-                     i < facts.size() ? Q(facts[i].first + " " + facts[i].second) : QString());
+            QCOMPARE(i < looked.Facts.size() ? QStringOf(looked.Facts[i].first + " " + looked.Facts[i].second) : QString(),
+                     i < facts.size() ? QStringOf(facts[i].first + " " + facts[i].second) : QString());
         const conversion::THisData data = *conversion::ReadHisFile(dir.File("in.HIS"));
         const auto info = *conversion::GatherRecordingFacts(data, conversion::WholeRecording(data));
         QCOMPARE(looked.Statistics.size(), std::size_t{3});
-        QCOMPARE(Q(looked.Statistics[1][0]), QStringLiteral("CH 2"));
+        QCOMPARE(QStringOf(looked.Statistics[1][0]), QStringLiteral("CH 2"));
         QCOMPARE(looked.Statistics[1][3], conversion::ValueShown(info.Channels[1].Minimum));
         QCOMPARE(looked.Statistics[1][5], conversion::ValueShown(info.Channels[1].Mean));
         QCOMPARE(looked.Statistics[1][7], std::to_string(info.Channels[1].AtCeiling));
 
         // The chart is his2dbf's, and the table follows the save dialog.
-        QVERIFY(His2dbf({"--chart", Q(dir.File("his2dbf.svg"))}, dir.File("in.HIS"), dir.File("his2dbf.dbf")));
+        QVERIFY(His2dbf({"--chart", QStringOf(dir.File("his2dbf.svg"))}, dir.File("in.HIS"), dir.File("his2dbf.dbf")));
         QCOMPARE(testkit::ReadBytes(dir.File("in.svg")), testkit::ReadBytes(dir.File("his2dbf.svg")));
-        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | Chart <" + Q(dir.File("in.svg")) + "> written.",
-                                                        Title + " | 檔案 <" + Q(dir.File("in.dbf")) + "> 輸出完畢!!"}));
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | Chart <" + QStringOf(dir.File("in.svg")) + "> written.",
+                                                        Title + " | 檔案 <" + QStringOf(dir.File("in.dbf")) + "> 輸出完畢!!"}));
         QCOMPARE(testkit::ReadBytes(dir.File("in.dbf")), testkit::ReadBytes(dir.File("his2dbf.dbf")));
-        QCOMPARE(Q(Dialogs->Asked.back().Title), QStringLiteral("Please Input the output DBF file name"));
+        QCOMPARE(QStringOf(Dialogs->Asked.back().Title), QStringLiteral("Please Input the output DBF file name"));
     }
 
     void aLookAtAFileThatCannotBeReadSaysWhy() {
@@ -461,16 +461,16 @@ private slots:
         Answer({dir.File("missing.HIS")});
         Command(window::TMenuCommand::LookAtRecording);
         QCOMPARE(Dialogs->LookedAt.size(), std::size_t{1});
-        QCOMPARE(Q(Dialogs->LookedAt[0].Failure),
-                 "History file <" + Q(dir.File("missing.HIS")) + "> cannot be converted: No such file or directory.");
+        QCOMPARE(QStringOf(Dialogs->LookedAt[0].Failure),
+                 "History file <" + QStringOf(dir.File("missing.HIS")) + "> cannot be converted: No such file or directory.");
         QVERIFY(Dialogs->Messages.empty());
     }
 
     void aboutNamesTheVersionAndTheCommandLine() {
         Command(window::TMenuCommand::About);
         QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
-        const QString about = Q(Dialogs->Messages[0]);
-        QVERIFY2(about.startsWith("About HisToDbf | HisToDbf " + Q(Form->Steps().Version)), qPrintable(about));
+        const QString about = QStringOf(Dialogs->Messages[0]);
+        QVERIFY2(about.startsWith("About HisToDbf | HisToDbf " + QStringOf(Form->Steps().Version)), qPrintable(about));
         QVERIFY(about.contains("MIT"));
         QVERIFY(about.contains("his2dbf --help"));
     }

@@ -75,12 +75,12 @@ void PaintStrip(QPainter& painter, const TChartStrip& strip, const TChartFrame& 
     const double labelX = frame.Left - ChartLabelGap;
     painter.setFont(ChartFont(ChartLargeFontSize, true));
     painter.setPen(pen);
-    Text(painter, labelX, frame.Top + frame.Height / 2 + ChartNameDrop, QString::fromStdString(conversion::ChannelFieldName(strip.Channel + 1)),
-         TAnchor::End);
+    Text(painter, labelX, frame.Top + frame.Height / 2 + ChartNameDrop,
+         QStringOf(conversion::ChannelFieldName(strip.Channel + 1)), TAnchor::End);
     painter.setFont(ChartFont(ChartFontSize, false));
     painter.setPen(Colour(ChartTextColour));
-    Text(painter, labelX, frame.Top + ChartHighDrop, Q(ChartLimitText(strip.High)), TAnchor::End);
-    Text(painter, labelX, frame.Top + frame.Height - ChartLowRise, Q(ChartLimitText(strip.Low)), TAnchor::End);
+    Text(painter, labelX, frame.Top + ChartHighDrop, QStringOf(ChartLimitText(strip.High)), TAnchor::End);
+    Text(painter, labelX, frame.Top + frame.Height - ChartLowRise, QStringOf(ChartLimitText(strip.Low)), TAnchor::End);
 }
 
 void PaintTimeAxis(QPainter& painter, const std::vector<TTimeTick>& ticks, const TChartFrame& frame) {
@@ -94,8 +94,8 @@ void PaintTimeAxis(QPainter& painter, const std::vector<TTimeTick>& ticks, const
         // Labels at the ends stay inside the picture.
         const TAnchor anchor = tick.Position < 0.02 ? TAnchor::Start : tick.Position > 0.98 ? TAnchor::End : TAnchor::Middle;
         const double x = frame.X(tick.Position);
-        Text(painter, x, base + ChartTimeBase, Q(tick.Label), anchor);
-        if (!tick.Date.empty()) Text(painter, x, base + ChartDateBase, Q(tick.Date), anchor);
+        Text(painter, x, base + ChartTimeBase, QStringOf(tick.Label), anchor);
+        if (!tick.Date.empty()) Text(painter, x, base + ChartDateBase, QStringOf(tick.Date), anchor);
     }
 }
 
@@ -109,11 +109,11 @@ void PaintChart(QPainter& painter, const TChart& chart) {
     const std::vector<TTimeTick> ticks = ChartTicks(chart);
     painter.setPen(Colour(ChartTextColour));
     painter.setFont(ChartFont(ChartLargeFontSize, true));
-    const QString title = Q(chart.Title);
+    const QString title = QStringOf(chart.Title);
     painter.drawText(QPointF(ChartLeftMargin, ChartTitleBase), title);
     const double titleWidth = QFontMetricsF(painter.font()).horizontalAdvance(title);
     painter.setFont(ChartFont(ChartLargeFontSize, false));
-    painter.drawText(QPointF(ChartLeftMargin + titleWidth + ChartSubtitleGap, ChartTitleBase), Q(chart.Subtitle));
+    painter.drawText(QPointF(ChartLeftMargin + titleWidth + ChartSubtitleGap, ChartTitleBase), QStringOf(chart.Subtitle));
     for (std::size_t i = 0; i < chart.Strips.size(); ++i)
         PaintStrip(painter, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks);
     PaintTimeAxis(painter, ticks, PlotsFrame(chart));

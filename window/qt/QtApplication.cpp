@@ -11,8 +11,8 @@
 namespace window {
 
 QString ApplicationTitleOf(const QString& programFile) {
-    return Q(window::ApplicationTitleOf(S(QDir::fromNativeSeparators(programFile)),
-                                        [](const std::string& text) { return S(Q(text).toLower()); }));
+    return QStringOf(window::ApplicationTitleOf(Utf8Of(QDir::fromNativeSeparators(programFile)),
+                                        [](const std::string& text) { return Utf8Of(QStringOf(text).toLower()); }));
 }
 
 QString ApplicationTitle() { return ApplicationTitleOf(QCoreApplication::applicationFilePath()); }
@@ -22,7 +22,7 @@ bool InstallQtTranslations(QTranslator& translator, const std::string& language)
     // This very file: QTranslator would otherwise fall back from qtbase_zh_TW
     // to another language's qtbase_zh.
     const QString file =
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + Q(language) + QStringLiteral(".qm");
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + QStringOf(language) + QStringLiteral(".qm");
     return QFileInfo::exists(file) && translator.load(file) && QCoreApplication::installTranslator(&translator);
 }
 

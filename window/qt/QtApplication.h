@@ -20,7 +20,8 @@ QString ApplicationTitleOf(const QString& programFile);
 // or where they are not installed (Debian: qt6-translations-l10n).
 bool InstallQtTranslations(QTranslator& translator, const std::string& language);
 
-inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-inline std::string S(const QString& text) { return text.toStdString(); }
+// Texts between Qt and the core, whose texts are UTF-8.
+inline QString QStringOf(const std::string& utf8) { return QString::fromStdString(utf8); }
+inline std::string Utf8Of(const QString& text) { return text.toStdString(); }
 
 }  // namespace window

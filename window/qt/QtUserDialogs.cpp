@@ -17,53 +17,53 @@ namespace window {
 
 std::optional<std::string> TQtUserDialogs::AskFileName(const TFileDialog& dialog) {
     const bool save = dialog.Kind == TFileDialog::TKind::Save;
-    QFileDialog box(Owner, Q(dialog.Title));
+    QFileDialog box(Owner, QStringOf(dialog.Title));
     box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A typed name is accepted as it stands, and an existing table is
     // replaced without a question.
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite);
     box.setOption(QFileDialog::HideNameFilterDetails);
-    box.setNameFilters(QtNameFilters(Q(dialog.Filter)));
-    box.setDefaultSuffix(Q(dialog.DefaultExt));
+    box.setNameFilters(QtNameFilters(QStringOf(dialog.Filter)));
+    box.setDefaultSuffix(QStringOf(dialog.DefaultExt));
     if (!dialog.FileName.empty()) {
-        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(Q(dialog.FileName)));
+        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(QStringOf(dialog.FileName)));
         if (!offered.Folder.isEmpty()) box.setDirectory(offered.Folder);
         box.selectFile(offered.Name);
     }
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = box.selectedFiles();
-    return files.isEmpty() ? std::string() : S(QDir::toNativeSeparators(files.first()));
+    return files.isEmpty() ? std::string() : Utf8Of(QDir::toNativeSeparators(files.first()));
 }
 
 std::optional<std::vector<std::string>> TQtUserDialogs::AskFileNames(const TFileDialog& dialog) {
-    QFileDialog box(Owner, Q(dialog.Title));
+    QFileDialog box(Owner, QStringOf(dialog.Title));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFiles);
     box.setOption(QFileDialog::HideNameFilterDetails);
-    box.setNameFilters(QtNameFilters(Q(dialog.Filter)));
+    box.setNameFilters(QtNameFilters(QStringOf(dialog.Filter)));
     if (!dialog.FileName.empty()) {
-        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(Q(dialog.FileName)));
+        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(QStringOf(dialog.FileName)));
         if (!offered.Folder.isEmpty()) box.setDirectory(offered.Folder);
     }
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     std::vector<std::string> names;
-    for (const QString& file : box.selectedFiles()) names.push_back(S(QDir::toNativeSeparators(file)));
+    for (const QString& file : box.selectedFiles()) names.push_back(Utf8Of(QDir::toNativeSeparators(file)));
     return names;
 }
 
 std::optional<std::string> TQtUserDialogs::AskFolder(const TFolderDialog& dialog) {
-    QFileDialog box(Owner, Q(dialog.Title));
+    QFileDialog box(Owner, QStringOf(dialog.Title));
     box.setFileMode(QFileDialog::Directory);
     box.setOption(QFileDialog::ShowDirsOnly);
     if (!dialog.FolderName.empty()) {
-        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(Q(dialog.FolderName)));
+        const TOfferedName offered = OfferedName(QDir::fromNativeSeparators(QStringOf(dialog.FolderName)));
         if (!offered.Folder.isEmpty()) box.setDirectory(offered.Folder);
         box.selectFile(offered.Name);
     }
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList folders = box.selectedFiles();
-    return folders.isEmpty() ? std::string() : S(QDir::toNativeSeparators(folders.first()));
+    return folders.isEmpty() ? std::string() : Utf8Of(QDir::toNativeSeparators(folders.first()));
 }
 
 std::optional<TTableOptions> TQtUserDialogs::AskTableOptions(const TTableOptions& options, const TOptionsCheck& check) {
@@ -116,11 +116,11 @@ void Show(QWidget* owner, QMessageBox::Icon icon, const QString& caption, const 
 }  // namespace
 
 void TQtUserDialogs::ShowMessage(const std::string& caption, const std::string& text) {
-    Show(Owner, QMessageBox::NoIcon, Q(caption), Q(text));
+    Show(Owner, QMessageBox::NoIcon, QStringOf(caption), QStringOf(text));
 }
 
 void TQtUserDialogs::ShowError(const std::string& caption, const std::string& text) {
-    Show(Owner, QMessageBox::Critical, Q(caption), Q(text));
+    Show(Owner, QMessageBox::Critical, QStringOf(caption), QStringOf(text));
 }
 
 }  // namespace window

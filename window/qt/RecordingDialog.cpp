@@ -20,11 +20,11 @@ namespace window {
 TRecordingDialog::TRecordingDialog(TRecordingView& view, std::function<void()> saveChart, QWidget* parent)
     : QDialog(parent), View(view), SaveChartStep(std::move(saveChart)) {
     setObjectName(QStringLiteral("Recording"));
-    setWindowTitle(Q(LookCaption(view.Caption())));
+    setWindowTitle(QStringOf(LookCaption(view.Caption())));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
 
-    Reading = new QLabel(Q(LookReading(0)), this);
+    Reading = new QLabel(QStringOf(LookReading(0)), this);
     Reading->setObjectName(QStringLiteral("Reading"));
     Reading->setWordWrap(true);
     Reading->setTextFormat(Qt::PlainText);
@@ -54,12 +54,12 @@ TRecordingDialog::TRecordingDialog(TRecordingView& view, std::function<void()> s
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    SaveChart = buttons->addButton(Q(SaveChartButton()), QDialogButtonBox::ActionRole);
+    SaveChart = buttons->addButton(QStringOf(SaveChartButton()), QDialogButtonBox::ActionRole);
     SaveChart->setObjectName(QStringLiteral("SaveChart"));
     SaveChart->setEnabled(false);
-    QPushButton* convert = buttons->addButton(Q(ConvertButton()), QDialogButtonBox::AcceptRole);
+    QPushButton* convert = buttons->addButton(QStringOf(ConvertButton()), QDialogButtonBox::AcceptRole);
     convert->setObjectName(QStringLiteral("Convert"));
-    QPushButton* close = buttons->addButton(Q(CloseButton()), QDialogButtonBox::RejectRole);
+    QPushButton* close = buttons->addButton(QStringOf(CloseButton()), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("Close"));
     connect(SaveChart, &QPushButton::clicked, this, [this] {
         if (SaveChartStep) SaveChartStep();
@@ -80,7 +80,7 @@ TRecordingDialog::TRecordingDialog(TRecordingView& view, std::function<void()> s
 void TRecordingDialog::Poll() {
     if (!View.Finished()) {
         Progress->setValue(View.Percent());
-        Reading->setText(Q(LookReading(View.Percent())));
+        Reading->setText(QStringOf(LookReading(View.Percent())));
         return;
     }
     Watch.stop();
@@ -90,25 +90,25 @@ void TRecordingDialog::Poll() {
 void TRecordingDialog::ShowFinished() {
     Progress->hide();
     if (!View.Failure().empty()) {
-        Reading->setText(Q(View.Failure()));
+        Reading->setText(QStringOf(View.Failure()));
         return;
     }
     Reading->hide();
     for (const auto& [label, value] : View.Facts()) {
-        auto* shown = new QLabel(Q(value), this);
+        auto* shown = new QLabel(QStringOf(value), this);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        Facts->addRow(Q(label), shown);
+        Facts->addRow(QStringOf(label), shown);
     }
     const auto& header = View.StatisticsHeader();
     const auto& rows = View.Statistics();
     Statistics->setColumnCount(static_cast<int>(header.size()));
     Statistics->setRowCount(static_cast<int>(rows.size()));
     QStringList labels;
-    for (const std::string& label : header) labels << Q(label);
+    for (const std::string& label : header) labels << QStringOf(label);
     Statistics->setHorizontalHeaderLabels(labels);
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(Q(rows[r][c]));
+            auto* item = new QTableWidgetItem(QStringOf(rows[r][c]));
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
             Statistics->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }

@@ -28,13 +28,13 @@ QLineEdit* Field(const QString& name, int characters, QWidget* parent) {
 
 // A label that wraps: the help's words are long.
 QLabel* Words(const std::string& text, QWidget* parent) {
-    auto* label = new QLabel(Q(text), parent);
+    auto* label = new QLabel(QStringOf(text), parent);
     label->setWordWrap(true);
     return label;
 }
 
 QRadioButton* Choice(QButtonGroup* group, int id, const std::string& text, const QString& name, QWidget* parent) {
-    auto* button = new QRadioButton(Q(text), parent);
+    auto* button = new QRadioButton(QStringOf(text), parent);
     button->setObjectName(name + QString::number(id));
     group->addButton(button, id);
     return button;
@@ -46,24 +46,24 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     : QDialog(parent), Check(std::move(check)) {
     const TTableOptionsTexts texts = TableOptionsTexts();
     setObjectName(QStringLiteral("TableOptions"));
-    setWindowTitle(Q(texts.Title));
+    setWindowTitle(QStringOf(texts.Title));
     auto* layout = new QVBoxLayout(this);
 
-    auto* range = new QGroupBox(Q(texts.Range), this);
+    auto* range = new QGroupBox(QStringOf(texts.Range), this);
     auto* rangeLayout = new QGridLayout(range);
     From = Field(QStringLiteral("From"), 22, range);
     To = Field(QStringLiteral("To"), 22, range);
-    rangeLayout->addWidget(new QLabel(Q(texts.From), range), 0, 0);
+    rangeLayout->addWidget(new QLabel(QStringOf(texts.From), range), 0, 0);
     rangeLayout->addWidget(From, 0, 1);
-    rangeLayout->addWidget(new QLabel(Q(texts.To), range), 0, 2);
+    rangeLayout->addWidget(new QLabel(QStringOf(texts.To), range), 0, 2);
     rangeLayout->addWidget(To, 0, 3);
     rangeLayout->addWidget(Words(texts.RangeHint, range), 1, 0, 1, 4);
     layout->addWidget(range);
 
-    auto* channels = new QGroupBox(Q(texts.Channels), this);
+    auto* channels = new QGroupBox(QStringOf(texts.Channels), this);
     auto* channelLayout = new QGridLayout(channels);
     for (std::size_t i = 0; i < Channels.size(); ++i) {
-        Channels[i] = new QCheckBox(Q(texts.ChannelNames[i]), channels);
+        Channels[i] = new QCheckBox(QStringOf(texts.ChannelNames[i]), channels);
         Channels[i]->setObjectName(QStringLiteral("Channel%1").arg(i + 1));
         channelLayout->addWidget(Channels[i], static_cast<int>(i / 6), static_cast<int>(i % 6));
     }
@@ -80,10 +80,10 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     everyLayout->addWidget(Choice(Every, typed, texts.EveryChoices.back(), QStringLiteral("Every"), every), 2, 0, 1, 4);
     TypedEvery = Field(QStringLiteral("TypedEvery"), 8, every);
     everyLayout->addWidget(TypedEvery, 2, 4, 1, 2);
-    everyLayout->addWidget(new QLabel(Q(texts.Aggregate), every), 3, 0, 1, 4);
+    everyLayout->addWidget(new QLabel(QStringOf(texts.Aggregate), every), 3, 0, 1, 4);
     Aggregate = new QComboBox(every);
     Aggregate->setObjectName(QStringLiteral("Aggregate"));
-    for (const std::string& name : texts.Aggregates) Aggregate->addItem(Q(name));
+    for (const std::string& name : texts.Aggregates) Aggregate->addItem(QStringOf(name));
     everyLayout->addWidget(Aggregate, 3, 4, 1, 2);
     layout->addWidget(every);
 
@@ -98,25 +98,25 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     splitLayout->addWidget(TypedSplit, 1, 3);
     layout->addWidget(split);
 
-    auto* format = new QGroupBox(Q(texts.Format), this);
+    auto* format = new QGroupBox(QStringOf(texts.Format), this);
     auto* formatLayout = new QGridLayout(format);
     Format = new QButtonGroup(this);
     const int formats = static_cast<int>(texts.Formats.size());
     for (int i = 0; i < formats; ++i)
         formatLayout->addWidget(Choice(Format, i, texts.Formats[static_cast<std::size_t>(i)], QStringLiteral("Format"), format),
                                 i, 0, 1, 2);
-    DecimalComma = new QCheckBox(Q(texts.DecimalComma), format);
+    DecimalComma = new QCheckBox(QStringOf(texts.DecimalComma), format);
     DecimalComma->setObjectName(QStringLiteral("DecimalComma"));
     formatLayout->addWidget(DecimalComma, formats, 0, 1, 2);
-    formatLayout->addWidget(new QLabel(Q(texts.Separator), format), formats + 1, 0);
+    formatLayout->addWidget(new QLabel(QStringOf(texts.Separator), format), formats + 1, 0);
     Separator = Field(QStringLiteral("Separator"), 5, format);
     formatLayout->addWidget(Separator, formats + 1, 1, Qt::AlignLeft);
     layout->addWidget(format);
 
-    IsoTime = new QCheckBox(Q(texts.IsoTime), this);
+    IsoTime = new QCheckBox(QStringOf(texts.IsoTime), this);
     IsoTime->setObjectName(QStringLiteral("IsoTime"));
     layout->addWidget(IsoTime);
-    PortableNames = new QCheckBox(Q(texts.PortableNames), this);
+    PortableNames = new QCheckBox(QStringOf(texts.PortableNames), this);
     PortableNames->setObjectName(QStringLiteral("PortableNames"));
     layout->addWidget(PortableNames);
 
@@ -131,9 +131,9 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     layout->addWidget(Refusal);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(Q(texts.Ok), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("Ok"));
-    buttons->addButton(Q(texts.Cancel), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel"));
-    QPushButton* defaults = buttons->addButton(Q(texts.Defaults), QDialogButtonBox::ResetRole);
+    buttons->addButton(QStringOf(texts.Ok), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("Ok"));
+    buttons->addButton(QStringOf(texts.Cancel), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel"));
+    QPushButton* defaults = buttons->addButton(QStringOf(texts.Defaults), QDialogButtonBox::ResetRole);
     defaults->setObjectName(QStringLiteral("Defaults"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -144,27 +144,27 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     connect(Split, &QButtonGroup::idToggled, this, [this] { UpdateEnabled(); });
     connect(Format, &QButtonGroup::idToggled, this, [this] { UpdateEnabled(); });
     connect(DecimalComma, &QCheckBox::toggled, this, [this](bool on) {
-        Separator->setText(Q(SeparatorAfterDecimalComma(S(Separator->text()), on)));
+        Separator->setText(QStringOf(SeparatorAfterDecimalComma(Utf8Of(Separator->text()), on)));
     });
     SetOptions(options);
 }
 
 void TTableOptionsDialog::SetOptions(const TTableOptions& options) {
-    From->setText(Q(options.From));
-    To->setText(Q(options.To));
+    From->setText(QStringOf(options.From));
+    To->setText(QStringOf(options.To));
     for (std::size_t i = 0; i < Channels.size(); ++i) Channels[i]->setChecked(options.Channels[i]);
     Every->button(static_cast<int>(options.Every))->setChecked(true);
-    TypedEvery->setText(Q(options.TypedEvery));
+    TypedEvery->setText(QStringOf(options.TypedEvery));
     Aggregate->setCurrentIndex(static_cast<int>(options.Aggregate));
     Split->button(static_cast<int>(options.Split))->setChecked(true);
-    TypedSplit->setText(Q(options.TypedSplit));
+    TypedSplit->setText(QStringOf(options.TypedSplit));
     Format->button(static_cast<int>(options.Format))->setChecked(true);
     {
         // The separator is the one given, not the one the check box offers.
         const QSignalBlocker quiet(DecimalComma);
         DecimalComma->setChecked(options.DecimalComma);
     }
-    Separator->setText(Q(options.Separator));
+    Separator->setText(QStringOf(options.Separator));
     IsoTime->setChecked(options.IsoTime);
     PortableNames->setChecked(options.PortableNames);
     Refusal->hide();
@@ -173,17 +173,17 @@ void TTableOptionsDialog::SetOptions(const TTableOptions& options) {
 
 TTableOptions TTableOptionsDialog::Options() const {
     TTableOptions options;
-    options.From = S(From->text().trimmed());
-    options.To = S(To->text().trimmed());
+    options.From = Utf8Of(From->text().trimmed());
+    options.To = Utf8Of(To->text().trimmed());
     for (std::size_t i = 0; i < Channels.size(); ++i) options.Channels[i] = Channels[i]->isChecked();
     options.Every = static_cast<TTableOptions::TEvery>(Every->checkedId());
-    options.TypedEvery = S(TypedEvery->text().trimmed());
+    options.TypedEvery = Utf8Of(TypedEvery->text().trimmed());
     options.Aggregate = static_cast<conversion::TAggregate>(Aggregate->currentIndex());
     options.Split = static_cast<TTableOptions::TSplit>(Split->checkedId());
-    options.TypedSplit = S(TypedSplit->text().trimmed());
+    options.TypedSplit = Utf8Of(TypedSplit->text().trimmed());
     options.Format = static_cast<conversion::TTableFormat>(Format->checkedId());
     options.DecimalComma = DecimalComma->isChecked();
-    options.Separator = S(Separator->text());
+    options.Separator = Utf8Of(Separator->text());
     options.IsoTime = IsoTime->isChecked();
     options.PortableNames = PortableNames->isChecked();
     return options;
@@ -219,7 +219,7 @@ QWidget* TTableOptionsDialog::FieldOf(TOptionField field) const {
 void TTableOptionsDialog::accept() {
     if (Check) {
         if (const std::optional<TOptionsRefusal> refusal = Check(Options())) {
-            Refusal->setText(Q(refusal->Message));
+            Refusal->setText(QStringOf(refusal->Message));
             Refusal->show();
             QWidget* field = FieldOf(refusal->Field);
             field->setFocus(Qt::OtherFocusReason);

@@ -72,7 +72,7 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
     std::vector<std::string> files;
     if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files.push_back(S(QDir::toNativeSeparators(url.toLocalFile())));
+        if (url.isLocalFile()) files.push_back(Utf8Of(QDir::toNativeSeparators(url.toLocalFile())));
     return files;
 }
 
@@ -87,9 +87,9 @@ bool HoldsHistoryFile(const QMimeData* data) {
 TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      FormSteps(dialogs, *this, S(ApplicationTitle())) {
+      FormSteps(dialogs, *this, Utf8Of(ApplicationTitle())) {
     setObjectName(QStringLiteral("Form_Main"));
-    setWindowTitle(Q(design::Caption));
+    setWindowTitle(QStringOf(design::Caption));
     setWindowIcon(ApplicationIcon());
     setFixedSize(design::ClientWidth, design::ClientHeight);
     QPalette colours = palette();
@@ -126,7 +126,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
     Menu = new QMenu(this);
     Menu->setObjectName(QStringLiteral("Menu_Additions"));
     for (const TMenuItem& item : MenuItems()) {
-        QAction* action = Menu->addAction(Q(item.Text));
+        QAction* action = Menu->addAction(QStringOf(item.Text));
         const TMenuCommand command = item.Command;
         connect(action, &QAction::triggered, this, [this, command] { FormSteps.MenuCommand(command); });
     }
@@ -139,7 +139,7 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
 void TForm_Main::SpeedButton1Click(QObject* /*Sender*/) { FormSteps.Click(); }
 
 void TForm_Main::ConvertFrom(const QString& historyPath) {
-    FormSteps.ClickWith(S(QDir::toNativeSeparators(historyPath)));
+    FormSteps.ClickWith(Utf8Of(QDir::toNativeSeparators(historyPath)));
 }
 
 void TForm_Main::StopAndClose() {
@@ -181,8 +181,8 @@ void TForm_Main::ShowOptionsNote(const std::string& note) {
         return;
     }
     const QRect inside = Label_Options->contentsRect().adjusted(2, 0, -2, 0);
-    Label_Options->setText(Label_Options->fontMetrics().elidedText(Q(note), Qt::ElideRight, inside.width()));
-    Label_Options->setToolTip(Q(note));
+    Label_Options->setText(Label_Options->fontMetrics().elidedText(QStringOf(note), Qt::ElideRight, inside.width()));
+    Label_Options->setToolTip(QStringOf(note));
     Label_Options->raise();
     Label_Options->show();
 }
@@ -220,7 +220,7 @@ void TForm_Main::ShowGauge(bool visible) { CGauge_Progress->setVisible(visible);
 
 void TForm_Main::SetGaugeProgress(int percent) { CGauge_Progress->SetProgress(percent); }
 
-void TForm_Main::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+void TForm_Main::SetCaption(const std::string& caption) { setWindowTitle(QStringOf(caption)); }
 
 void TForm_Main::ProcessPaintAndSystemEvents() {
     TInputDropper dropper;

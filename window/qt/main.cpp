@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         }
         QApplication::exec();
     } catch (const std::exception& error) {
-        dialogs.ShowError(window::S(window::ApplicationTitle()), window::WithFullStop(error.what()));
+        dialogs.ShowError(window::Utf8Of(window::ApplicationTitle()), window::WithFullStop(error.what()));
     }
     return host::StopSignal() != 0 ? host::StopExitStatus() : 0;
 }
