@@ -258,7 +258,7 @@ TEST(Host, ATableNeverReplacesAReadOnlyTableOrAFolder) {
             testkit::WriteBytes(to, {7});
             MakeReadOnly(to);
         }
-        host::TTemporaryTables temporary;
+        host::TTemporaryFiles temporary;
         ASSERT_TRUE(temporary.Create(dir.File("")));
         ASSERT_TRUE(temporary.File().Write("\1\2\3", 3));
         ASSERT_TRUE(temporary.File().Close());
@@ -421,7 +421,7 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-        host::TTemporaryTables temporary;
+        host::TTemporaryFiles temporary;
         ASSERT_TRUE(temporary.Create(dir.File("")));
         ASSERT_TRUE(temporary.File().Write("abc", 3));
         ASSERT_TRUE(temporary.File().Sync());
@@ -453,7 +453,7 @@ TEST(Host, DevicesAreNotOpenedAsFiles) {
 namespace {
 
 // A finished table of `bytes` in the temporary tables, ready to be put in place.
-void Finished(host::TTemporaryTables& tables, const std::string& folder, const std::vector<unsigned char>& bytes) {
+void Finished(host::TTemporaryFiles& tables, const std::string& folder, const std::vector<unsigned char>& bytes) {
     ASSERT_TRUE(tables.Create(folder));
     ASSERT_TRUE(tables.File().Write(bytes.data(), bytes.size()));
     ASSERT_TRUE(tables.File().Sync());
@@ -476,12 +476,12 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
         testkit::WriteBytes(dir.File("a.dbf"), old);
         testkit::WriteBytes(dir.File("b.dbf"), other);
         {
-            host::TTemporaryTables tables;
+            host::TTemporaryFiles tables;
             Finished(tables, folder, fresh);
             EXPECT_TRUE(tables.PutInPlace(dir.File("a.dbf"), onlyOld));
         }
         {
-            host::TTemporaryTables tables;
+            host::TTemporaryFiles tables;
             Finished(tables, folder, fresh);
             const host::TDone placed = tables.PutInPlace(dir.File("b.dbf"), onlyOld);
             EXPECT_EQ(testkit::CauseOf(placed), "it is not old");
@@ -492,7 +492,7 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
         EXPECT_EQ(testkit::ReadBytes(dir.File("Buffer.dump")), fresh);
         {
             // Without a check, any file that is not read-only goes.
-            host::TTemporaryTables tables;
+            host::TTemporaryFiles tables;
             Finished(tables, folder, fresh);
             EXPECT_TRUE(tables.PutInPlace(dir.File("b.dbf")));
         }
@@ -517,7 +517,7 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     {
-        host::TTemporaryTables tables;
+        host::TTemporaryFiles tables;
         Finished(tables, folder, {'n', 'e', 'w'});
         reason = testkit::CauseOf(tables.PutInPlace(target, any));
     }
@@ -528,7 +528,7 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
     fs::permissions(testkit::PathOf(target), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
     const bool ran = testkit::RunAsOrdinaryUser(
         [&] {
-            host::TTemporaryTables tables;
+            host::TTemporaryFiles tables;
             if (!tables.Create(folder) || !tables.File().Close()) return std::string("not created");
             return testkit::CauseOf(tables.PutInPlace(target, any));
         },

@@ -92,7 +92,7 @@ TNoUnnamedFiles::~TNoUnnamedFiles() { host::AllowUnnamedFiles(true); }
 
 TFolderHeld::TFolderHeld(const std::string& folder, std::chrono::seconds longest) {
     Holder = std::thread([this, folder, longest] {
-        host::TTemporaryTables table;
+        host::TTemporaryFiles table;
         std::unique_lock<std::mutex> lock(Guard);
         IsHeld = table.Create(folder) && !table.IsUnnamed();
         Started = true;

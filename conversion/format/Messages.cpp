@@ -23,7 +23,7 @@ std::string HistoryFileMessage(const std::string& historyPath, const std::string
 }
 
 std::string TemporaryCause(const std::string& step, const std::string& path, bool unnamed, const std::string& reason) {
-    // The steps of TTemporaryTables::Create and of the faults of TOutputFile.
+    // The steps of TTemporaryFiles::Create and of the faults of TOutputFile.
     // An unnamed temporary file is named by its folder.
     if (step == "creating")
         return unnamed ? Tr("creating the temporary file in <%s>: %s", path, reason)

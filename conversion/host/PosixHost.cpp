@@ -261,7 +261,7 @@ std::string ReplacedTemporaryReason(const std::string& name) {
 
 // Descriptors of unnamed tables one run holds open at once; the parts of a
 // split table beyond them are written under their names.
-constexpr std::size_t MaxUnnamedTables = 256;
+constexpr std::size_t MaxUnnamedFiles = 256;
 
 // Whether `check` lets the file `path` be replaced; `file` is left open on it.
 TDone Checked(const std::string& path, const TReplaceCheck& check, TInputFile& file) {
@@ -272,14 +272,14 @@ TDone Checked(const std::string& path, const TReplaceCheck& check, TInputFile& f
 
 }  // namespace
 
-TTemporaryTables::~TTemporaryTables() { Discard(); }
+TTemporaryFiles::~TTemporaryFiles() { Discard(); }
 
-std::string TTemporaryTables::Where() const {
+std::string TTemporaryFiles::Where() const {
     if (IsUnnamed()) return Folder.empty() ? "." : Folder;
-    return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1));
+    return Folder + TemporaryName(std::max<std::size_t>(Files.size(), 1));
 }
 
-TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
+TDone TTemporaryFiles::TakeLock(const TLockWait& waiting) {
     const int lock = LockFolder(Folder, waiting);
     if (lock == WaitGivenUp) return GiveUp();
     Lock = lock;
@@ -291,7 +291,7 @@ TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
 // "Buffer.dump" unless it is a folder, and "Buffer-2.dump", "Buffer-3.dump"
 // ... as far as they go: a run that was killed creates them in this order
 // and removes them in the other.
-void TTemporaryTables::RemoveStale() {
+void TTemporaryFiles::RemoveStale() {
     for (std::uint64_t part = 1;; ++part) {
         const std::string stale = Folder + TemporaryName(part);
         struct stat entry {};
@@ -301,21 +301,21 @@ void TTemporaryTables::RemoveStale() {
     }
 }
 
-TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
+TDone TTemporaryFiles::Create(const std::string& folder, const TLockWait& waiting) {
     Output.Abandon();
-    if (Tables.empty()) Folder = folder;
-    if (Output.InMemory) Tables.back().Memory = std::move(Output.MemoryBytes);
-    Tables.emplace_back();
+    if (Files.empty()) Folder = folder;
+    if (Output.InMemory) Files.back().Memory = std::move(Output.MemoryBytes);
+    Files.emplace_back();
     if (MemoryInUse != nullptr) {
-        Tables.back().Unnamed = Output.InMemory = true;
+        Files.back().Unnamed = Output.InMemory = true;
         Output.MemoryBytes.clear();
         ++MemoryInUse->Unfinished;
         return TDone();
     }
-    const std::size_t part = Tables.size();
+    const std::size_t part = Files.size();
     const std::string dir = Folder.empty() ? "." : Folder;
     int fd = -1;
-    if (UnnamedFilesAllowed && !AllNamed && part <= MaxUnnamedTables) {
+    if (UnnamedFilesAllowed && !AllNamed && part <= MaxUnnamedFiles) {
         fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         // Only a file system without unnamed files, or a run out of
         // descriptors for more of them, goes the named way; a folder that is
@@ -325,7 +325,7 @@ TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiti
             !(part > 1 && (code == EMFILE || code == ENFILE)))
             return FromErrno(code);
     }
-    TPending& table = Tables.back();
+    TPending& table = Files.back();
     if (fd >= 0) {
         if (part == 1) {
             // Stale temporary files go now, as they would where the tables
@@ -365,20 +365,20 @@ TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiti
     return TDone();
 }
 
-TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
+TDone TTemporaryFiles::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
     Output.Abandon();
     if (Output.InMemory) {
-        Tables.back().Memory = std::move(Output.MemoryBytes);
-        for (std::size_t k = 0; k < Tables.size() && k < targets.size(); ++k)
-            MemoryInUse->Files[targets[k]] = std::move(Tables[k].Memory);
-        MemoryInUse->Unfinished -= Tables.size();
-        PlacedTables = Tables.size();
+        Files.back().Memory = std::move(Output.MemoryBytes);
+        for (std::size_t k = 0; k < Files.size() && k < targets.size(); ++k)
+            MemoryInUse->Files[targets[k]] = std::move(Files[k].Memory);
+        MemoryInUse->Unfinished -= Files.size();
+        PlacedFiles = Files.size();
         Done = true;
         return TDone();
     }
-    PlacedTables = RefusedTarget = 0;
+    PlacedFiles = RefusedTarget = 0;
     if (Lock < 0) static_cast<void>(TakeLock());  // a folder that takes no lock is used without one
-    const bool single = Tables.size() == 1;
+    const bool single = Files.size() == 1;
     // Every target as it is now, and whether it may be replaced.
     std::vector<struct stat> old(targets.size());
     TDone status = TDone();
@@ -391,10 +391,10 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
     }
     // The last ones first: a run killed on the way leaves "Buffer.dump",
     // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
-    std::size_t n = Tables.size();
+    std::size_t n = Files.size();
     bool ours = true;  // the temporary file of table n is still the one this run wrote
     while (status && n-- > 0) {
-        TPending& table = Tables[n];
+        TPending& table = Files[n];
         const std::string named = Folder + TemporaryName(table.Unnamed ? 1 : n + 1);
         const std::string& to = targets[n];
         RefusedTarget = n;
@@ -441,12 +441,12 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
         }
         table.Linked = false;
         CloseHeld(table.Keeper);
-        ++PlacedTables;
+        ++PlacedFiles;
     }
     if (!status) {
         if (single && ours) {
             // A single table that is not placed is kept under "Buffer.dump".
-            TPending& table = Tables.front();
+            TPending& table = Files.front();
             if (table.Unnamed && !table.Linked) {
                 ::unlink(KeptPath().c_str());
                 const std::string self = "/proc/self/fd/" + std::to_string(table.Keeper);
@@ -455,14 +455,14 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
             }
             KeptAside = table.Linked;
         } else {
-            for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+            for (std::size_t k = Files.size(); k-- > 0;) Remove(k);
         }
     }
     Done = true;
-    for (TPending& table : Tables) CloseHeld(table.Keeper);
+    for (TPending& table : Files) CloseHeld(table.Keeper);
     Unlock();
     std::vector<std::string> synced;
-    for (std::size_t k = Tables.size() - PlacedTables; k < targets.size(); ++k) {
+    for (std::size_t k = Files.size() - PlacedFiles; k < targets.size(); ++k) {
         const std::string folder = FolderOf(targets[k]);
         if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
         SyncFolderOf(targets[k]);
@@ -471,7 +471,7 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
     return status;
 }
 
-std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<std::string>& paths,
+std::vector<std::string> TTemporaryFiles::RemoveReplaceable(const std::vector<std::string>& paths,
                                                              const TReplaceCheck& check) {
     std::vector<std::string> removed;
     if (paths.empty() || !check) return removed;
@@ -496,8 +496,8 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
     return removed;
 }
 
-void TTemporaryTables::Remove(std::size_t index) {
-    TPending& table = Tables[index];
+void TTemporaryFiles::Remove(std::size_t index) {
+    TPending& table = Files[index];
     const std::string named = Folder + TemporaryName(table.Unnamed ? 1 : index + 1);
     struct stat entry {};
     if (table.Linked && ::lstat(named.c_str(), &entry) == 0 && IsIdentity(entry, table.Identity))
@@ -506,18 +506,18 @@ void TTemporaryTables::Remove(std::size_t index) {
     CloseHeld(table.Keeper);
 }
 
-void TTemporaryTables::Discard() {
-    if (Output.InMemory && !Done) MemoryInUse->Unfinished -= Tables.size();
+void TTemporaryFiles::Discard() {
+    if (Output.InMemory && !Done) MemoryInUse->Unfinished -= Files.size();
     Output.Abandon();
     // The last ones first, as they are put in place.
     if (!Done)
-        for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+        for (std::size_t k = Files.size(); k-- > 0;) Remove(k);
     Done = true;
-    for (TPending& table : Tables) CloseHeld(table.Keeper);
+    for (TPending& table : Files) CloseHeld(table.Keeper);
     Unlock();
 }
 
-void TTemporaryTables::Unlock() { CloseHeld(Lock); }
+void TTemporaryFiles::Unlock() { CloseHeld(Lock); }
 
 std::string TargetOf(const std::string& path) {
     std::string target = path;

@@ -409,11 +409,11 @@ std::string ReplacedTemporaryReason(const std::string& name) {
 
 }  // namespace
 
-TTemporaryTables::~TTemporaryTables() { Discard(); }
+TTemporaryFiles::~TTemporaryFiles() { Discard(); }
 
-std::string TTemporaryTables::Where() const { return Folder + TemporaryName(std::max<std::size_t>(Tables.size(), 1)); }
+std::string TTemporaryFiles::Where() const { return Folder + TemporaryName(std::max<std::size_t>(Files.size(), 1)); }
 
-TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
+TDone TTemporaryFiles::TakeLock(const TLockWait& waiting) {
     std::wstring wideFolder;
     if (!Utf16Of(Folder.empty() ? std::string(".") : Folder, wideFolder)) return NotUtf8();
     // The lock is a mutex named after the folder's volume and file index, so
@@ -447,7 +447,7 @@ TDone TTemporaryTables::TakeLock(const TLockWait& waiting) {
 // "Buffer-2.dump", "Buffer-3.dump" ... as far as they go: a run that was
 // killed creates them in this order and removes them in the other.
 // "Buffer.dump" is replaced as the first table is created.
-void TTemporaryTables::RemoveStale() {
+void TTemporaryFiles::RemoveStale() {
     for (std::uint64_t part = 2;; ++part) {
         std::wstring wide;
         if (!Utf16Of(Folder + TemporaryName(part), wide)) return;
@@ -457,14 +457,14 @@ void TTemporaryTables::RemoveStale() {
     }
 }
 
-TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiting) {
+TDone TTemporaryFiles::Create(const std::string& folder, const TLockWait& waiting) {
     Output.Abandon();
-    if (Tables.empty()) Folder = folder;
-    Tables.emplace_back();
+    if (Files.empty()) Folder = folder;
+    Files.emplace_back();
     if (Lock == NoFileHandle)
         if (TDone locked = TakeLock(waiting); !locked) return locked;
-    TPending& table = Tables.back();
-    if (TDone created = Output.CreateReplacing(Folder + TemporaryName(Tables.size())); !created) return created;
+    TPending& table = Files.back();
+    if (TDone created = Output.CreateReplacing(Folder + TemporaryName(Files.size())); !created) return created;
     table.Linked = true;
     if (!IdentityOfOpen(Output.Handle, table.Identity)) {
         const TDone status = LastError();
@@ -474,10 +474,10 @@ TDone TTemporaryTables::Create(const std::string& folder, const TLockWait& waiti
     return TDone();
 }
 
-TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
+TDone TTemporaryFiles::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
     Output.Abandon();
-    PlacedTables = RefusedTarget = 0;
-    const bool single = Tables.size() == 1;
+    PlacedFiles = RefusedTarget = 0;
+    const bool single = Files.size() == 1;
     // Every target as it is now, and whether it may be replaced.
     std::vector<std::wstring> wideTargets(targets.size());
     std::vector<std::array<std::int64_t, 2>> checked(targets.size(), {0, 0});
@@ -505,7 +505,7 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
     // The last ones first: a run killed on the way leaves "Buffer.dump",
     // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
     bool ours = true;  // the temporary file of table n is still the one this run wrote
-    for (std::size_t n = Tables.size(); status && n-- > 0;) {
+    for (std::size_t n = Files.size(); status && n-- > 0;) {
         RefusedTarget = n;
         const std::string named = Folder + TemporaryName(n + 1);
         std::wstring wideNamed;
@@ -513,8 +513,8 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
             status = NotUtf8();
             break;
         }
-        if (!IsEntry(named, Tables[n].Identity)) {
-            Tables[n].Linked = ours = false;  // what is there now is not ours to rename or remove
+        if (!IsEntry(named, Files[n].Identity)) {
+            Files[n].Linked = ours = false;  // what is there now is not ours to rename or remove
             status = TFault(ReplacedTemporaryReason(TemporaryName(n + 1)));
             break;
         }
@@ -538,21 +538,21 @@ TDone TTemporaryTables::PutInPlace(const std::vector<std::string>& targets, cons
             if (marked) SetFileAttributesW(wideNamed.c_str(), own);
             break;
         }
-        Tables[n].Linked = false;
-        ++PlacedTables;
+        Files[n].Linked = false;
+        ++PlacedFiles;
     }
     if (!status) {
         if (single && ours)
-            KeptAside = Tables.front().Linked;  // a single table that is not placed is kept
+            KeptAside = Files.front().Linked;  // a single table that is not placed is kept
         else
-            for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+            for (std::size_t k = Files.size(); k-- > 0;) Remove(k);
     }
     Done = true;
     Unlock();
     return status;
 }
 
-std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<std::string>& paths,
+std::vector<std::string> TTemporaryFiles::RemoveReplaceable(const std::vector<std::string>& paths,
                                                              const TReplaceCheck& check) {
     std::vector<std::string> removed;
     if (paths.empty() || !check) return removed;
@@ -571,24 +571,24 @@ std::vector<std::string> TTemporaryTables::RemoveReplaceable(const std::vector<s
     return removed;
 }
 
-void TTemporaryTables::Remove(std::size_t index) {
-    TPending& table = Tables[index];
+void TTemporaryFiles::Remove(std::size_t index) {
+    TPending& table = Files[index];
     const std::string named = Folder + TemporaryName(index + 1);
     std::wstring wide;
     if (table.Linked && IsEntry(named, table.Identity) && Utf16Of(named, wide)) DeleteFileW(wide.c_str());
     table.Linked = false;
 }
 
-void TTemporaryTables::Discard() {
+void TTemporaryFiles::Discard() {
     Output.Abandon();
     // The last ones first, as they are put in place.
     if (!Done)
-        for (std::size_t k = Tables.size(); k-- > 0;) Remove(k);
+        for (std::size_t k = Files.size(); k-- > 0;) Remove(k);
     Done = true;
     Unlock();
 }
 
-void TTemporaryTables::Unlock() {
+void TTemporaryFiles::Unlock() {
     if (Lock == NoFileHandle) return;
     ReleaseMutex(AsHandle(Lock));
     CloseHeld(Lock);

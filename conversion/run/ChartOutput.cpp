@@ -40,8 +40,8 @@ TDone ChartPathIsFree(const std::string& historyPath, const std::string& chartPa
 TResult<TChartPlacing> PutChartInPlace(const std::string& chartPath, const std::string& svg,
                                        const TConversionReport& report) {
     const auto stopped = [&report] { return report.StopRequested && report.StopRequested(); };
-    host::TTemporaryTables temporary;
-    if (const TDone created = CreateTemporaryTable(temporary, host::FolderOf(chartPath), report); !created) {
+    host::TTemporaryFiles temporary;
+    if (const TDone created = CreateTemporaryFile(temporary, host::FolderOf(chartPath), report); !created) {
         if (temporary.GaveUp()) return TChartPlacing::Stopped;
         return TFault(TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Fault().Cause));
     }

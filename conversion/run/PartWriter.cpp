@@ -108,7 +108,7 @@ std::size_t TPartWriter::RowsWithin(const char* data, std::size_t bytes, std::ui
 }
 
 TRunStep TPartWriter::Create() {
-    if (const TDone created = CreateTemporaryTable(Temporaries, Folder, Report); !created) {
+    if (const TDone created = CreateTemporaryFile(Temporaries, Folder, Report); !created) {
         if (Temporaries.GaveUp()) return Failed(TConversionOutcome::Stopped, {});  // while waiting for another run
         const std::string cause =
             TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Fault().Cause);

@@ -96,7 +96,7 @@ private:
     const TShapedCount* Count = nullptr;
     std::vector<std::string> Targets;  // the files the tables take the places of
     std::string Folder;                // where their temporary files are
-    host::TTemporaryTables Temporaries;
+    host::TTemporaryFiles Temporaries;
     std::unique_ptr<TTableOutput> Output;  // the table being written
     std::uint64_t Part = 0;
     std::uint64_t RowsWritten = 0;

@@ -18,7 +18,7 @@ TDone TTableOutput::Finish() {
     return Status;
 }
 
-TDone CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
+TDone CreateTemporaryFile(host::TTemporaryFiles& temporary, const std::string& folder,
                                      const TConversionReport& report) {
     bool waited = false;
     const TDone created = temporary.Create(folder, [&] {

@@ -66,7 +66,7 @@ TDone TargetIsNotTheTemporaryFile(const std::string& targetPath);
 // through `report`. While another run writes into that folder this one
 // waits, and says so through report.ShowWaiting; report.StopRequested may
 // end the wait, and temporary.GaveUp() is then true.
-TDone CreateTemporaryTable(host::TTemporaryTables& temporary, const std::string& folder,
+TDone CreateTemporaryFile(host::TTemporaryFiles& temporary, const std::string& folder,
                            const TConversionReport& report);
 
 // What a run writes: a table (or the parts of a split table) or a chart.

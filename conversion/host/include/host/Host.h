@@ -68,11 +68,11 @@ public:
     void Close();
 
 private:
-    friend class TTemporaryTables;
+    friend class TTemporaryFiles;
     std::intptr_t Handle = NoFileHandle;
 };
 
-class TTemporaryTables;
+class TTemporaryFiles;
 
 // Asked while a run waits for the lock on the folder of its tables, which
 // another run holds: first when it finds the folder taken, then every few
@@ -103,7 +103,7 @@ public:
     void Abandon() { static_cast<void>(Close()); }
 
 private:
-    friend class TTemporaryTables;
+    friend class TTemporaryFiles;
 
     std::intptr_t Handle = NoFileHandle;
     std::uint64_t Written = 0;      // bytes written so far
@@ -135,9 +135,10 @@ bool IsTemporaryName(const std::string& name);
 // a run removes; empty when it is none of them.
 std::string TemporaryNameOf(const std::string& folder, const std::string& path, std::uint64_t parts = 1);
 
-// The tables of one run while they are written, in the folder of their
-// targets: one table, or the parts of a split table, which are put in place
-// together. Where the file system has unnamed files (Linux: O_TMPFILE on
+// The temporary files of one run, each of which is either put in place of
+// its target whole or kept aside or discarded: a table, the parts of a
+// split table, which are put in place together, or a chart. They are
+// written in the folder of their targets. Where the file system has unnamed files (Linux: O_TMPFILE on
 // ext4, xfs, btrfs, tmpfs) each gets a name only on its way into place, so a
 // run that is killed leaves nothing behind. Elsewhere each is written under
 // its TemporaryName, which the run holds for itself from creation to
@@ -145,67 +146,67 @@ std::string TemporaryNameOf(const std::string& folder, const std::string& path, 
 // folder), and before a rename the entry is checked to be the very file
 // this run wrote. Temporary files left by a run that was killed are removed
 // when a run takes the lock.
-class TTemporaryTables {
+class TTemporaryFiles {
 public:
-    TTemporaryTables() = default;
-    TTemporaryTables(const TTemporaryTables&) = delete;
-    TTemporaryTables& operator=(const TTemporaryTables&) = delete;
-    ~TTemporaryTables();  // removes those that were not placed or kept
+    TTemporaryFiles() = default;
+    TTemporaryFiles(const TTemporaryFiles&) = delete;
+    TTemporaryFiles& operator=(const TTemporaryFiles&) = delete;
+    ~TTemporaryFiles();  // removes those that were not placed or kept
 
-    // Creates the next table in `folder` (as FolderOf gives it; empty: the
+    // Creates the next file in `folder` (as FolderOf gives it; empty: the
     // current folder), the same folder for all of them. While another run
     // holds the folder, `waiting` is asked (left empty, the wait goes on
     // until the folder is free); when it gives the wait up, Create fails and
     // GaveUp() is true.
     TDone Create(const std::string& folder, const TLockWait& waiting = {});
     bool GaveUp() const { return GaveUpWaiting; }
-    // The table created last.
+    // The file created last.
     TOutputFile& File() { return Output; }
-    // For messages about the table created last: the path of its temporary
+    // For messages about the file created last: the path of its temporary
     // file, or of the folder that holds the unnamed file (IsUnnamed()).
     std::string Where() const;
-    bool IsUnnamed() const { return !Tables.empty() && Tables.back().Unnamed; }
-    std::size_t Count() const { return Tables.size(); }
+    bool IsUnnamed() const { return !Files.empty() && Files.back().Unnamed; }
+    std::size_t Count() const { return Files.size(); }
 
-    // Puts the finished tables, each written, synced and closed through
+    // Puts the finished files, each written, synced and closed through
     // File(), in place of `targets` (one each, in order) in one hold of the
     // folder's lock, so that each target is always the old file or the whole
-    // new table. Every target is looked at before any is replaced: one that
+    // new one. Every target is looked at before any is replaced: one that
     // is read-only or not a regular file, or that `check` (when given)
     // refuses, or that cannot be read for `check`, stops them all; Refused()
-    // then names it. A single table that is not put in place is kept under
+    // then names it. A single file that is not put in place is kept under
     // KeptPath() (Kept() is true); the parts of a split table are removed. A
-    // table that is replaced passes its permission bits and, where this
+    // file that is replaced passes its permission bits and, where this
     // process may set them, its owner and group on to the new one (Windows:
     // its hidden, system and not-indexed attributes).
     TDone PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check = {});
     TDone PutInPlace(const std::string& target, const TReplaceCheck& check = {}) {
         return PutInPlace(std::vector<std::string>{target}, check);
     }
-    // The target that PutInPlace could not put its table in place of.
+    // The target that PutInPlace could not put its file in place of.
     std::size_t Refused() const { return RefusedTarget; }
-    // How many tables PutInPlace put in place: the last ones, which go in
+    // How many files PutInPlace put in place: the last ones, which go in
     // first, so that a failure part-way leaves the first ones old.
-    std::size_t Placed() const { return PlacedTables; }
+    std::size_t Placed() const { return PlacedFiles; }
     bool Kept() const { return KeptAside; }
-    // The name a finished table that could not be put in place is kept under.
+    // The name a finished file that could not be put in place is kept under.
     std::string KeptPath() const { return Folder + TemporaryName(1); }
 
     // Removes those of `paths` that `check` lets be replaced, in the folder's
     // lock, after PutInPlace; returns those removed.
     std::vector<std::string> RemoveReplaceable(const std::vector<std::string>& paths, const TReplaceCheck& check);
 
-    // Removes them now (the tables are not to be kept).
+    // Removes them now (they are not to be kept).
     void Discard();
 
 private:
-    // One table while it is written and until it is placed.
+    // One file while it is written and until it is placed.
     struct TPending {
         bool Unnamed = false;
         bool Linked = false;                  // it has its temporary name
         std::intptr_t Keeper = NoFileHandle;  // POSIX, unnamed: a descriptor of the file, open until it is placed
         std::int64_t Identity[2] = {0, 0};    // the file's device (volume) and inode (file index)
-        std::vector<unsigned char> Memory;    // a finished table of a memory folder
+        std::vector<unsigned char> Memory;    // a finished file of a memory folder
     };
     TDone TakeLock(const TLockWait& waiting = {});
     void RemoveStale();
@@ -219,13 +220,13 @@ private:
 
     TOutputFile Output;
     std::string Folder;
-    std::vector<TPending> Tables;
-    bool AllNamed = false;  // the tables from now on get names from the start
+    std::vector<TPending> Files;
+    bool AllNamed = false;  // the files from now on get names from the start
     bool Done = false;      // placed, kept or discarded
     bool KeptAside = false;
     bool GaveUpWaiting = false;
     std::size_t RefusedTarget = 0;
-    std::size_t PlacedTables = 0;
+    std::size_t PlacedFiles = 0;
     std::intptr_t Lock = NoFileHandle;  // the folder's lock while it is held
 };
 
@@ -248,7 +249,7 @@ void AllowUnnamedFiles(bool allowed);
 // conversion runs.
 struct TMemoryFolder {
     std::map<std::string, std::vector<unsigned char>> Files;  // by the path given to PutInPlace
-    std::size_t Unfinished = 0;  // temporary tables neither placed nor discarded
+    std::size_t Unfinished = 0;  // temporary files neither placed nor discarded
     // The bytes that may still be written; a write beyond them fails as on a full disk.
     std::uint64_t Room = UINT64_MAX;
 };
