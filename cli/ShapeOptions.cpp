@@ -1,5 +1,6 @@
 #include "ShapeOptions.h"
 
+#include "Messages.h"
 #include "ShapeValues.h"
 #include "TableNames.h"
 #include "host/Translation.h"
@@ -21,14 +22,16 @@ std::string ShapeUsageText() {
            Tr("  --from TIME, --to TIME   only the records with FROM <= time < TO; TIME is\n"
               "                           \"YYYY/MM/DD hh:mm:ss\" (or YYYY-MM-DD, and T for the space)\n") +
            Tr("  --channels LIST          only these channels, e.g. 1,3-5; each keeps its number\n") +
-           Tr("  --every DURATION         one record per time bucket of 10s, 1min, 1h... (at most 24h),\n"
-              "                           counted from midnight; the record shows the bucket's start\n") +
+           Tr("  --every DURATION         one record per time bucket of 10s, 1min, 1h... (at most %dh),\n"
+              "                           counted from midnight; the record shows the bucket's start\n",
+              conversion::MaxBucketHours) +
            Tr("  --agg mean|min|max|first|last   what a bucket's record holds (default mean)\n") +
            Tr("  --split-rows N           tables of at most N records: NAME-1.dbf, NAME-2.dbf...\n") +
            Tr("  --format csv|dbf|xlsx    CSV text (UTF-8, CRLF, header row) or an Excel workbook\n"
-              "                           (real dates, further sheets past 1,048,575 records) in\n"
+              "                           (real dates, further sheets past %s records) in\n"
               "                           place of the table; the default name then ends in .csv\n"
-              "                           or .xlsx\n") +
+              "                           or .xlsx\n",
+              conversion::GroupedDigits(conversion::SpreadsheetRows)) +
            Tr("  --delimiter C            the CSV separator (default \",\"; \"tab\" for a tab)\n") +
            Tr("  --decimal-comma          CSV values as 12,3456, with \";\" as the default separator\n") +
            Tr("  --iso-time               times as YYYY-MM-DDThh:mm:ss, in the table or the CSV\n") +

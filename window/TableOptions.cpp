@@ -184,7 +184,7 @@ TTableOptionsTexts TableOptionsTexts() {
         texts.ChannelNames.push_back(conversion::ChannelFieldName(number));
     texts.Every = Tr("One record per time bucket, counted from midnight; the record shows the bucket's start");
     texts.EveryChoices = {Tr("every sample"), Tr("1 s"), Tr("10 s"), Tr("1 min"), Tr("10 min"), Tr("1 h"),
-                          Tr("other (10s, 15min, 2h... at most 24h):")};
+                          Tr("other (10s, 15min, 2h... at most %dh):", conversion::MaxBucketHours)};
     texts.Aggregate = Tr("What a bucket's record holds:");
     texts.Aggregates = {AggregateWords(conversion::TAggregate::Mean), AggregateWords(conversion::TAggregate::Min),
                         AggregateWords(conversion::TAggregate::Max), AggregateWords(conversion::TAggregate::First),
@@ -194,7 +194,8 @@ TTableOptionsTexts TableOptionsTexts() {
                           Tr("N:")};
     texts.Format = Tr("Format");
     texts.Formats = {Tr("dBase table (.dbf)"), Tr("CSV text (UTF-8, CRLF, header row; .csv)"),
-                     Tr("Excel workbook (real dates, further sheets past 1,048,575 records; .xlsx)")};
+                     Tr("Excel workbook (real dates, further sheets past %s records; .xlsx)",
+                        conversion::GroupedDigits(conversion::SpreadsheetRows))};
     texts.DecimalComma = Tr("CSV values as 12,3456, with \";\" as the default separator");
     texts.Separator = Tr("The CSV separator (\"tab\" for a tab):");
     texts.IsoTime = Tr("Times as YYYY-MM-DDThh:mm:ss, in the table or the CSV");

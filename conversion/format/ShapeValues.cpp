@@ -134,7 +134,7 @@ std::string WantedShapeValue(TShapeValue kind) {
     case TShapeValue::Channels:
         return Tr("a list of channel numbers from 1 to %d like \"1,3-5\"", MaxChannels);
     case TShapeValue::Every:
-        return Tr("a whole number of s, min or h from 1s to 24h, like \"10s\", \"1min\" or \"1h\"");
+        return Tr("a whole number of s, min or h from 1s to %dh, like \"10s\", \"1min\" or \"1h\"", MaxBucketHours);
     case TShapeValue::Aggregate:
         return Tr("one of mean, min, max, first, last");
     case TShapeValue::SplitRows:

@@ -46,6 +46,8 @@ TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape);
 
 // A bucket never crosses midnight, so its length is at most a day.
 constexpr std::int64_t MaxBucketSeconds = SecondsPerDay;
+constexpr std::int64_t MaxBucketHours = MaxBucketSeconds / 3600;
+static_assert(MaxBucketSeconds % 3600 == 0);
 // Spreadsheets show this many data rows below the header row and drop the rest.
 constexpr std::uint64_t SpreadsheetRows = 1'048'575;
 
