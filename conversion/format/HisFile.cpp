@@ -68,7 +68,7 @@ TResult<THisData> ReadHisFile(const std::string& path) {
 
     unsigned char header[HisHeaderSize];
     if (data.File.ReadAt(0, header, sizeof header) != HisHeaderSize)
-        return TFault{Tr("it is shorter than its 32-byte header (%s)", Bytes(fileSize))};
+        return TFault{Tr("it is shorter than its %d-byte header (%s)", HisHeaderSize, Bytes(fileSize))};
     data.Header = ParseHisHeader(header);
 
     const int channels = data.Header.ChannelCount;
