@@ -1,15 +1,17 @@
 #include "Application.h"
 
+#include "Utf8Text.h"
+
+#include <algorithm>
+
 namespace window {
 
 std::string ApplicationTitleOf(const std::string& programFile, const TToLower& toLower) {
     std::string name = programFile.substr(programFile.find_last_of("/\\") + 1);
     name = name.substr(0, name.find('.'));
     if (name.empty()) return name;
-    // The first character is kept whole: a UTF-8 lead byte and the
-    // continuation bytes (10xxxxxx) after it.
-    std::size_t first = 1;
-    while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
+    // The first character is kept whole; a byte that is not UTF-8 counts as one.
+    const std::size_t first = std::max<std::size_t>(conversion::Utf8SequenceAt(name, 0), 1);
     return name.substr(0, first) + toLower(name.substr(first));
 }
 
