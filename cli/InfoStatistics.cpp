@@ -4,29 +4,15 @@
 #include "DateTime.h"
 #include "FieldNames.h"
 #include "TextWidth.h"
-#include "ValueText.h"
 #include "host/Translation.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace cli {
 
 using namespace conversion;
 
 namespace {
-
-// "59 min 59 s", "1 d 2 h 0 min 5.5 s": the largest unit first.
-std::string ClockShown(std::uint64_t ticks) {
-    const std::uint64_t seconds = ticks / TicksPerSecond;
-    std::string text;
-    const auto part = [&text](const std::string& shown) { text += (text.empty() ? "" : " ") + shown; };
-    if (seconds >= SecondsPerDay) part(Tr("%d d", seconds / SecondsPerDay));
-    if (seconds >= 3'600) part(Tr("%d h", seconds / 3'600 % 24));
-    part(Tr("%d min", seconds / 60 % 60));
-    part(SecondsShown(ticks % (60 * TicksPerSecond)));
-    return text;
-}
 
 // The columns of the statistics: the first holds the channel's name, the
 // others its numbers, right-aligned; a heading wider than its column
@@ -83,7 +69,6 @@ std::string ChannelLine(int number, const std::string& value) {
     return LabelledLine(ChannelFieldName(number), value);
 }
 
-
 void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
     std::string text;
     if (const auto& times = facts.Times) {
@@ -91,7 +76,7 @@ void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
         // TRANSLATORS: the duration in seconds, then in days, hours, minutes
         // and seconds.
         if (times->DurationTicks >= 60 * TicksPerSecond)
-            duration = Tr("%s (%s)", duration, ClockShown(times->DurationTicks));
+            duration = Tr("%s (%s)", duration, ClockDuration(times->DurationTicks));
         text += InfoLine(TInfoLabel::First, times->FirstRecord) + InfoLine(TInfoLabel::Last, times->LastRecord) +
                 InfoLine(TInfoLabel::Duration, duration);
     } else {

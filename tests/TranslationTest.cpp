@@ -1,5 +1,6 @@
 #include "Conversion.h"
 #include "Messages.h"
+#include "RecordingFacts.h"
 #include "TestKit.h"
 #include "host/Translation.h"
 
@@ -97,6 +98,8 @@ TEST_F(Translation, ChineseComesFromTheCatalogue) {
     EXPECT_EQ(HistoryFileMessage("記錄.HIS", HistoryChangedCause()), "歷史檔 <記錄.HIS> 無法轉換：轉換期間檔案被修改了。");
     EXPECT_EQ(TemporaryCause("writing", "out/Buffer.dump", false, Tr("No space left on device")),
               "寫入暫存檔 <out/Buffer.dump>：磁碟空間不足");
+    // A duration, as the window's look at a recording and --info show it.
+    EXPECT_EQ(ClockDuration((86'400 + 4'999) * TicksPerSecond + TicksPerSecond / 2), "1 天 1 小時 23 分 19.5 秒");
     // A text the catalogue does not hold stays as it is.
     EXPECT_EQ(Tr("not in the catalogue <%s>", "x"), "not in the catalogue <x>");
 

@@ -54,16 +54,16 @@ std::string SecondsText(std::uint64_t ticks) {
 std::string ClockDuration(std::uint64_t ticks) {
     const std::uint64_t seconds = ticks / TicksPerSecond;
     std::string text;
-    const auto part = [&text](std::uint64_t value, const char* unit) {
+    const auto part = [&text](const std::string& shown) {
         if (!text.empty()) text += ' ';
-        text += std::to_string(value);
-        text += ' ';
-        text += unit;
+        text += shown;
     };
-    if (seconds >= SecondsPerDay) part(seconds / SecondsPerDay, "d");
-    if (seconds >= 3'600) part(seconds / 3'600 % 24, "h");
-    part(seconds / 60 % 60, "min");
-    return text + " " + SecondsText(ticks % (60 * TicksPerSecond)) + " s";
+    // TRANSLATORS: days, hours, minutes and seconds of a duration.
+    if (seconds >= SecondsPerDay) part(Tr("%d d", seconds / SecondsPerDay));
+    if (seconds >= 3'600) part(Tr("%d h", seconds / 3'600 % 24));
+    part(Tr("%d min", seconds / 60 % 60));
+    part(Tr("%s s", SecondsText(ticks % (60 * TicksPerSecond))));
+    return text;
 }
 
 std::string ValueShown(double value) {

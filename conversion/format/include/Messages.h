@@ -41,10 +41,6 @@ std::string HistoryChangedCause();
 // same in every language.
 std::string GroupedDigits(std::uint64_t count);
 
-// `count` and `noun`, in the plural unless the count is 1: "1 channel",
-// "12 channels". English only.
-std::string Counted(std::uint64_t count, const std::string& noun);
-
 // Causes, shown after the two fixed texts above: the step that failed, the
 // path it concerns and the system's reason. `unnamed`: `path` is the folder
 // of a temporary file that has no name.

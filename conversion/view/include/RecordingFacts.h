@@ -34,8 +34,8 @@ TResult<TRecordingFacts> GatherRecordingFacts(const THisData& data, const TRecor
 
 // Seconds given in ticks of 1/256 s as a plain decimal: "3599", "0.5", "0.00390625".
 std::string SecondsText(std::uint64_t ticks);
-// The same as a clock reads it, the largest unit first: "59 min 59 s",
-// "1 d 2 h 0 min 5.5 s".
+// The same as a clock reads it, in the user's language, the largest unit
+// first: "59 min 59 s", "1 d 2 h 0 min 5.5 s".
 std::string ClockDuration(std::uint64_t ticks);
 
 // A value as the table shows it, without the padding; a value the table
