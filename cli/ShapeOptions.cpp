@@ -20,22 +20,29 @@ std::string ShapeUsageText() {
     // usage above; the values (mean, csv, portable ...) stay as they are.
     return Tr("Choosing what goes into the table (all combine, also with -o DIR):\n") +
            Tr("  --from TIME, --to TIME   only the records with FROM <= time < TO; TIME is\n"
-              "                           \"YYYY/MM/DD hh:mm:ss\" (or YYYY-MM-DD, and T for the space)\n") +
-           Tr("  --channels LIST          only these channels, e.g. 1,3-5; each keeps its number\n") +
-           Tr("  --every DURATION         one record per time bucket of 10s, 1min, 1h... (at most %dh),\n"
-              "                           counted from midnight; the record shows the bucket's start\n",
+              "                           \"YYYY/MM/DD hh:mm:ss\" (or YYYY-MM-DD, and T for\n"
+              "                           the space)\n") +
+           Tr("  --channels LIST          only these channels, e.g. 1,3-5; each keeps its\n"
+              "                           number\n") +
+           Tr("  --every DURATION         one record per time bucket of 10s, 1min, 1h...\n"
+              "                           (at most %dh), counted from midnight; the record\n"
+              "                           shows the bucket's start\n",
               conversion::MaxBucketHours) +
            Tr("  --agg mean|min|max|first|last   what a bucket's record holds (default mean)\n") +
-           Tr("  --split-rows N           tables of at most N records: NAME-1.dbf, NAME-2.dbf...\n") +
-           Tr("  --format csv|dbf|xlsx    CSV text (UTF-8, CRLF, header row) or an Excel workbook\n"
-              "                           (real dates, further sheets past %s records) in\n"
-              "                           place of the table; the default name then ends in .csv\n"
-              "                           or .xlsx\n",
+           Tr("  --split-rows N           tables of at most N records: NAME-1.dbf,\n"
+              "                           NAME-2.dbf...\n") +
+           Tr("  --format csv|dbf|xlsx    CSV text (UTF-8, CRLF, header row) or an Excel\n"
+              "                           workbook (real dates, further sheets past %s\n"
+              "                           records) in place of the table; the default name\n"
+              "                           then ends in .csv or .xlsx\n",
               conversion::GroupedDigits(conversion::SpreadsheetRows)) +
            Tr("  --delimiter C            the CSV separator (default \",\"; \"tab\" for a tab)\n") +
-           Tr("  --decimal-comma          CSV values as 12,3456, with \";\" as the default separator\n") +
-           Tr("  --iso-time               times as YYYY-MM-DDThh:mm:ss, in the table or the CSV\n") +
-           Tr("  --names portable         field names REC_TIME, CH_1... that every reader takes as they are\n") +
+           Tr("  --decimal-comma          CSV values as 12,3456, with \";\" as the default\n"
+              "                           separator\n") +
+           Tr("  --iso-time               times as YYYY-MM-DDThh:mm:ss, in the table or the\n"
+              "                           CSV\n") +
+           Tr("  --names portable         field names REC_TIME, CH_1... that every reader\n"
+              "                           takes as they are\n") +
            Tr("  With --info: how many records these options would write.\n");
 }
 
