@@ -15,6 +15,13 @@ printf '%s\n' "$out" | head -n 1 | grep -qx 'Usage: HisToDbf \[FILE.HIS\]' || fa
 out=$(headless "$histodbf" run.HIS --version 2>&1) || fail "a file and --version ended with status $?"
 [ "$out" = "HisToDbf $version" ] || fail "a file and --version printed '$out'"
 
+# Where the program is built, it finds the catalogue built beside it, as an
+# installed one finds the installed one.
+if locale -a 2>/dev/null | grep -qix 'zh_TW.utf-\?8'; then
+  out=$(LANGUAGE= LC_ALL=zh_TW.UTF-8 headless "$histodbf" --help 2>&1) || fail "--help in zh_TW ended with status $?"
+  printf '%s\n' "$out" | head -n 1 | grep -qx '用法：HisToDbf \[檔案.HIS\]' || fail "--help in zh_TW printed '$out'"
+fi
+
 # Qt's own options are Qt's: after them, --version is still answered.
 out=$(QT_QPA_PLATFORM=offscreen "$histodbf" -reverse --version 2>/dev/null) || fail "-reverse --version ended with status $?"
 [ "$out" = "HisToDbf $version" ] || fail "-reverse --version printed '$out'"
