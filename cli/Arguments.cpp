@@ -15,7 +15,7 @@ using host::TDone;
 using host::TFault;
 using host::TResult;
 
-std::string UsageText() {
+std::string UsageLines() {
     // TRANSLATORS: the lines after the first begin under "his2dbf"; the
     // program's name, its options and the names in capitals stay as they are.
     return Tr("Usage: his2dbf [-q] IN.HIS [OUT.dbf]\n"
@@ -23,7 +23,11 @@ std::string UsageText() {
               "       his2dbf --info [--json] IN.HIS...\n"
               "       his2dbf --chart FILE.svg [--chart-width N] IN.HIS [OUT.dbf]\n"
               "       his2dbf [-q] --merge OUT.dbf IN.HIS...\n"
-              "       his2dbf --info --merge IN.HIS...\n") +
+              "       his2dbf --info --merge IN.HIS...\n");
+}
+
+std::string UsageText() {
+    return UsageLines() +
            Tr("Converts recorder history files (.HIS) into dBase III tables (.dbf), or into\n"
               "CSV text or Excel workbooks (.xlsx) with --format.\n") +
            // TRANSLATORS: the options' texts below begin in the 17th column.

@@ -28,7 +28,9 @@ conversion::TResult<TArguments> ParseArguments(const std::vector<std::string>& a
 // name the table's shape gives it.
 std::string TableOf(const TArguments& arguments, const std::string& historyPath);
 
-// The usage summary --help shows, in the user's language.
+// The usage summary --help shows, in the user's language; UsageLines() is
+// its first lines, the forms of the command, which a usage error shows.
 std::string UsageText();
+std::string UsageLines();
 
 }  // namespace cli

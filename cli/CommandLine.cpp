@@ -22,8 +22,10 @@ namespace {
 int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     const conversion::TResult<TArguments> arguments = ParseArguments(args);
     if (!arguments) {
-        Print(stderr, "his2dbf: %s\n%s%s", arguments.Fault().Cause.c_str(), UsageText().c_str(),
-              ShapeUsageText().c_str());
+        // The cause and the forms of the command, short enough to stay in
+        // view above the prompt.
+        Print(stderr, "his2dbf: %s\n%s%s", arguments.Fault().Cause.c_str(), UsageLines().c_str(),
+              Tr("Try 'his2dbf --help' for more information.\n").c_str());
         return ExitUsage;
     }
     const TArguments& parsed = *arguments;

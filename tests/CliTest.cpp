@@ -783,6 +783,13 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         TProgramRun run = RunHis2dbf(dir, row.Args);
         EXPECT_EQ(run.Status, row.Status) << row.Says;
         EXPECT_NE((run.Out + run.Err).find(row.Says), std::string::npos) << run.Out << run.Err;
+        // A usage error is told in a few lines, so that it stays in view
+        // above the prompt: the cause, the usage lines and where the rest is.
+        if (row.Status == 2) {
+            EXPECT_TRUE(run.Err.starts_with("his2dbf: ")) << run.Err;
+            EXPECT_TRUE(run.Err.ends_with("\nTry 'his2dbf --help' for more information.\n")) << run.Err;
+            EXPECT_LE(std::count(run.Err.begin(), run.Err.end(), '\n'), 8) << run.Err;
+        }
     }
 }
 
