@@ -114,10 +114,7 @@ bool TShapedComposer::TWorker::ReadPart(std::size_t part, std::uint32_t first, s
         auto read = ReadHisFile(wanted.Path);
         THisData* data = read ? &*read : nullptr;
         // The file must still be the one planned.
-        if (data == nullptr || data->ChannelCount() != wanted.Header.ChannelCount ||
-            data->SampleCount() < wanted.FileFirst + wanted.Count ||
-            std::memcmp(data->Channels.data(), wanted.Channels.data(), sizeof wanted.Channels) != 0)
-            return false;
+        if (data == nullptr || !StillAsPlanned(*data, wanted)) return false;
         Opened.emplace(std::move(*data));
         OpenedPart = part;
     }

@@ -14,24 +14,15 @@
 #pragma once
 
 #include "Conversion.h"
+#include "MergeSummary.h"
 #include "ShapedConversion.h"
 #include "TableShape.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace conversion {
 
-// What joining the history files gives, found from their headers alone.
-struct TMergeSummary {
-    std::vector<std::string> Inputs;  // in time order
-    std::vector<std::string> Notes;
-    std::vector<int> Channels;        // the kept channels' recording numbers
-    std::uint64_t Records = 0;        // records of the joined recording
-    std::int64_t FirstMs = 0;         // times of its first and last record, in
-    std::int64_t LastMs = 0;          // whole ms from day 0 (when Records > 0)
-};
 // Or the message that stops the join: the first file that cannot be read
 // or does not fit, and why.
 TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);

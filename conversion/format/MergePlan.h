@@ -3,9 +3,10 @@
 // that the joined recording takes.
 #pragma once
 
-#include "MergedConversion.h"
+#include "MergeSummary.h"
 #include "RecordingParts.h"
 #include "ShapedRows.h"
+#include "TableShape.h"
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,12 @@ struct TRecordingPart {
     std::uint32_t Count = 0;
     std::uint32_t FileFirst = 0;
 };
+
+// True when the history file opened for `part` is still the one planned: as
+// many channels with the same scales, and the part's records still there.
+inline bool StillAsPlanned(const THisData& data, const TRecordingPart& part) {
+    return data.ChannelCount() == part.Header.ChannelCount && data.SampleCount() >= part.FileFirst + part.Count &&
+           std::memcmp(data.Channels.data(), part.Channels.data(), sizeof part.Channels) == 0;
+}
 
 }  // namespace conversion
