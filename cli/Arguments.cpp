@@ -22,7 +22,7 @@ std::string UsageLines() {
               "       his2dbf [-q] -o DIR IN.HIS...\n"
               "       his2dbf --info [--json] IN.HIS...\n"
               "       his2dbf --chart FILE.svg [--chart-width N] IN.HIS [OUT.dbf]\n"
-              "       his2dbf [-q] --merge OUT.dbf IN.HIS...\n"
+              "       his2dbf [-q] [--chart FILE.svg] --merge OUT.dbf IN.HIS...\n"
               "       his2dbf --info --merge IN.HIS...\n");
 }
 
@@ -35,7 +35,8 @@ std::string UsageText() {
            Tr("  -q, --quiet   no progress bar and no success messages\n") +
            Tr("  --merge       one table from all the history files, their records in time\n"
               "                order; records that repeat an earlier file's are skipped;\n"
-              "                with --info: what that table holds, and the notes\n") +
+              "                with --info: what that table holds, and the notes; with\n"
+              "                --chart: the joined recording's chart, alone without OUT.dbf\n") +
            Tr("  --info        show what the history file holds and statistics of its\n"
               "                readings (range, mean, floor and ceiling counts); write nothing\n") +
            Tr("  --json        with --info: one JSON object per history file, one per line\n") +
@@ -56,8 +57,12 @@ namespace {
 TDone FinishMerge(const std::vector<std::string>& positional, bool info, TArguments& parsed) {
     if (!parsed.OutputFolder.empty()) return TFault(Tr("--merge writes one table; -o DIR does not go with it"));
     if (parsed.View.Json) return TFault(Tr("--json describes one recording as it is; it does not go with --merge"));
-    if (!parsed.View.Chart.empty()) return TFault(Tr("--chart draws one history file; it does not go with --merge"));
     if (info) {
+        parsed.Inputs = positional;
+        return CheckViewOptions(parsed.View, info, 1);
+    }
+    // The chart of the joined recording alone: no table's name comes first.
+    if (!parsed.View.Chart.empty() && conversion::HasHistoryExtension(positional[0])) {
         parsed.Inputs = positional;
         return {};
     }

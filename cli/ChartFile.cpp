@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "Conversion.h"
 #include "HisFile.h"
+#include "MergedChart.h"
 #include "Messages.h"
 #include "Notes.h"
 #include "host/Host.h"
@@ -27,7 +28,15 @@ TChartResult Refuse(const std::string& message) {
 }  // namespace
 
 TDone ChartPathIsFree(const TChartRequest& request) {
-    return conversion::ChartPathIsFree(request.History, request.Chart, request.Table);
+    if (request.Joined.empty()) return conversion::ChartPathIsFree(request.History, request.Chart, request.Table);
+    // The input the chart would replace is named as such, not as a file
+    // that is not a chart.
+    for (const std::string& history : request.Joined)
+        if (history == request.Chart || host::IsSameFile(history, request.Chart))
+            return conversion::ChartPathIsFree(history, request.Chart, request.Table);
+    for (const std::string& history : request.Joined)
+        if (TDone clear = conversion::ChartPathIsFree(history, request.Chart, request.Table); !clear) return clear;
+    return {};
 }
 
 TChartRequest ChartRequestFor(const TArguments& parsed) {
@@ -37,8 +46,14 @@ TChartRequest ChartRequestFor(const TArguments& parsed) {
     request.Width = parsed.View.ChartWidth;
     request.Quiet = parsed.Quiet;
     // No table without OUT.dbf or -o DIR: the chart is drawn alone.
-    if (!parsed.Output.empty() || !parsed.OutputFolder.empty()) request.Table = TableOf(parsed, request.History);
     const TTableShape& shape = parsed.Shaping.Shape;
+    if (parsed.Merge) {
+        request.Joined = parsed.Inputs;
+        request.Shape = shape;
+        request.Table = parsed.Output;
+        return request;
+    }
+    if (!parsed.Output.empty() || !parsed.OutputFolder.empty()) request.Table = TableOf(parsed, request.History);
     // The time range and the channels shape the chart as they shape the table.
     if (shape.HasFrom || shape.HasTo || !shape.Channels.empty())
         request.Select = [shape](const THisData& data) { return ShapedSelection(data, shape); };
@@ -52,16 +67,36 @@ bool ChartMayBeWritten(const TChartRequest& request) {
     return false;
 }
 
-TChartResult DrawChartFile(const TChartRequest& request) {
-    if (!ChartMayBeWritten(request)) return TChartResult::Failed;
+namespace {
+
+// The chart's SVG text, or the message why there is none.
+TResult<std::string> DrawOne(const TChartRequest& request) {
     auto read = ReadHisFile(request.History);
-    if (!read) return Refuse(HistoryFileMessage(request.History, read.Fault().Cause));
+    if (!read) return TFault(HistoryFileMessage(request.History, read.Fault().Cause));
     const THisData& data = *read;
     const std::string name = request.History.substr(host::FolderOf(request.History).size());
     const auto selected = request.Select ? request.Select(data) : WholeRecording(data);
-    if (!selected) return Refuse(HistoryFileMessage(request.History, selected.Fault().Cause));
-    const auto drawn = DrawChart(data, *selected, request.Width, name);
-    if (!drawn) return Refuse(HistoryFileMessage(request.History, drawn.Fault().Cause));
+    if (!selected) return TFault(HistoryFileMessage(request.History, selected.Fault().Cause));
+    auto drawn = DrawChart(data, *selected, request.Width, name);
+    if (!drawn) return TFault(HistoryFileMessage(request.History, drawn.Fault().Cause));
+    return std::move(*drawn);
+}
+
+TResult<std::string> DrawJoined(const TChartRequest& request) {
+    const TResult<TMergedChart> merged = MergedChartOf(request.Joined, request.Shape, request.Width);
+    if (!merged) return merged.Fault();
+    // Beside a table the join's notes are told with the table's.
+    if (request.Table.empty())
+        for (const std::string& note : merged->Summary.Notes) Print(stderr, "%s\n", NoteLine(note).c_str());
+    return ChartSvg(merged->Chart);
+}
+
+}  // namespace
+
+TChartResult DrawChartFile(const TChartRequest& request) {
+    if (!ChartMayBeWritten(request)) return TChartResult::Failed;
+    const TResult<std::string> drawn = request.Joined.empty() ? DrawOne(request) : DrawJoined(request);
+    if (!drawn) return Refuse(drawn.Fault().Cause);
     TConversionReport waiting;
     waiting.StopRequested = [] { return host::StopSignal() != 0; };
     waiting.ShowWaiting = [](const std::string& text) {

@@ -4,15 +4,22 @@
 
 #include "Arguments.h"
 #include "RecordSelection.h"
+#include "TableShape.h"
 
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace cli {
 
 struct TChartRequest {
     std::string History;
+    // The files of a recording joined from several (--merge), drawn instead
+    // of History as the table of them is joined, shaped by Shape's time
+    // range and channels; empty: History alone.
+    std::vector<std::string> Joined;
+    conversion::TTableShape Shape;
     std::string Chart;  // the SVG file
     int Width = 0;      // pixels
     bool Quiet = false;  // no message on success
@@ -26,11 +33,12 @@ struct TChartRequest {
         Select;
 };
 
-// The chart that the command line asks for: of its one history file, beside
-// the table when one is named (OUT.dbf or -o DIR), alone otherwise.
+// The chart that the command line asks for: of its one history file, or of
+// the recording joined from its files with --merge, beside the table when
+// one is named (OUT.dbf, -o DIR or --merge OUT), alone otherwise.
 TChartRequest ChartRequestFor(const TArguments& parsed);
 
-// False, with the reason on stderr, when the chart would replace the history
+// False, with the reason on stderr, when the chart would replace a history
 // file or the table.
 bool ChartMayBeWritten(const TChartRequest& request);
 
@@ -42,7 +50,7 @@ enum class TChartResult { Drawn, Failed, Stopped };
 TChartResult DrawChartFile(const TChartRequest& request);
 
 // Done when the chart may be written to its path; otherwise why not: it
-// would replace the history file or the table of the same run, or a file
+// would replace a history file or the table of the same run, or a file
 // there is not a chart.
 conversion::TDone ChartPathIsFree(const TChartRequest& request);
 

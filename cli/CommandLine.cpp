@@ -54,13 +54,13 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     case TArguments::TMode::Convert:
         break;
     }
-    if (parsed.Merge) return ConvertMerged(parsed);
-    if (parsed.View.Chart.empty()) return ConvertFiles(parsed);
+    const auto convert = [&parsed] { return parsed.Merge ? ConvertMerged(parsed) : ConvertFiles(parsed); };
+    if (parsed.View.Chart.empty()) return convert();
     // A chart alone, or drawn once the table beside it is in place.
     const TChartRequest chart = ChartRequestFor(parsed);
     if (!ChartMayBeWritten(chart)) return ExitFailed;
     if (!chart.Table.empty()) {
-        if (const int converted = ConvertFiles(parsed); converted != ExitConverted) return converted;
+        if (const int converted = convert(); converted != ExitConverted) return converted;
     }
     host::CatchStopSignals();
     switch (DrawChartFile(chart)) {

@@ -1037,6 +1037,56 @@ TEST(Cli, ChartAloneOrBesideTheTable) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"alone.svg", "in.HIS", "in.dbf", "with.svg"}));
 }
 
+// --chart with --merge: the joined recording's chart, alone (its notes
+// told) or beside the table, never in the place of an input, the table or
+// a file that is not a chart.
+TEST(Cli, ChartOfAJoinedRecording) {
+    TTempDir dir;
+    tools::TGeneratedHis early = testkit::SmallHis(2, 300, 1), late = testkit::SmallHis(2, 300, 2);
+    late.Hour = early.Hour + 1;
+    late.Channels = early.Channels;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS");
+    tools::WriteHisFile(a, early);
+    tools::WriteHisFile(b, late);
+    TProgramRun run = RunHis2dbf(dir, {"--chart", dir.File("alone.svg"), "--merge", b, a});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Chart <" + dir.File("alone.svg") + "> written.\n");
+    EXPECT_EQ(run.Err.rfind("his2dbf: note: no records between ", 0), 0u) << run.Err;
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.HIS", "alone.svg", "b.HIS"}));
+
+    run = RunHis2dbf(dir, {"-q", "--chart", dir.File("with.svg"), "--merge", dir.File("out.dbf"), a, b});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(Words(run.Err).front(), "his2dbf:");  // the note, once
+    EXPECT_EQ(run.Err.find("note:"), run.Err.rfind("note:")) << run.Err;
+    EXPECT_EQ(testkit::ReadBytes(dir.File("with.svg")), testkit::ReadBytes(dir.File("alone.svg")));
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"a.HIS", "alone.svg", "b.HIS", "out.dbf", "with.svg"}));
+
+    testkit::WriteBytes(dir.File("notes.txt"), {'n', '\n'});
+    const std::vector<std::string> entries = dir.Entries();
+    const std::vector<unsigned char> recording = testkit::ReadBytes(b), table = testkit::ReadBytes(dir.File("out.dbf"));
+    struct Row {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Says;
+    } const rows[] = {
+        {{"--chart", b, "--merge", a, b}, 1, "it is the history file itself"},
+        {{"--chart", b, "--merge", dir.File("new.dbf"), a, b}, 1, "it is the history file itself"},
+        {{"--chart", dir.File("out.dbf"), "--merge", dir.File("out.dbf"), a, b}, 1, "it is the table of the same run"},
+        {{"--chart", dir.File("notes.txt"), "--merge", a, b}, 1, "it is there and is not an SVG picture"},
+        {{"--chart", dir.File("c.svg"), "--merge", a, dir.File("missing.HIS")}, 1, dir.File("missing.HIS")},
+        {{"--info", "--chart", dir.File("c.svg"), "--merge", a, b}, 2, "--info writes nothing"},
+    };
+    for (const Row& row : rows) {
+        run = RunHis2dbf(dir, row.Args);
+        EXPECT_EQ(run.Status, row.Status) << row.Says;
+        EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(testkit::ReadBytes(b), recording);
+        EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), table);
+        EXPECT_EQ(dir.Entries(), entries) << row.Says;
+    }
+}
+
 // The next run into the folder would remove it as a leftover.
 TEST(Cli, ATableNamedLikeTheTemporaryFileIsRefused) {
     TTempDir dir;

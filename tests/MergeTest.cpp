@@ -4,6 +4,7 @@
 // across the seams.
 #include "Arguments.h"
 #include "CommandLine.h"
+#include "MergedChart.h"
 #include "MergedConversion.h"
 #include "ReferenceConversion.h"
 #include "TestKit.h"
@@ -368,5 +369,126 @@ TEST(Merge, AnExactContinuationGivesTheTableOfOneFileByteForByteInEveryFormat) {
             EXPECT_EQ(a.Entries[i].Name, b.Entries[i].Name);
             EXPECT_EQ(a.Entries[i].Data, b.Entries[i].Data) << a.Entries[i].Name;
         }
+    }
+}
+
+// A recording split into two files by this test: the chart of the two
+// joined is the chart of the whole file, shaped the same way, apart from
+// the title that names the files.
+TEST(MergeChart, ASplitRecordingDrawsTheChartOfTheWholeFile) {
+    const TTempDir dir;
+    std::filesystem::create_directory(testkit::PathOf(dir.File("one")));
+    std::filesystem::create_directory(testkit::PathOf(dir.File("two")));
+    const tools::TGeneratedHis whole = HisOf({0, 512, 3000}, 7);
+    tools::TGeneratedHis first = whole, second = HisOf({2600, 512, 1700}, 7);
+    first.SampleCount = 1300;
+    for (std::size_t i = 0; i < whole.Channels.size(); ++i) {
+        const std::vector<std::uint16_t>& samples = whole.Channels[i].Samples;
+        first.Channels[i].Samples.assign(samples.begin(), samples.begin() + 1300);
+        second.Channels[i].Samples.assign(samples.begin() + 1300, samples.end());
+    }
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("one/run.HIS"), whole));
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("two/run.HIS"), first));
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("two/next.HIS"), second));
+    const std::vector<std::vector<std::string>> shapes = {
+        {},
+        {"--chart-width", "400"},
+        {"--from", "2004/10/20 14:40:00", "--to", "2004/10/20 15:30:00"},
+        {"--to", "2004/10/20 15:00:00", "--channels", "2"},
+        {"--every", "1min", "--chart-width", "5000"},
+    };
+    for (const std::vector<std::string>& options : shapes) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> single = {"-q", "--chart", dir.File("one/c.svg")};
+        single.insert(single.end(), options.begin(), options.end());
+        single.push_back(dir.File("one/run.HIS"));
+        ASSERT_EQ(cli::RunCommandLine(single), 0);
+        std::vector<std::string> joined = {"-q", "--chart", dir.File("two/c.svg"), "--merge"};
+        joined.insert(joined.end(), options.begin(), options.end());
+        joined.insert(joined.end(), {dir.File("two/next.HIS"), dir.File("two/run.HIS")});
+        ASSERT_EQ(cli::RunCommandLine(joined), 0);
+        const std::vector<unsigned char> one = testkit::ReadBytes(dir.File("one/c.svg"));
+        const std::vector<unsigned char> two = testkit::ReadBytes(dir.File("two/c.svg"));
+        std::string drawn(two.begin(), two.end());
+        const std::string title = ">run.HIS + 1 more<";
+        const std::size_t at = drawn.find(title);
+        ASSERT_NE(at, std::string::npos) << drawn.substr(0, 600);
+        drawn.replace(at, title.size(), ">run.HIS<");
+        EXPECT_EQ(drawn, std::string(one.begin(), one.end()));
+    }
+}
+
+// Records are placed by their times: a break between two files stays
+// empty, a file with a longer interval spreads over more columns, and a
+// channel whose scale changes is drawn on one scale holding both.
+TEST(MergeChart, ABreakStaysEmptyAndEachFileKeepsItsIntervalAndItsScale) {
+    const TTempDir dir;
+    tools::TGeneratedHis early = HisOf({0, 256, 300}, 1), late = HisOf({1000, 512, 150, -50, 50}, 2);
+    std::fill(early.Channels[0].Samples.begin(), early.Channels[0].Samples.end(), 65535);  // 100
+    std::fill(late.Channels[0].Samples.begin(), late.Channels[0].Samples.end(), 0);        // -50
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(a, early));
+    ASSERT_TRUE(tools::WriteHisFile(b, late));
+    const TResult<TMergedChart> merged = MergedChartOf({b, a}, {}, 1200);
+    ASSERT_TRUE(merged) << merged.Fault().Cause;
+    EXPECT_EQ(merged->Summary.Notes.size(), 2u);  // the break and the scale
+    const TChart& chart = merged->Chart;
+    EXPECT_EQ(chart.Title, "a.HIS + 1 more");
+    EXPECT_EQ(chart.Subtitle, "2004/10/20 14:05:00 \u2013 2004/10/20 14:26:38");
+    // From the first record to the end of the last one's interval.
+    EXPECT_DOUBLE_EQ(chart.SpanMs, 1'300'000.0);
+    ASSERT_EQ(chart.Strips.size(), 2u);
+    const TChartStrip& changed = chart.Strips[0];
+    EXPECT_EQ(changed.Low, -50.0f);
+    EXPECT_EQ(changed.High, 100.0f);
+    EXPECT_EQ(chart.Strips[1].Low, -10.0f);
+    EXPECT_EQ(chart.Strips[1].High, 90.0f);
+    const std::size_t columns = changed.Columns.size();
+    ASSERT_EQ(columns, 1080u);
+    // Column c holds the times [c, c + 1) × 1300 s / 1080 columns.
+    std::size_t early_columns = 0, late_columns = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        SCOPED_TRACE(c);
+        const TEnvelopeColumn& column = changed.Columns[c];
+        const double from = static_cast<double>(c) * 1300 / 1080, to = static_cast<double>(c + 1) * 1300 / 1080;
+        if (to <= 300) {
+            ASSERT_TRUE(column.HasReadings());
+            EXPECT_EQ(column.Lowest, 65535);
+            EXPECT_EQ(column.Highest, 65535);
+            ++early_columns;
+        } else if (from >= 300 && to <= 1000) {
+            EXPECT_FALSE(column.HasReadings());
+        } else if (to > 1000) {
+            // One record every 2 s: a column 1.2 s wide holds one or none.
+            if (column.HasReadings()) {
+                EXPECT_EQ(column.Lowest, 0);
+                EXPECT_EQ(column.Highest, 0);
+                ++late_columns;
+            }
+        }
+    }
+    EXPECT_EQ(early_columns, 249u);
+    EXPECT_EQ(late_columns, 150u);
+}
+
+TEST(MergeChart, AFileThatDoesNotFitOrCannotBeReadGivesNoChartButTheMessageNamingIt) {
+    const TTempDir dir;
+    const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS"), missing = dir.File("missing.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(a, HisOf({0}, 1)));
+    tools::TGeneratedHis three = testkit::SmallHis(3, 100, 2);
+    ASSERT_TRUE(tools::WriteHisFile(b, three));
+    const struct {
+        std::vector<std::string> Inputs;
+        TTableShape Shape;
+        std::string Names;
+    } rows[] = {
+        {{a, missing}, {}, missing},
+        {{a, b}, {}, b},
+        {{a, a}, ShapeOf({"--channels", "3"}), a},
+    };
+    for (const auto& row : rows) {
+        const TResult<TMergedChart> merged = MergedChartOf(row.Inputs, row.Shape, 1200);
+        ASSERT_FALSE(merged) << row.Names;
+        EXPECT_NE(merged.Fault().Cause.find(row.Names), std::string::npos) << merged.Fault().Cause;
     }
 }

@@ -1,26 +1,37 @@
 #include "ChartEnvelope.h"
 
+#include <algorithm>
+
 namespace conversion {
 
-void AddToEnvelope(std::vector<TEnvelopeColumn>& into, std::uint64_t records, std::uint32_t offset,
-                   const std::uint16_t* readings, std::uint32_t count) {
-    const auto columns = static_cast<std::uint32_t>(into.size());
-    // The first record of column c is the least k with k × columns ≥ c × records.
-    const auto firstOfColumn = [&](std::uint64_t column) { return (column * records + columns - 1) / columns; };
-    const std::uint64_t end = std::uint64_t{offset} + count;
-    for (std::uint64_t k = offset; k < end;) {
-        const std::uint32_t column = ColumnOfRecord(k, records, columns);
-        const std::uint64_t next = std::min(end, firstOfColumn(std::uint64_t{column} + 1));
+void AddToEnvelopeAt(std::vector<TEnvelopeColumn>& into, std::uint64_t length, std::uint64_t start,
+                     std::uint64_t step, const std::uint16_t* readings, std::uint32_t count) {
+    const auto columns = static_cast<std::uint64_t>(into.size());
+    // The first reading of column c is the least j with
+    // (start + j × step) × columns ≥ c × length.
+    const auto firstOfColumn = [&](std::uint64_t column) -> std::uint64_t {
+        const std::uint64_t reach = column * length, at = start * columns;
+        if (reach <= at) return 0;
+        return step == 0 ? count : (reach - at + step * columns - 1) / (step * columns);
+    };
+    for (std::uint64_t j = 0; j < count;) {
+        const auto column = static_cast<std::uint32_t>((start + j * step) * columns / length);
+        const std::uint64_t next = std::min<std::uint64_t>(count, firstOfColumn(std::uint64_t{column} + 1));
         std::uint16_t lowest = 65535, highest = 0;
-        for (const std::uint16_t* r = readings + (k - offset); r != readings + (next - offset); ++r) {
+        for (const std::uint16_t* r = readings + j; r != readings + next; ++r) {
             lowest = std::min(lowest, *r);
             highest = std::max(highest, *r);
         }
         TEnvelopeColumn& in = into[column];
         in.Lowest = std::min(in.Lowest, lowest);
         in.Highest = std::max(in.Highest, highest);
-        k = next;
+        j = next;
     }
+}
+
+void AddToEnvelope(std::vector<TEnvelopeColumn>& into, std::uint64_t records, std::uint32_t offset,
+                   const std::uint16_t* readings, std::uint32_t count) {
+    AddToEnvelopeAt(into, records, offset, 1, readings, count);
 }
 
 TResult<std::vector<TChannelEnvelope>> ChartEnvelope(const THisData& data,

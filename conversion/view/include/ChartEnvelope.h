@@ -33,6 +33,13 @@ inline std::uint32_t ColumnOfRecord(std::uint64_t offset, std::uint64_t records,
 // of one channel's envelope.
 void AddToEnvelope(std::vector<TEnvelopeColumn>& columns, std::uint64_t records, std::uint32_t offset,
                    const std::uint16_t* readings, std::uint32_t count);
+// The same for readings placed along an axis `length` long (in any unit):
+// reading j at start + j × step (every position below length)
+// goes to the column position × columns ÷ length, truncated. Records one
+// step apart from the axis's start, with length records × step, go where
+// AddToEnvelope puts them.
+void AddToEnvelopeAt(std::vector<TEnvelopeColumn>& columns, std::uint64_t length, std::uint64_t start,
+                     std::uint64_t step, const std::uint16_t* readings, std::uint32_t count);
 
 // The envelope of each selected channel over the selected records.
 TResult<std::vector<TChannelEnvelope>> ChartEnvelope(const THisData& data, const TRecordSelection& selection,
