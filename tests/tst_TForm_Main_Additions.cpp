@@ -48,6 +48,15 @@ bool His2dbf(const QStringList& options, const std::string& history, const std::
     return program.waitForFinished(-1) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
 }
 
+// his2dbf --merge joining `histories` into `table` with `options`.
+bool His2dbfMerged(const QStringList& options, const std::string& table, const std::vector<std::string>& histories) {
+    QStringList args = QStringList(options) << QStringLiteral("-q") << QStringLiteral("--merge") << QStringOf(table);
+    for (const std::string& history : histories) args << QStringOf(history);
+    QProcess program;
+    program.start(QStringLiteral(HIS2DBF_PROGRAM), args);
+    return program.waitForFinished(-1) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
 TTableOptions Options(std::function<void(TTableOptions&)> change) {
     TTableOptions options;
     change(options);
@@ -375,6 +384,90 @@ private slots:
         QCOMPARE(testkit::ReadBytes(dir.File("out/two.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(two)).Bytes);
         QVERIFY(!Gauge->isVisible());
         QCOMPARE(Gauge->Progress(), 0);
+    }
+
+    // With "one table from all", the table's save dialog (the format's)
+    // takes the folder dialog's place, the table is his2dbf --merge's with
+    // the same options, and the end message tells the notes of the join.
+    void severalFilesMakeOneTableFromAll_data() {
+        QTest::addColumn<TTableOptions>("options");
+        QTest::addColumn<QStringList>("his2dbf");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("table");
+        const auto oneTable = [](TTableOptions& o) { o.OneTable = true; };
+        QTest::newRow("the recorder's table") << Options(oneTable) << QStringList() << false
+                                              << "DBF File (*.dbf)|*.dbf" << "all.dbf";
+        QTest::newRow("dropped on the window") << Options(oneTable) << QStringList() << true
+                                               << "DBF File (*.dbf)|*.dbf" << "all.dbf";
+        QTest::newRow("CSV text, one record per minute")
+            << Options([&](TTableOptions& o) {
+                   oneTable(o);
+                   o.Format = conversion::TTableFormat::Csv;
+                   o.Every = TTableOptions::TEvery::Minute;
+               })
+            << QStringList({"--format", "csv", "--every", "1min"}) << false << "CSV File (*.csv)|*.csv" << "all.csv";
+    }
+    void severalFilesMakeOneTableFromAll() {
+        QFETCH(TTableOptions, options);
+        QFETCH(QStringList, his2dbf);
+        QFETCH(bool, dropped);
+        QFETCH(QString, filter);
+        QFETCH(QString, table);
+        testkit::TTempDir dir;
+        tools::TGeneratedHis early = testkit::SmallHis(2, 300, 1), late = testkit::SmallHis(2, 200, 2);
+        late.Hour = early.Hour + 1;
+        late.Channels[0].Low = early.Channels[0].Low + 1;
+        late.Channels[0].High = early.Channels[0].High;
+        late.Channels[1].Low = early.Channels[1].Low;
+        late.Channels[1].High = early.Channels[1].High;
+        const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS"), written = dir.File(Utf8Of(table));
+        QVERIFY(tools::WriteHisFile(a, early));
+        QVERIFY(tools::WriteHisFile(b, late));
+        QVERIFY(His2dbfMerged(his2dbf, dir.File("expected"), {b, a}));
+        Choose(options);
+        Dialogs->Asked.clear();
+        Dialogs->Answers = {written};
+        if (dropped) {
+            Form->Steps().ClickWithFiles({b, a});
+        } else {
+            Dialogs->SeveralAnswers = {std::vector<std::string>{b, a}};
+            Command(window::TMenuCommand::ConvertSeveral);
+        }
+        QVERIFY(Dialogs->FoldersAsked.empty());
+        const testkit::TAsked& save = Dialogs->Asked.back();
+        QCOMPARE(int(save.Kind), int(window::TFileDialog::TKind::Save));
+        QCOMPARE(QStringOf(save.Filter), filter);
+        QCOMPARE(testkit::ReadBytes(written), testkit::ReadBytes(dir.File("expected")));
+        QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
+        const QStringList lines = QStringOf(Dialogs->Messages[0]).split('\n');
+        QCOMPARE(lines[0], Title + " | " + QStringOf(conversion::ConvertedMessage(written)));
+        QVERIFY2(lines[1].startsWith("no records between "), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith("channel 1 changes its scale "), qPrintable(lines[2]));
+        QVERIFY2(lines.size() == (options.Every == TTableOptions::TEvery::EverySample ? 3 : 5), qPrintable(QStringOf(Dialogs->Messages[0])));
+        QVERIFY(!Gauge->isVisible());
+    }
+
+    // Files that do not fit together make no table: the message names the
+    // file and why, and nothing is written.
+    void oneTableFromFilesThatDoNotFitIsNotWritten() {
+        testkit::TTempDir dir;
+        const std::string a = dir.File("a.HIS"), b = dir.File("b.HIS");
+        QVERIFY(tools::WriteHisFile(a, testkit::SmallHis(2, 100, 1)));
+        QVERIFY(tools::WriteHisFile(b, testkit::SmallHis(3, 100, 2)));
+        Choose(Options([](TTableOptions& o) { o.OneTable = true; }));
+        Dialogs->SeveralAnswers = {std::vector<std::string>{a, b}};
+        Dialogs->Answers = {dir.File("all.dbf")};
+        Command(window::TMenuCommand::ConvertSeveral);
+        QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
+        QVERIFY2(QStringOf(Dialogs->Messages[0]).contains(QStringOf("<" + b + ">")), qPrintable(QStringOf(Dialogs->Messages[0])));
+        QCOMPARE(testkit::TTempDir::EntriesOf(dir.Path), std::vector<std::string>({"a.HIS", "b.HIS"}));
+        // The choice off again: the folder dialog as before.
+        Choose(TTableOptions{});
+        Dialogs->SeveralAnswers = {std::vector<std::string>{a}};
+        Dialogs->Answers = {};
+        Command(window::TMenuCommand::ConvertSeveral);
+        QCOMPARE(Dialogs->FoldersAsked.size(), std::size_t{1});
     }
 
     // The gauge goes once over all the files; a stop ends the file in

@@ -40,6 +40,7 @@ private slots:
         options.Separator = "tab";
         options.IsoTime = true;
         options.PortableNames = true;
+        options.OneTable = true;
         TTableOptionsDialog dialog(options, {});
         QVERIFY(dialog.Options() == options);
         QVERIFY(Child<QLineEdit>(&dialog, "TypedEvery")->isEnabled());
@@ -47,6 +48,7 @@ private slots:
 
         Child<QPushButton>(&dialog, "Defaults")->click();
         QVERIFY(dialog.Options() == TTableOptions{});
+        QVERIFY(!Child<QCheckBox>(&dialog, "OneTable")->isChecked());
         // The plain table's choices leave the others' fields off.
         QVERIFY(!Child<QComboBox>(&dialog, "Aggregate")->isEnabled());
         QVERIFY(!Child<QLineEdit>(&dialog, "Separator")->isEnabled());

@@ -83,6 +83,9 @@ public:
     // own name, with the table options, the gauge over all of them; one
     // message at the end. A stop ends the file in progress cleanly and
     // leaves the rest.
+    // With "one table from all" in the table options: the table's save
+    // dialog instead, then one table of all the files' records in time
+    // order, and the notes of the join in the message at the end.
     void ConvertSeveral(const std::vector<std::string>& historyPaths);
     // The open dialog, then the look at the chosen recording; "Convert…"
     // goes on to the save dialog with it.
@@ -128,6 +131,7 @@ public:
 private:
     void Convert();
     void ConvertShaped();
+    void ConvertIntoOne(const std::vector<std::string>& historyPaths);
     // Offers the save dialog for the table options' format.
     bool AskTableName();
     // The report of one run on this window: the gauge, the events while it

@@ -1,6 +1,7 @@
 // Several history files converted into one folder, as his2dbf -o DIR does:
 // each under its own name with the table options, the same names refused
-// where two would be one table, only tables replaced.
+// where two would be one table, only tables replaced. Or into one table
+// from all (OneTableFromAll.cpp).
 #include "MainForm.h"
 
 #include "FormDesign.h"
@@ -24,7 +25,9 @@ enum class TFileResult { Converted, Failed, Stopped };
 }  // namespace
 
 void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths) {
-    if (historyPaths.empty() || !FolderDialog_Tables.Execute()) return;
+    if (historyPaths.empty()) return;
+    if (ChosenOptions.OneTable) return ConvertIntoOne(historyPaths);
+    if (!FolderDialog_Tables.Execute()) return;
     const std::string& folder = FolderDialog_Tables.FolderName;
     const conversion::TTableShape& shape = ChosenShape;
     const bool split = shape.SplitRows > 0;

@@ -200,6 +200,7 @@ TTableOptionsTexts TableOptionsTexts() {
     texts.Separator = Tr("The CSV separator (\"tab\" for a tab):");
     texts.IsoTime = Tr("Times as YYYY-MM-DDThh:mm:ss, in the table or the CSV");
     texts.PortableNames = Tr("Field names REC_TIME, CH_1... that every reader takes as they are");
+    texts.OneTable = Tr("Convert several files…: one table from all, their records in time order");
     texts.Ok = Tr("OK");
     texts.Cancel = Tr("Cancel");
     texts.Defaults = Tr("Defaults");

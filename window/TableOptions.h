@@ -1,7 +1,7 @@
 // The table options as the window's dialog holds them: the command line's
 // shaping (--from, --to, --channels, --every, --agg, --split-rows,
 // --format, --decimal-comma, --delimiter, --iso-time, --names portable) as
-// fields and choices. The values are read by the core's own readers
+// fields and choices, and whether several files make one table (--merge). The values are read by the core's own readers
 // (ShapeValues.h) into the shape the core converts with, and a bad one is
 // refused in the command line's words, naming its field. Both faces draw
 // the dialog from these fields and these texts. Texts are UTF-8.
@@ -36,6 +36,10 @@ struct TTableOptions {
     std::string Separator = ",";  // one character, or "tab"
     bool IsoTime = false;
     bool PortableNames = false;
+    // Convert several files… writes one table from all of them, their
+    // records joined in time order (his2dbf --merge), rather than a table
+    // each in a folder.
+    bool OneTable = false;
 
     friend bool operator==(const TTableOptions&, const TTableOptions&) = default;
 };
@@ -82,6 +86,7 @@ struct TTableOptionsTexts {
     std::vector<std::string> Formats;  // TTableFormat's order
     std::string DecimalComma, Separator;
     std::string IsoTime, PortableNames;
+    std::string OneTable;
     std::string Ok, Cancel, Defaults;
 };
 TTableOptionsTexts TableOptionsTexts();

@@ -119,6 +119,9 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     PortableNames = new QCheckBox(QStringOf(texts.PortableNames), this);
     PortableNames->setObjectName(QStringLiteral("PortableNames"));
     layout->addWidget(PortableNames);
+    OneTable = new QCheckBox(QStringOf(texts.OneTable), this);
+    OneTable->setObjectName(QStringLiteral("OneTable"));
+    layout->addWidget(OneTable);
 
     Refusal = new QLabel(this);
     Refusal->setObjectName(QStringLiteral("Refusal"));
@@ -167,6 +170,7 @@ void TTableOptionsDialog::SetOptions(const TTableOptions& options) {
     Separator->setText(QStringOf(options.Separator));
     IsoTime->setChecked(options.IsoTime);
     PortableNames->setChecked(options.PortableNames);
+    OneTable->setChecked(options.OneTable);
     Refusal->hide();
     UpdateEnabled();
 }
@@ -186,6 +190,7 @@ TTableOptions TTableOptionsDialog::Options() const {
     options.Separator = Utf8Of(Separator->text());
     options.IsoTime = IsoTime->isChecked();
     options.PortableNames = PortableNames->isChecked();
+    options.OneTable = OneTable->isChecked();
     return options;
 }
 

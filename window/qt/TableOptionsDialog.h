@@ -50,6 +50,7 @@ private:
     QLineEdit* Separator;
     QCheckBox* IsoTime;
     QCheckBox* PortableNames;
+    QCheckBox* OneTable;
     QLabel* Refusal;
 };
 
