@@ -1,7 +1,6 @@
 #include "InfoStatistics.h"
 
 #include "Console.h"
-#include "DateTime.h"
 #include "FieldNames.h"
 #include "TextWidth.h"
 #include "host/Translation.h"
@@ -59,8 +58,6 @@ std::string LabelledLine(const std::string& label, const std::string& value) {
 
 }  // namespace
 
-std::string SecondsShown(std::uint64_t ticks) { return Tr("%s s", SecondsText(ticks)); }
-
 std::string InfoLine(TInfoLabel label, const std::string& value) {
     return LabelledLine(LabelText(label), value);
 }
@@ -72,13 +69,8 @@ std::string ChannelLine(int number, const std::string& value) {
 void PrintRecordingFacts(const TRecordingFacts& facts, std::FILE* out) {
     std::string text;
     if (const auto& times = facts.Times) {
-        std::string duration = SecondsShown(times->DurationTicks);
-        // TRANSLATORS: the duration in seconds, then in days, hours, minutes
-        // and seconds.
-        if (times->DurationTicks >= 60 * TicksPerSecond)
-            duration = Tr("%s (%s)", duration, ClockDuration(times->DurationTicks));
         text += InfoLine(TInfoLabel::First, times->FirstRecord) + InfoLine(TInfoLabel::Last, times->LastRecord) +
-                InfoLine(TInfoLabel::Duration, duration);
+                InfoLine(TInfoLabel::Duration, DurationShown(times->DurationTicks));
     } else {
         // In place of the three lines above: the column of their values is
         // not this sentence's.

@@ -12,9 +12,6 @@ namespace cli {
 
 void PrintRecordingFacts(const conversion::TRecordingFacts& facts, std::FILE* out);
 
-// Seconds given in 1/256 s, with the unit: "3599 s", "0.5 s".
-std::string SecondsShown(std::uint64_t ticks);
-
 // The labels of --info's lines.
 enum class TInfoLabel {
     Channels, Start, Interval, Samples, TableSize, First, Last, Duration, Writes,
@@ -27,6 +24,5 @@ enum class TInfoLabel {
 std::string InfoLine(TInfoLabel label, const std::string& value);
 // The same for a line about channel `number` (from 1), labelled "CH n".
 std::string ChannelLine(int number, const std::string& value);
-
 
 }  // namespace cli

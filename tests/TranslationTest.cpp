@@ -100,6 +100,8 @@ TEST_F(Translation, ChineseComesFromTheCatalogue) {
               "寫入暫存檔 <out/Buffer.dump>：磁碟空間不足");
     // A duration, as the window's look at a recording and --info show it.
     EXPECT_EQ(ClockDuration((86'400 + 4'999) * TicksPerSecond + TicksPerSecond / 2), "1 天 1 小時 23 分 19.5 秒");
+    EXPECT_EQ(DurationShown(4'999 * TicksPerSecond), "4999 秒（1 小時 23 分 19 秒）");
+    EXPECT_EQ(DurationShown(59 * TicksPerSecond), "59 秒");
     // A text the catalogue does not hold stays as it is.
     EXPECT_EQ(Tr("not in the catalogue <%s>", "x"), "not in the catalogue <x>");
 

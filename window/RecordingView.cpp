@@ -79,11 +79,9 @@ void TRecordingView::Read() {
                                     GroupedDigits(DbfTableSize(data.ChannelCount(), header.SampleCount)))},
         };
         if (const auto& times = facts.Times) {
-            std::string duration = SecondsText(times->DurationTicks) + " s";
-            if (times->DurationTicks >= 60 * TicksPerSecond) duration += " (" + ClockDuration(times->DurationTicks) + ")";
             FactLines.push_back({Tr("First:"), times->FirstRecord});
             FactLines.push_back({Tr("Last:"), times->LastRecord});
-            FactLines.push_back({Tr("Duration:"), duration});
+            FactLines.push_back({Tr("Duration:"), DurationShown(times->DurationTicks)});
         } else {
             FactLines.push_back({Tr("Record times:"), Tr("none (%s)", times.Fault().Cause)});
         }

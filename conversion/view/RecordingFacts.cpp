@@ -66,6 +66,13 @@ std::string ClockDuration(std::uint64_t ticks) {
     return text;
 }
 
+std::string DurationShown(std::uint64_t ticks) {
+    const std::string seconds = Tr("%s s", SecondsText(ticks));
+    // TRANSLATORS: the duration in seconds, then in days, hours, minutes
+    // and seconds.
+    return ticks < 60 * TicksPerSecond ? seconds : Tr("%s (%s)", seconds, ClockDuration(ticks));
+}
+
 std::string ValueShown(double value) {
     if (std::isnan(value)) return "-";
     const TValueText text = FormatValueText(value);

@@ -37,6 +37,9 @@ std::string SecondsText(std::uint64_t ticks);
 // The same as a clock reads it, in the user's language, the largest unit
 // first: "59 min 59 s", "1 d 2 h 0 min 5.5 s".
 std::string ClockDuration(std::uint64_t ticks);
+// A recording's duration as --info and the look at a recording show it, in
+// the user's language: "59 s", or from a minute on "3599 s (59 min 59 s)".
+std::string DurationShown(std::uint64_t ticks);
 
 // A value as the table shows it, without the padding; a value the table
 // leaves empty as "%.6g" would show it ("1e+15", "inf"), and "-" for none.
