@@ -175,18 +175,18 @@ void TMainFormSteps::WarnOfLongTable(const std::string& tablePath, std::uint64_t
 
 void TMainFormSteps::TableOptionsClick() {
     const auto check = [](const TTableOptions& options) -> std::optional<TOptionsRefusal> {
-        auto shaped = ShapeOf(options);
-        if (auto* refusal = std::get_if<TOptionsRefusal>(&shaped)) return std::move(*refusal);
+        const auto shaped = ShapeOf(options);
+        if (!shaped) return shaped.Fault();
         return std::nullopt;
     };
     const std::optional<TTableOptions> chosen = Dialogs.AskTableOptions(ChosenOptions, check);
     if (!chosen) return;
-    auto shaped = ShapeOf(*chosen);
+    const auto shaped = ShapeOf(*chosen);
     // The dialog checked them; a face that did not leaves them as they were.
-    if (!std::holds_alternative<conversion::TTableShape>(shaped)) return;
+    if (!shaped) return;
     const bool wasPlain = ChosenShape.IsPlain();
     ChosenOptions = *chosen;
-    ChosenShape = std::get<conversion::TTableShape>(shaped);
+    ChosenShape = *shaped;
     if (!wasPlain || !ChosenShape.IsPlain()) Face.ShowOptionsNote(AppliedOptionsLine(ChosenShape));
 }
 

@@ -75,7 +75,7 @@ std::int64_t EverySecondsOf(TTableOptions::TEvery every) {
     return 0;
 }
 
-std::variant<TTableShape, TOptionsRefusal> ShapeOf(const TTableOptions& options) {
+conversion::TResult<TTableShape, TOptionsRefusal> ShapeOf(const TTableOptions& options) {
     TTableShape shape;
     if (!options.From.empty()) {
         const auto second = conversion::ParseShapeTime(options.From);

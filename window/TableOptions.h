@@ -9,10 +9,10 @@
 
 #include "HisFile.h"
 #include "TableShape.h"
+#include "host/Fault.h"
 
 #include <array>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace window {
@@ -53,7 +53,7 @@ struct TOptionsRefusal {
 };
 
 // The shape the options make, or the refusal of the first bad value.
-std::variant<conversion::TTableShape, TOptionsRefusal> ShapeOf(const TTableOptions& options);
+conversion::TResult<conversion::TTableShape, TOptionsRefusal> ShapeOf(const TTableOptions& options);
 
 // The separator to show once the decimal comma is turned on or off: the
 // other default when the field holds a default, what it holds otherwise.
