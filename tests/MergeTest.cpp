@@ -469,6 +469,15 @@ TEST(MergeChart, ABreakStaysEmptyAndEachFileKeepsItsIntervalAndItsScale) {
     }
     EXPECT_EQ(early_columns, 249u);
     EXPECT_EQ(late_columns, 150u);
+    // The outline breaks at the break alone, not where every other column
+    // of the later file is empty: one closed outline for each file.
+    EXPECT_EQ(EnvelopeOutlines(changed, StripFrame(chart, 0), chart.BreakColumns).size(), 2u);
+    const std::string svg = ChartSvg(chart);
+    const std::size_t envelope = svg.find("class=\"envelope\"");
+    ASSERT_NE(envelope, std::string::npos);
+    const std::string outline = svg.substr(envelope, svg.find("/>", envelope) - envelope);
+    EXPECT_EQ(std::count(outline.begin(), outline.end(), 'M'), 2) << outline.substr(0, 200);
+    EXPECT_EQ(std::count(outline.begin(), outline.end(), 'Z'), 2);
 }
 
 TEST(MergeChart, AFileThatDoesNotFitOrCannotBeReadGivesNoChartButTheMessageNamingIt) {

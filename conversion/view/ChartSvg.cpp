@@ -66,8 +66,8 @@ std::string Point(double x, double y) {
 
 using TFrame = TChartFrame;
 
-void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame,
-                 const std::vector<TTimeTick>& ticks) {
+void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame, const std::vector<TTimeTick>& ticks,
+                 double breakColumns) {
     const std::string pen = PenColour(strip.Channel);
     const std::string bottom = Number(frame.Top + frame.Height), right = Number(frame.Left + frame.Width);
     svg += "<g class=\"strip\" id=\"ch" + std::to_string(strip.Channel + 1) + "\">\n";
@@ -92,12 +92,16 @@ void AppendStrip(std::string& svg, const TChartStrip& strip, const TFrame& frame
     svg += "<text class=\"low\" x=\"" + labelX + "\" y=\"" + Number(frame.Top + frame.Height - ChartLowRise) +
            "\" text-anchor=\"end\">" + XmlText(ChartLimitText(strip.Low)) + "</text>\n";
 
-    // The envelope as one closed outline: the highest readings left to right,
-    // then the lowest back. Its stroke keeps a flat trace a line wide.
+    // The envelope as closed outlines, one between breaks: the highest
+    // readings left to right, then the lowest back. Its stroke keeps a flat
+    // trace a line wide.
     std::string outline;
-    for (const TChartPoint& point : EnvelopeOutline(strip, frame)) {
-        outline += outline.empty() ? "M" : " ";
-        outline += Point(point.X, point.Y);
+    for (const std::vector<TChartPoint>& part : EnvelopeOutlines(strip, frame, breakColumns)) {
+        if (!outline.empty()) outline += 'Z';
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            outline += i == 0 ? "M" : " ";
+            outline += Point(part[i].X, part[i].Y);
+        }
     }
     if (!outline.empty())
         svg += "<path class=\"envelope\" fill=\"" + pen + "\" stroke=\"" + pen +
@@ -158,18 +162,30 @@ std::string ChartLimitText(float limit) {
     return text;
 }
 
-std::vector<TChartPoint> EnvelopeOutline(const TChartStrip& strip, const TChartFrame& frame) {
-    std::vector<TChartPoint> outline, lower;
+std::vector<std::vector<TChartPoint>> EnvelopeOutlines(const TChartStrip& strip, const TChartFrame& frame,
+                                                       double breakColumns) {
+    std::vector<std::vector<TChartPoint>> outlines;
+    std::vector<TChartPoint> upper, lower;
+    const auto close = [&] {
+        if (upper.empty()) return;
+        upper.insert(upper.end(), lower.rbegin(), lower.rend());
+        outlines.push_back(std::move(upper));
+        upper.clear();
+        lower.clear();
+    };
     const auto columns = static_cast<double>(strip.Columns.size());
+    std::size_t last = 0;  // the last column with readings
     for (std::size_t c = 0; c < strip.Columns.size(); ++c) {
         const TEnvelopeColumn& column = strip.Columns[c];
         if (!column.HasReadings()) continue;
+        if (!upper.empty() && static_cast<double>(c - last - 1) > breakColumns) close();
+        last = c;
         const double x = frame.X((static_cast<double>(c) + 0.5) / columns);
-        outline.push_back({x, frame.Y(column.Highest)});
+        upper.push_back({x, frame.Y(column.Highest)});
         lower.push_back({x, frame.Y(column.Lowest)});
     }
-    outline.insert(outline.end(), lower.rbegin(), lower.rend());
-    return outline;
+    close();
+    return outlines;
 }
 
 std::string ChartSvg(const TChart& chart) {
@@ -187,7 +203,8 @@ std::string ChartSvg(const TChart& chart) {
            "\" y=\"" + std::to_string(ChartTitleBase) + "\" font-size=\"" + std::to_string(ChartLargeFontSize) +
            "\"><tspan font-weight=\"bold\">" + XmlText(chart.Title) + "</tspan><tspan dx=\"" +
            std::to_string(ChartSubtitleGap) + "\">" + XmlText(chart.Subtitle) + "</tspan></text>\n";
-    for (int i = 0; i < strips; ++i) AppendStrip(svg, chart.Strips[static_cast<std::size_t>(i)], StripFrame(chart, i), ticks);
+    for (int i = 0; i < strips; ++i)
+        AppendStrip(svg, chart.Strips[static_cast<std::size_t>(i)], StripFrame(chart, i), ticks, chart.BreakColumns);
     AppendTimeAxis(svg, ticks, PlotsFrame(chart));
     svg += "</svg>\n";
     return svg;

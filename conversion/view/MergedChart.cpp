@@ -128,6 +128,11 @@ TResult<TMergedChart> MergedChartOf(const std::vector<std::string>& historyPaths
     const std::uint64_t lastAt = AxisOf(last).TicksOf(last, end - 1) - origin;
     const std::uint64_t length = std::max(lastAt + last.Header.SampleInterval, lastAt + 1);
     chart.SpanMs = static_cast<double>(lastAt + last.Header.SampleInterval) * (1000.0 / TicksPerSecond);
+    // A break, as the join's notes tell it, is longer than twice the longest
+    // interval: so many columns without readings in a row.
+    std::uint64_t longest = 0;
+    for (const TRecordingPart* part : parts) longest = std::max<std::uint64_t>(longest, part->Header.SampleInterval);
+    chart.BreakColumns = 2.0 * static_cast<double>(longest) * columns / static_cast<double>(length);
     std::vector<std::uint16_t> moved;
     for (const TRecordingPart* part : parts) {
         // One file open at a time, the one planned, unchanged while it is read.

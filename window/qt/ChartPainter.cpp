@@ -40,7 +40,7 @@ QPen Line(const QColor& colour) {
 }
 
 void PaintStrip(QPainter& painter, const TChartStrip& strip, const TChartFrame& frame,
-                const std::vector<TTimeTick>& ticks) {
+                const std::vector<TTimeTick>& ticks, double breakColumns) {
     const QColor pen = Colour(PenColour(strip.Channel));
     const QRectF plot(frame.Left, frame.Top, frame.Width, frame.Height);
     painter.fillRect(plot, Qt::white);
@@ -57,12 +57,14 @@ void PaintStrip(QPainter& painter, const TChartStrip& strip, const TChartFrame& 
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
 
-    const std::vector<TChartPoint> outline = EnvelopeOutline(strip, frame);
-    if (!outline.empty()) {
+    const std::vector<std::vector<TChartPoint>> outlines = EnvelopeOutlines(strip, frame, breakColumns);
+    if (!outlines.empty()) {
         QPainterPath path;
-        path.moveTo(outline.front().X, outline.front().Y);
-        for (std::size_t i = 1; i < outline.size(); ++i) path.lineTo(outline[i].X, outline[i].Y);
-        path.closeSubpath();
+        for (const std::vector<TChartPoint>& outline : outlines) {
+            path.moveTo(outline.front().X, outline.front().Y);
+            for (std::size_t i = 1; i < outline.size(); ++i) path.lineTo(outline[i].X, outline[i].Y);
+            path.closeSubpath();
+        }
         // The stroke keeps a flat trace a line wide, as the picture's does.
         QPen trace(pen, 1);
         trace.setJoinStyle(Qt::RoundJoin);
@@ -115,7 +117,7 @@ void PaintChart(QPainter& painter, const TChart& chart) {
     painter.setFont(ChartFont(ChartLargeFontSize, false));
     painter.drawText(QPointF(ChartLeftMargin + titleWidth + ChartSubtitleGap, ChartTitleBase), QStringOf(chart.Subtitle));
     for (std::size_t i = 0; i < chart.Strips.size(); ++i)
-        PaintStrip(painter, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks);
+        PaintStrip(painter, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks, chart.BreakColumns);
     PaintTimeAxis(painter, ticks, PlotsFrame(chart));
     painter.restore();
 }

@@ -7,6 +7,7 @@
 #include "ChartEnvelope.h"
 #include "ChartTimeAxis.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct TChart {
     std::vector<TChartStrip> Strips;
     std::int64_t FirstMs = 0;  // the axis: from the first record's time
     double SpanMs = 0;         // for as long as the records cover
+    // More columns without readings in a row than this are a break in the
+    // recording (between joined files), where the envelope's outline is
+    // broken; one recording has none.
+    double BreakColumns = std::numeric_limits<double>::infinity();
 };
 
 // The plot's margins: the scale and the name sit left of it.
@@ -92,9 +97,11 @@ constexpr double ChartGridFractions[] = {0.25, 0.5, 0.75};
 std::vector<TTimeTick> ChartTicks(const TChart& chart);
 // A channel limit as a scale label: up to six significant digits.
 std::string ChartLimitText(float limit);
-// The strip's envelope in `frame` as one closed outline: the highest
-// readings left to right, then the lowest back; empty without readings.
-std::vector<TChartPoint> EnvelopeOutline(const TChartStrip& strip, const TChartFrame& frame);
+// The strip's envelope in `frame` as closed outlines, one for each stretch
+// of columns between breaks (TChart::BreakColumns): the highest readings
+// left to right, then the lowest back; none without readings.
+std::vector<std::vector<TChartPoint>> EnvelopeOutlines(const TChartStrip& strip, const TChartFrame& frame,
+                                                       double breakColumns);
 
 std::string ChartSvg(const TChart& chart);
 
