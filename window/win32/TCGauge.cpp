@@ -14,7 +14,7 @@ const TOwnClass GaugeClass{L"TCGauge", IDC_ARROW};
 }  // namespace
 
 TCGauge::TCGauge(HWND parent, const RECT& place, HFONT font) : Font(font) {
-    Window = CreateOwnWindow(GaugeClass, 0, WS_CHILD | WS_VISIBLE, L"", place, parent, 0, this, &Procedure);
+    Window = CreateOwnWindow(GaugeClass, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, L"", place, parent, 0, this, &Procedure);
 }
 
 void TCGauge::SetProgress(int progress) {

@@ -1,7 +1,7 @@
 #include "Unit_main.h"
 
 #include "FormDesign.h"
-#include "HisFile.h"
+#include "OptionsNote.h"
 #include "OwnWindows.h"
 #include "PictureRuns.h"
 #include "Resources.h"
@@ -10,10 +10,12 @@
 #include "Win32Text.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window {
@@ -21,6 +23,11 @@ namespace window {
 namespace {
 
 constexpr int SpeedButton1Id = 1;
+// Posted by ConvertWhenShown.
+constexpr UINT ConvertShownMessage = WM_APP + 1;
+constexpr TMenuCommand MenuCommands[] = {TMenuCommand::TableOptions, TMenuCommand::ConvertSeveral,
+                                         TMenuCommand::LookAtRecording, TMenuCommand::About};
+constexpr UINT FirstMenuId = 0x100;
 // A single fixed border with the system menu only: no sizing frame, no
 // minimise or maximise box.
 constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -66,6 +73,14 @@ HBITMAP LoadArtwork(int percent) {
     return bitmap;
 }
 
+UINT MenuCommandId(TMenuCommand command) { return FirstMenuId + 0x10 * static_cast<UINT>(command); }
+
+std::optional<TMenuCommand> MenuCommandOf(UINT id) {
+    for (const TMenuCommand command : MenuCommands)
+        if (MenuCommandId(command) == id) return command;
+    return std::nullopt;
+}
+
 bool IsDroppedDuringRun(const MSG& message) {
     const UINT m = message.message;
     if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) return true;
@@ -98,13 +113,26 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs) : FormSteps(dialogs, *this, Applic
     // Docked to the bottom edge across the whole width.
     RECT client;
     GetClientRect(Window, &client);
-    Gauge = std::make_unique<TCGauge>(
-        Window, RECT{0, client.bottom - Scaled(design::GaugeHeight), client.right, client.bottom}, Font.get());
+    const RECT strip{0, client.bottom - Scaled(design::GaugeHeight), client.right, client.bottom};
+    Gauge = std::make_unique<TCGauge>(Window, strip, Font.get());
+    Note = std::make_unique<TOptionsNote>(Window, strip, Font.get());
+
+    // The additions under a separator in the system menu, and the same in
+    // the menu of a right-click.
+    HMENU system = GetSystemMenu(Window, FALSE);
+    Additions = CreatePopupMenu();
+    AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+    for (const TMenuItem& item : MenuItems()) {
+        const std::wstring text = Wide(item.Text);
+        AppendMenuW(system, MF_STRING, MenuCommandId(item.Command), text.c_str());
+        AppendMenuW(Additions, MF_STRING, MenuCommandId(item.Command), text.c_str());
+    }
 }
 
 TForm_Main::~TForm_Main() {
     // The window goes first: it uses the font and the brush to the end.
     if (IsWindow(Window)) DestroyWindow(Window);
+    DestroyMenu(Additions);
 }
 
 int TForm_Main::Scaled(int pixels) const { return MulDiv(pixels, Dpi, 96); }
@@ -118,18 +146,36 @@ void TForm_Main::SpeedButton1Click(void* /*Sender*/) { FormSteps.Click(); }
 
 void TForm_Main::ConvertFrom(const std::string& historyPath) { FormSteps.ClickWith(historyPath); }
 
+void TForm_Main::ConvertWhenShown(const std::string& historyPath) {
+    ShownHistoryPath = historyPath;
+    PostMessageW(Window, ConvertShownMessage, 0, 0);
+}
+
 void TForm_Main::Dropped(HDROP drop) {
-    std::string history;
+    std::vector<std::string> files;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count && history.empty(); ++i) {
+    for (UINT i = 0; i < count; ++i) {
         std::vector<wchar_t> name(DragQueryFileW(drop, i, nullptr, 0) + 1);
         DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size()));
-        const std::string file = host::Utf8Of(name.data());
-        if (conversion::HasHistoryExtension(file)) history = file;
+        files.push_back(host::Utf8Of(name.data()));
     }
     DragFinish(drop);
-    if (!history.empty() && !FormSteps.Running()) ConvertFrom(history);
+    if (!FormSteps.Running()) FormSteps.ClickWithFiles(files);
 }
+
+void TForm_Main::ShowAdditionsMenu(LPARAM at) {
+    if (FormSteps.Running()) return;
+    POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        // From the keyboard (Shift+F10, the menu key): at the window's corner.
+        place = POINT{Scaled(design::ButtonRect.Left), Scaled(design::ButtonRect.Top)};
+        ClientToScreen(Window, &place);
+    }
+    // The command comes back as WM_COMMAND.
+    TrackPopupMenu(Additions, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, place.x, place.y, 0, Window, nullptr);
+}
+
+void TForm_Main::ShowOptionsNote(const std::string& note) { Note->Show(note); }
 
 LRESULT CALLBACK TForm_Main::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* form = reinterpret_cast<TForm_Main*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -149,7 +195,28 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             SpeedButton1Click(Button.get());
             return 0;
         }
+        if (HIWORD(wParam) == 0 && lParam == 0) {
+            if (const std::optional<TMenuCommand> command = MenuCommandOf(LOWORD(wParam))) {
+                FormSteps.MenuCommand(*command);
+                return 0;
+            }
+        }
         break;
+    case WM_SYSCOMMAND:
+        if (const std::optional<TMenuCommand> command = MenuCommandOf(static_cast<UINT>(wParam & 0xFFF0))) {
+            FormSteps.MenuCommand(*command);
+            return 0;
+        }
+        break;
+    case WM_CONTEXTMENU:
+        ShowAdditionsMenu(lParam);
+        return 0;
+    case ConvertShownMessage:
+        // The window comes to the front first: a program started by the
+        // shell may show its window without taking the keyboard.
+        SetForegroundWindow(Window);
+        ConvertFrom(std::exchange(ShownHistoryPath, {}));
+        return 0;
     case WM_DROPFILES:
         Dropped(reinterpret_cast<HDROP>(wParam));
         return 0;

@@ -2,12 +2,15 @@
 
 #include "FileDialog.h"
 #include "MessageBoxes.h"
+#include "RecordingDialog.h"
+#include "TableOptionsDialog.h"
 #include "Win32Text.h"
 
 #include <cderr.h>
 #include <commdlg.h>
 #include <dlgs.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <utility>
@@ -138,6 +141,117 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
     }
     if (!chosen) return std::nullopt;
     return host::Utf8Of(name.data());
+}
+
+std::vector<std::wstring> ChosenFiles(const wchar_t* chosen) {
+    std::vector<std::wstring> parts;
+    for (const wchar_t* part = chosen; *part; part += parts.back().size() + 1) parts.emplace_back(part);
+    if (parts.size() < 2) return parts;
+    std::wstring folder = parts.front();
+    if (!IsSeparator(folder.back())) folder += L'\\';
+    std::vector<std::wstring> files;
+    for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(folder + parts[i]);
+    return files;
+}
+
+std::optional<std::vector<std::string>> TWin32UserDialogs::AskFileNames(const TFileDialog& dialog) {
+    const std::wstring title = Wide(dialog.Title);
+    const std::wstring filter = DialogFilter(dialog.Filter);
+    std::vector<wchar_t> chosen(1 << 18, L'\0');  // room for many long names
+    OPENFILENAMEW box{};
+    box.lStructSize = sizeof box;
+    box.hwndOwner = Owner;
+    box.lpstrFilter = filter.c_str();
+    box.nFilterIndex = 1;
+    box.lpstrFile = chosen.data();
+    box.nMaxFile = static_cast<DWORD>(chosen.size());
+    box.lpstrTitle = title.c_str();
+    box.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY |
+                OFN_NOCHANGEDIR;
+    // In the folder of the name the dialog remembers, or the nearest one
+    // left of it; with none, the user's documents.
+    const TDialogStart start = DialogStart(Wide(dialog.FileName), DocumentsFolder());
+    std::wstring folder = start.Folder.empty() ? NearestFolder(start.File) : start.Folder;
+    if (folder.empty()) folder = DocumentsFolder();
+    box.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    if (!GetOpenFileNameW(&box)) return std::nullopt;
+    std::vector<std::string> names;
+    for (const std::wstring& file : ChosenFiles(chosen.data())) names.push_back(host::Utf8Of(file.c_str()));
+    return names;
+}
+
+namespace {
+
+// COM for the shell's dialogs, on this thread for as long as it lives.
+class TComUse {
+public:
+    TComUse() : Started(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~TComUse() {
+        if (Started) CoUninitialize();
+    }
+    TComUse(const TComUse&) = delete;
+    TComUse& operator=(const TComUse&) = delete;
+
+private:
+    bool Started;
+};
+
+template <class T> class TComPointer {
+public:
+    TComPointer() = default;
+    ~TComPointer() {
+        if (Pointer) Pointer->Release();
+    }
+    TComPointer(const TComPointer&) = delete;
+    TComPointer& operator=(const TComPointer&) = delete;
+    T* operator->() const { return Pointer; }
+    T** operator&() { return &Pointer; }
+    explicit operator bool() const { return Pointer != nullptr; }
+    T* Get() const { return Pointer; }
+
+private:
+    T* Pointer = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::string> TWin32UserDialogs::AskFolder(const TFolderDialog& dialog) {
+    const TComUse com;
+    TComPointer<IFileOpenDialog> box;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(&box))))
+        return std::nullopt;
+    FILEOPENDIALOGOPTIONS options = 0;
+    box->GetOptions(&options);
+    box->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR);
+    box->SetTitle(Wide(dialog.Title).c_str());
+    // The folder it remembers, or the nearest one left above it.
+    const std::wstring remembered = dialog.FolderName.empty() ? std::wstring() : FullPathOf(Wide(dialog.FolderName));
+    std::wstring start = remembered;
+    if (!start.empty() && !IsFolder(start)) start = NearestFolder(start);
+    if (start.empty()) start = DocumentsFolder();
+    TComPointer<IShellItem> folder;
+    if (!start.empty() && SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_IShellItem,
+                                                                reinterpret_cast<void**>(&folder))))
+        box->SetFolder(folder.Get());
+    if (FAILED(box->Show(Owner))) return std::nullopt;
+    TComPointer<IShellItem> chosen;
+    if (FAILED(box->GetResult(&chosen))) return std::nullopt;
+    wchar_t* path = nullptr;
+    if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
+    const std::string name = host::Utf8Of(path);
+    CoTaskMemFree(path);
+    return name;
+}
+
+std::optional<TTableOptions> TWin32UserDialogs::AskTableOptions(const TTableOptions& options,
+                                                                const TOptionsCheck& check) {
+    return AskTableOptionsIn(Owner, options, check);
+}
+
+TLookAnswer TWin32UserDialogs::ShowRecording(TRecordingView& view, const std::function<void()>& saveChart) {
+    const HWND form = Owner;
+    return ShowRecordingIn(form, view, saveChart, Owner);
 }
 
 namespace {

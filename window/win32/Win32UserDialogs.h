@@ -13,17 +13,15 @@ public:
     void SetOwner(HWND owner) { Owner = owner; }
 
     std::optional<std::string> AskFileName(const TFileDialog& dialog) override;
+    // The system's open dialog with several files allowed.
+    std::optional<std::vector<std::string>> AskFileNames(const TFileDialog& dialog) override;
+    // The system's folder dialog (IFileOpenDialog choosing folders).
+    std::optional<std::string> AskFolder(const TFolderDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void ShowError(const std::string& caption, const std::string& text) override;
-
-    // The window does not offer the menu of additions yet, so these dialogs
-    // are never asked for: each answers as if cancelled.
-    std::optional<std::vector<std::string>> AskFileNames(const TFileDialog&) override { return std::nullopt; }
-    std::optional<std::string> AskFolder(const TFolderDialog&) override { return std::nullopt; }
-    std::optional<TTableOptions> AskTableOptions(const TTableOptions&, const TOptionsCheck&) override {
-        return std::nullopt;
-    }
-    TLookAnswer ShowRecording(TRecordingView&, const std::function<void()>&) override { return TLookAnswer::Closed; }
+    // The face's own dialogs (TableOptionsDialog.h, RecordingDialog.h).
+    std::optional<TTableOptions> AskTableOptions(const TTableOptions& options, const TOptionsCheck& check) override;
+    TLookAnswer ShowRecording(TRecordingView& view, const std::function<void()>& saveChart) override;
 
 private:
     HWND Owner = nullptr;
@@ -47,6 +45,11 @@ struct TDialogStart {
     friend bool operator==(const TDialogStart&, const TDialogStart&) = default;
 };
 TDialogStart DialogStart(const std::wstring& remembered, const std::wstring& documents);
+
+// The names an open dialog that takes several files gives back in `chosen`:
+// one whole name, or the folder and then the names in it, each ended by a
+// NUL character and the list by another.
+std::vector<std::wstring> ChosenFiles(const wchar_t* chosen);
 
 // The user's documents folder; empty when the system has none.
 std::wstring DocumentsFolder();

@@ -54,7 +54,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         window::TForm_Main Form_Main(dialogs);
         dialogs.SetOwner(Form_Main.Handle());
         Form_Main.Show();
-        if (!line.HistoryPath.empty()) Form_Main.ConvertFrom(line.HistoryPath);
+        if (!line.HistoryPath.empty()) Form_Main.ConvertWhenShown(line.HistoryPath);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);

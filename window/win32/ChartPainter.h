@@ -1,0 +1,22 @@
+// A recording's chart (Chart.h) painted with GDI from the same model and
+// layout as its SVG picture, at any scale: its lines and texts are laid out
+// in device pixels, so it stays sharp on every screen and at every size of
+// the dialog that shows it.
+#pragma once
+
+#include "ChartSvg.h"
+#include "host/WindowsApi.h"
+
+namespace window {
+
+// Paints `chart` with its top left corner at `origin`, each of its pixels
+// (ChartSvg.h) `scale` device pixels wide.
+void PaintChart(HDC dc, const conversion::TChart& chart, POINT origin, double scale);
+
+// The window class of a chart: a child window that shows the chart set by
+// SetChartOf as large as it fits, keeping its proportions; white without one.
+// Registered on first use.
+const wchar_t* ChartViewClass();
+void SetChartOf(HWND view, const conversion::TChart* chart);
+
+}  // namespace window

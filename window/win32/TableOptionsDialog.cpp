@@ -1,0 +1,268 @@
+#include "TableOptionsDialog.h"
+
+#include "DialogTemplate.h"
+#include "Win32Text.h"
+
+#include <string>
+
+namespace window {
+
+namespace {
+
+using TEvery = TTableOptions::TEvery;
+using TSplit = TTableOptions::TSplit;
+
+// Refusals in the dialog's own line, in red.
+constexpr COLORREF RefusalColour = RGB(176, 0, 0);
+
+// A button's text as it stands: "&" would underline the next character.
+std::wstring Plain(const std::string& text) {
+    std::wstring plain;
+    for (const wchar_t c : Wide(text)) {
+        if (c == L'&') plain += L'&';
+        plain += c;
+    }
+    return plain;
+}
+
+// The dialog, in dialog units: each item a group of its own but the choices
+// after the first of theirs, which the arrow keys go through.
+TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
+    constexpr short Width = 340, Inner = 312, Left = 14;
+    constexpr DWORD Field = WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
+    constexpr DWORD Words = WS_GROUP | SS_LEFT | SS_NOPREFIX;
+    constexpr DWORD Check = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_MULTILINE;
+    constexpr DWORD Box = WS_GROUP | BS_GROUPBOX;
+    const auto radio = [](bool first) { return BS_AUTORADIOBUTTON | (first ? WS_TABSTOP | WS_GROUP : 0); };
+    TDialogTemplate dialog(Wide(texts.Title), DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, Width, 374);
+    using C = TItemClass;
+
+    short y = 4;
+    dialog.Add(C::Button, Plain(texts.Range), Box, 7, y, 326, 48, 0);
+    dialog.Add(C::Static, Wide(texts.From), Words, Left, y + 14, 30, 8, 0);
+    dialog.Add(C::Edit, L"", Field, 46, y + 12, 112, 12, OptionsFrom);
+    dialog.Add(C::Static, Wide(texts.To), Words, 166, y + 14, 28, 8, 0);
+    dialog.Add(C::Edit, L"", Field, 196, y + 12, 112, 12, OptionsTo);
+    dialog.Add(C::Static, Wide(texts.RangeHint), Words, Left, y + 28, Inner, 16, 0);
+
+    y = 56;
+    dialog.Add(C::Button, Plain(texts.Channels), Box, 7, y, 326, 42, 0);
+    for (int i = 0; i < conversion::MaxChannels; ++i)
+        dialog.Add(C::Button, Plain(texts.ChannelNames[static_cast<std::size_t>(i)]), Check,
+                   static_cast<short>(Left + i % 6 * 52), static_cast<short>(y + 12 + i / 6 * 14), 48, 10,
+                   static_cast<WORD>(OptionsChannel1 + i));
+
+    y = 102;
+    dialog.Add(C::Button, L"", Box, 7, y, 326, 74, 0);
+    dialog.Add(C::Static, Wide(texts.Every), Words, Left, y + 9, Inner, 16, 0);
+    // "every sample" wider than the durations after it.
+    for (int i = 0; i + 1 < static_cast<int>(texts.EveryChoices.size()); ++i)
+        dialog.Add(C::Button, Plain(texts.EveryChoices[static_cast<std::size_t>(i)]), radio(i == 0),
+                   static_cast<short>(i == 0 ? Left : Left + 22 + i * 46), y + 28, i == 0 ? 64 : 44, 10,
+                   static_cast<WORD>(OptionsEvery1 + i));
+    dialog.Add(C::Button, Plain(texts.EveryChoices.back()), radio(false), Left, y + 42, 190, 10,
+               static_cast<WORD>(OptionsEvery1 + static_cast<int>(TEvery::Typed)));
+    dialog.Add(C::Edit, L"", Field, 208, y + 40, 60, 12, OptionsTypedEvery);
+    dialog.Add(C::Static, Wide(texts.Aggregate), Words, Left, y + 58, 190, 8, 0);
+    dialog.Add(C::ComboBox, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 208, y + 56, 90, 80,
+               OptionsAggregate);
+
+    y = 180;
+    dialog.Add(C::Button, L"", Box, 7, y, 326, 38, 0);
+    dialog.Add(C::Static, Wide(texts.Split), Words, Left, y + 8, Inner, 10, 0);
+    const short splitLeft[] = {Left, 78, 232}, splitWidth[] = {62, 152, 24};
+    for (int i = 0; i < static_cast<int>(texts.SplitChoices.size()) && i < 3; ++i)
+        dialog.Add(C::Button, Plain(texts.SplitChoices[static_cast<std::size_t>(i)]), radio(i == 0), splitLeft[i],
+                   y + 22, splitWidth[i], 10, static_cast<WORD>(OptionsSplit1 + i));
+    dialog.Add(C::Edit, L"", Field, 258, y + 20, 68, 12, OptionsTypedSplit);
+
+    y = 222;
+    dialog.Add(C::Button, Plain(texts.Format), Box, 7, y, 326, 78, 0);
+    for (int i = 0; i < static_cast<int>(texts.Formats.size()) && i < 3; ++i)
+        dialog.Add(C::Button, Plain(texts.Formats[static_cast<std::size_t>(i)]), radio(i == 0), Left,
+                   static_cast<short>(y + 12 + i * 12), Inner, 10, static_cast<WORD>(OptionsFormat1 + i));
+    dialog.Add(C::Button, Plain(texts.DecimalComma), Check, Left, y + 48, Inner, 10, OptionsDecimalComma);
+    dialog.Add(C::Static, Wide(texts.Separator), Words, Left, y + 62, 190, 8, 0);
+    dialog.Add(C::Edit, L"", Field, 208, y + 60, 30, 12, OptionsSeparator);
+
+    dialog.Add(C::Button, Plain(texts.IsoTime), Check, 7, 304, 326, 10, OptionsIsoTime);
+    dialog.Add(C::Button, Plain(texts.PortableNames), Check, 7, 316, 326, 10, OptionsPortableNames);
+    dialog.Add(C::Static, L"", Words, 7, 330, 326, 20, OptionsRefusal);
+
+    constexpr DWORD Push = WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
+    dialog.Add(C::Button, Plain(texts.Defaults), Push, 7, 354, 60, 14, OptionsDefaults);
+    dialog.Add(C::Button, Plain(texts.Ok), Push | BS_DEFPUSHBUTTON, 213, 354, 58, 14, IDOK);
+    dialog.Add(C::Button, Plain(texts.Cancel), Push, 275, 354, 58, 14, IDCANCEL);
+    return dialog;
+}
+
+struct TDialogState {
+    TTableOptions Shown;
+    const TUserDialogs::TOptionsCheck* Check;
+    TTableOptions Accepted;
+};
+
+std::wstring TextOf(HWND dialog, int item) {
+    HWND control = GetDlgItem(dialog, item);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string Trimmed(const std::wstring& text) {
+    const std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return {};
+    return host::Utf8Of(text.substr(first, text.find_last_not_of(L" \t") - first + 1).c_str());
+}
+
+bool Checked(HWND dialog, int item) { return IsDlgButtonChecked(dialog, item) == BST_CHECKED; }
+
+// The choice checked of `count` from `first`.
+int ChoiceOf(HWND dialog, int first, int count) {
+    for (int i = 0; i < count; ++i)
+        if (Checked(dialog, first + i)) return i;
+    return 0;
+}
+
+TTableOptions OptionsOf(HWND dialog) {
+    TTableOptions options;
+    options.From = Trimmed(TextOf(dialog, OptionsFrom));
+    options.To = Trimmed(TextOf(dialog, OptionsTo));
+    for (int i = 0; i < conversion::MaxChannels; ++i)
+        options.Channels[static_cast<std::size_t>(i)] = Checked(dialog, OptionsChannel1 + i);
+    options.Every = static_cast<TEvery>(ChoiceOf(dialog, OptionsEvery1, 7));
+    options.TypedEvery = Trimmed(TextOf(dialog, OptionsTypedEvery));
+    const LRESULT aggregate = SendDlgItemMessageW(dialog, OptionsAggregate, CB_GETCURSEL, 0, 0);
+    options.Aggregate = static_cast<conversion::TAggregate>(aggregate < 0 ? 0 : aggregate);
+    options.Split = static_cast<TSplit>(ChoiceOf(dialog, OptionsSplit1, 3));
+    options.TypedSplit = Trimmed(TextOf(dialog, OptionsTypedSplit));
+    options.Format = static_cast<conversion::TTableFormat>(ChoiceOf(dialog, OptionsFormat1, 3));
+    options.DecimalComma = Checked(dialog, OptionsDecimalComma);
+    options.Separator = host::Utf8Of(TextOf(dialog, OptionsSeparator).c_str());
+    options.IsoTime = Checked(dialog, OptionsIsoTime);
+    options.PortableNames = Checked(dialog, OptionsPortableNames);
+    return options;
+}
+
+void UpdateEnabled(HWND dialog) {
+    const auto enable = [dialog](int item, bool on) { EnableWindow(GetDlgItem(dialog, item), on ? TRUE : FALSE); };
+    enable(OptionsTypedEvery, Checked(dialog, OptionsEvery1 + static_cast<int>(TEvery::Typed)));
+    enable(OptionsAggregate, !Checked(dialog, OptionsEvery1 + static_cast<int>(TEvery::EverySample)));
+    enable(OptionsTypedSplit, Checked(dialog, OptionsSplit1 + static_cast<int>(TSplit::Typed)));
+    const bool csv = Checked(dialog, OptionsFormat1 + static_cast<int>(conversion::TTableFormat::Csv));
+    enable(OptionsDecimalComma, csv);
+    enable(OptionsSeparator, csv);
+}
+
+void SetOptions(HWND dialog, const TTableOptions& options) {
+    const auto check = [dialog](int item, bool on) { CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED); };
+    SetDlgItemTextW(dialog, OptionsFrom, Wide(options.From).c_str());
+    SetDlgItemTextW(dialog, OptionsTo, Wide(options.To).c_str());
+    for (int i = 0; i < conversion::MaxChannels; ++i)
+        check(OptionsChannel1 + i, options.Channels[static_cast<std::size_t>(i)]);
+    CheckRadioButton(dialog, OptionsEvery1, OptionsEvery1 + 6, OptionsEvery1 + static_cast<int>(options.Every));
+    SetDlgItemTextW(dialog, OptionsTypedEvery, Wide(options.TypedEvery).c_str());
+    SendDlgItemMessageW(dialog, OptionsAggregate, CB_SETCURSEL, static_cast<WPARAM>(options.Aggregate), 0);
+    CheckRadioButton(dialog, OptionsSplit1, OptionsSplit1 + 2, OptionsSplit1 + static_cast<int>(options.Split));
+    SetDlgItemTextW(dialog, OptionsTypedSplit, Wide(options.TypedSplit).c_str());
+    CheckRadioButton(dialog, OptionsFormat1, OptionsFormat1 + 2, OptionsFormat1 + static_cast<int>(options.Format));
+    check(OptionsDecimalComma, options.DecimalComma);
+    SetDlgItemTextW(dialog, OptionsSeparator, Wide(options.Separator).c_str());
+    check(OptionsIsoTime, options.IsoTime);
+    check(OptionsPortableNames, options.PortableNames);
+    ShowWindow(GetDlgItem(dialog, OptionsRefusal), SW_HIDE);
+    UpdateEnabled(dialog);
+}
+
+int ItemOf(TOptionField field) {
+    switch (field) {
+    case TOptionField::From:
+        return OptionsFrom;
+    case TOptionField::To:
+        return OptionsTo;
+    case TOptionField::Channels:
+        return OptionsChannel1;
+    case TOptionField::Every:
+        return OptionsTypedEvery;
+    case TOptionField::SplitRows:
+        return OptionsTypedSplit;
+    case TOptionField::Separator:
+        break;
+    }
+    return OptionsSeparator;
+}
+
+// OK: the options go when the check takes them; otherwise the refusal is
+// shown and the focus goes to the refused field, its text selected.
+void Accept(HWND dialog, TDialogState& state) {
+    const TTableOptions options = OptionsOf(dialog);
+    if (*state.Check) {
+        if (const std::optional<TOptionsRefusal> refusal = (*state.Check)(options)) {
+            HWND line = GetDlgItem(dialog, OptionsRefusal);
+            SetWindowTextW(line, Wide(refusal->Message).c_str());
+            ShowWindow(line, SW_SHOWNA);
+            HWND field = GetDlgItem(dialog, ItemOf(refusal->Field));
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+            SendMessageW(field, EM_SETSEL, 0, -1);
+            return;
+        }
+    }
+    state.Accepted = options;
+    EndDialog(dialog, IDOK);
+}
+
+INT_PTR CALLBACK OptionsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<TDialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        state = reinterpret_cast<TDialogState*>(lParam);
+        for (const std::string& name : TableOptionsTexts().Aggregates)
+            SendDlgItemMessageW(dialog, OptionsAggregate, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(Wide(name).c_str()));
+        SetOptions(dialog, state->Shown);
+        return TRUE;  // the focus on the first field
+    }
+    case WM_CTLCOLORSTATIC:
+        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, OptionsRefusal)) {
+            auto* dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, RefusalColour);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return FALSE;
+    case WM_COMMAND: {
+        const int item = LOWORD(wParam);
+        if (item == IDOK) {
+            Accept(dialog, *state);
+        } else if (item == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+        } else if (item == OptionsDefaults && HIWORD(wParam) == BN_CLICKED) {
+            SetOptions(dialog, TTableOptions{});
+        } else if (item == OptionsDecimalComma && HIWORD(wParam) == BN_CLICKED) {
+            const std::string separator = host::Utf8Of(TextOf(dialog, OptionsSeparator).c_str());
+            SetDlgItemTextW(dialog, OptionsSeparator,
+                            Wide(SeparatorAfterDecimalComma(separator, Checked(dialog, OptionsDecimalComma))).c_str());
+        } else if (HIWORD(wParam) == BN_CLICKED) {
+            UpdateEnabled(dialog);
+        }
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+std::optional<TTableOptions> AskTableOptionsIn(HWND owner, const TTableOptions& options,
+                                               const TUserDialogs::TOptionsCheck& check) {
+    const TDialogTemplate dialog = OptionsTemplate(TableOptionsTexts());
+    TDialogState state{options, &check, {}};
+    const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Template(), owner,
+                                                   &OptionsProcedure, reinterpret_cast<LPARAM>(&state));
+    if (answer != IDOK) return std::nullopt;
+    return state.Accepted;
+}
+
+}  // namespace window
