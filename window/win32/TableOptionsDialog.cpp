@@ -28,7 +28,7 @@ std::wstring Plain(const std::string& text) {
 // The dialog, in dialog units: each item a group of its own but the choices
 // after the first of theirs, which the arrow keys go through.
 TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
-    constexpr short Width = 340, Inner = 312, Left = 14;
+    constexpr short Width = 360, Inner = 332, Left = 14, Group = 346;
     constexpr DWORD Field = WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD Words = WS_GROUP | SS_LEFT | SS_NOPREFIX;
     constexpr DWORD Check = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_MULTILINE;
@@ -38,7 +38,7 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     using C = TItemClass;
 
     short y = 4;
-    dialog.Add(C::Button, Plain(texts.Range), Box, 7, y, 326, 48, 0);
+    dialog.Add(C::Button, Plain(texts.Range), Box, 7, y, Group, 48, 0);
     dialog.Add(C::Static, Wide(texts.From), Words, Left, y + 14, 30, 8, 0);
     dialog.Add(C::Edit, L"", Field, 46, y + 12, 112, 12, OptionsFrom);
     dialog.Add(C::Static, Wide(texts.To), Words, 166, y + 14, 28, 8, 0);
@@ -46,14 +46,14 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     dialog.Add(C::Static, Wide(texts.RangeHint), Words, Left, y + 28, Inner, 16, 0);
 
     y = 56;
-    dialog.Add(C::Button, Plain(texts.Channels), Box, 7, y, 326, 42, 0);
+    dialog.Add(C::Button, Plain(texts.Channels), Box, 7, y, Group, 42, 0);
     for (int i = 0; i < conversion::MaxChannels; ++i)
         dialog.Add(C::Button, Plain(texts.ChannelNames[static_cast<std::size_t>(i)]), Check,
                    static_cast<short>(Left + i % 6 * 52), static_cast<short>(y + 12 + i / 6 * 14), 48, 10,
                    static_cast<WORD>(OptionsChannel1 + i));
 
     y = 102;
-    dialog.Add(C::Button, L"", Box, 7, y, 326, 74, 0);
+    dialog.Add(C::Button, L"", Box, 7, y, Group, 74, 0);
     dialog.Add(C::Static, Wide(texts.Every), Words, Left, y + 9, Inner, 16, 0);
     // "every sample" wider than the durations after it.
     for (int i = 0; i + 1 < static_cast<int>(texts.EveryChoices.size()); ++i)
@@ -68,7 +68,7 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
                OptionsAggregate);
 
     y = 180;
-    dialog.Add(C::Button, L"", Box, 7, y, 326, 38, 0);
+    dialog.Add(C::Button, L"", Box, 7, y, Group, 38, 0);
     dialog.Add(C::Static, Wide(texts.Split), Words, Left, y + 8, Inner, 10, 0);
     const short splitLeft[] = {Left, 78, 232}, splitWidth[] = {62, 152, 24};
     for (int i = 0; i < static_cast<int>(texts.SplitChoices.size()) && i < 3; ++i)
@@ -77,7 +77,7 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     dialog.Add(C::Edit, L"", Field, 258, y + 20, 68, 12, OptionsTypedSplit);
 
     y = 222;
-    dialog.Add(C::Button, Plain(texts.Format), Box, 7, y, 326, 78, 0);
+    dialog.Add(C::Button, Plain(texts.Format), Box, 7, y, Group, 78, 0);
     for (int i = 0; i < static_cast<int>(texts.Formats.size()) && i < 3; ++i)
         dialog.Add(C::Button, Plain(texts.Formats[static_cast<std::size_t>(i)]), radio(i == 0), Left,
                    static_cast<short>(y + 12 + i * 12), Inner, 10, static_cast<WORD>(OptionsFormat1 + i));
@@ -85,14 +85,14 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     dialog.Add(C::Static, Wide(texts.Separator), Words, Left, y + 62, 190, 8, 0);
     dialog.Add(C::Edit, L"", Field, 208, y + 60, 30, 12, OptionsSeparator);
 
-    dialog.Add(C::Button, Plain(texts.IsoTime), Check, 7, 304, 326, 10, OptionsIsoTime);
-    dialog.Add(C::Button, Plain(texts.PortableNames), Check, 7, 316, 326, 10, OptionsPortableNames);
-    dialog.Add(C::Static, L"", Words, 7, 330, 326, 20, OptionsRefusal);
+    dialog.Add(C::Button, Plain(texts.IsoTime), Check, 7, 304, Group, 10, OptionsIsoTime);
+    dialog.Add(C::Button, Plain(texts.PortableNames), Check, 7, 316, Group, 10, OptionsPortableNames);
+    dialog.Add(C::Static, L"", Words, 7, 330, Group, 20, OptionsRefusal);
 
     constexpr DWORD Push = WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
     dialog.Add(C::Button, Plain(texts.Defaults), Push, 7, 354, 60, 14, OptionsDefaults);
-    dialog.Add(C::Button, Plain(texts.Ok), Push | BS_DEFPUSHBUTTON, 213, 354, 58, 14, IDOK);
-    dialog.Add(C::Button, Plain(texts.Cancel), Push, 275, 354, 58, 14, IDCANCEL);
+    dialog.Add(C::Button, Plain(texts.Ok), Push | BS_DEFPUSHBUTTON, 233, 354, 58, 14, IDOK);
+    dialog.Add(C::Button, Plain(texts.Cancel), Push, 295, 354, 58, 14, IDCANCEL);
     return dialog;
 }
 
