@@ -4,8 +4,9 @@
 # (an Xvfb without a window manager): a click on the button, a history
 # file's name typed into the open dialog, a name without extension into the
 # save dialog; the table must equal the Linux converter's and the closing
-# message box must be captioned "Histodbf". Leaves window.png (the window as
-# it opens) in WORK_FOLDER.
+# message box must be captioned "Histodbf"; a file named on the command line
+# goes to the save dialog and its last box takes a Return. Leaves window.png
+# (the window as it opens) in WORK_FOLDER.
 set -e
 exe=$1 wine=$2 his2dbf=$3 work=$4
 caption='無紙紀錄儀HIS轉DBF轉檔程式'
@@ -69,4 +70,29 @@ if xdotool search --onlyvisible --name '^Please Input the output DBF file name$'
   echo "win32_window: a missing history file went on to the save dialog" >&2; exit 1
 fi
 xdotool key --window "$box" Return 2>/dev/null || true
+kill $program 2>/dev/null || true
+wait $program 2>/dev/null || true
 echo "HisToDbf.exe: --version, --help and an unknown option printed; a missing file's message came before any dialog"
+
+# A history file named on the command line: the save dialog, then the last
+# message box has the keyboard, so a plain Return (to whatever window has
+# the focus) closes it.
+"$wine" "$exe" "$(windows_name "$work/in.HIS")" 2>/dev/null &
+program=$!
+wait_for '^Please Input the output DBF file name$' >/dev/null
+sleep 0.5
+xdotool type "$(windows_name "$work/named")" 2>/dev/null
+xdotool key Return 2>/dev/null
+wait_for '^Histodbf$' >/dev/null
+sleep 0.5
+cmp "$work/linux.dbf" "$work/named.dbf"
+xdotool key Return 2>/dev/null
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Histodbf$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+if xdotool search --onlyvisible --name '^Histodbf$' >/dev/null 2>&1; then
+  echo "win32_window: the last message box of a file from the command line did not have the keyboard" >&2; exit 1
+fi
+kill $program 2>/dev/null || true
+echo "HisToDbf.exe: a file from the command line was converted; its last message box had the keyboard"
