@@ -1,5 +1,6 @@
 #include "ChartPainter.h"
 
+#include "OwnWindows.h"
 #include "Win32Text.h"
 
 #include <algorithm>
@@ -45,28 +46,15 @@ void Line(HDC dc, int x1, int y1, int x2, int y2) {
     LineTo(dc, x2, y2);
 }
 
-class TFonts {
-public:
+struct TFonts {
     explicit TFonts(double scale)
         : Small(ChartFont(ChartFontSize * scale, false)), Large(ChartFont(ChartLargeFontSize * scale, false)),
           Bold(ChartFont(ChartLargeFontSize * scale, true)) {}
-    ~TFonts() {
-        for (HFONT font : {Small, Large, Bold}) DeleteObject(font);
-    }
-    TFonts(const TFonts&) = delete;
-    TFonts& operator=(const TFonts&) = delete;
-    HFONT Small, Large, Bold;
+    TGdiObject<HFONT> Small, Large, Bold;
 };
 
 // One device pixel wide, whatever the scale.
-class TPen {
-public:
-    explicit TPen(COLORREF colour) : Pen(CreatePen(PS_SOLID, 1, colour)) {}
-    ~TPen() { DeleteObject(Pen); }
-    TPen(const TPen&) = delete;
-    TPen& operator=(const TPen&) = delete;
-    HPEN Pen;
-};
+TGdiObject<HPEN> Pen(COLORREF colour) { return TGdiObject<HPEN>(CreatePen(PS_SOLID, 1, colour)); }
 
 void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartStrip& strip, const TChartFrame& frame,
                 const std::vector<TTimeTick>& ticks) {
@@ -74,8 +62,8 @@ void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartSt
     const RECT plot{place.X(frame.Left), place.Y(frame.Top), place.X(frame.Left + frame.Width),
                     place.Y(frame.Top + frame.Height)};
     FillRect(dc, &plot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    const TPen grid(Colour(ChartGridColour)), edge(Colour(ChartFrameColour)), trace(pen);
-    SelectObject(dc, grid.Pen);
+    const TGdiObject<HPEN> grid = Pen(Colour(ChartGridColour)), edge = Pen(Colour(ChartFrameColour)), trace = Pen(pen);
+    SelectObject(dc, grid.get());
     for (const double fraction : ChartGridFractions) {
         const int y = place.Y(frame.Top + fraction * frame.Height);
         Line(dc, plot.left, y, plot.right, y);
@@ -92,24 +80,23 @@ void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartSt
         points.reserve(outline.size());
         for (const TChartPoint& point : outline) points.push_back({place.X(point.X), place.Y(point.Y)});
         // The outline's stroke keeps a flat trace a line wide.
-        HBRUSH fill = CreateSolidBrush(pen);
-        SelectObject(dc, trace.Pen);
-        HGDIOBJ oldBrush = SelectObject(dc, fill);
+        const TGdiObject<HBRUSH> fill(CreateSolidBrush(pen));
+        SelectObject(dc, trace.get());
+        HGDIOBJ oldBrush = SelectObject(dc, fill.get());
         Polygon(dc, points.data(), static_cast<int>(points.size()));
         SelectObject(dc, oldBrush);
-        DeleteObject(fill);
     }
-    SelectObject(dc, edge.Pen);
+    SelectObject(dc, edge.get());
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, plot.left, plot.top, plot.right + 1, plot.bottom + 1);
     SelectObject(dc, GetStockObject(BLACK_PEN));
 
     const int labelX = place.X(frame.Left - ChartLabelGap);
-    SelectObject(dc, fonts.Bold);
+    SelectObject(dc, fonts.Bold.get());
     SetTextColor(dc, pen);
     Text(dc, labelX, place.Y(frame.Top + frame.Height / 2 + ChartNameDrop), "CH " + std::to_string(strip.Channel + 1),
          TA_RIGHT);
-    SelectObject(dc, fonts.Small);
+    SelectObject(dc, fonts.Small.get());
     SetTextColor(dc, Colour(ChartTextColour));
     Text(dc, labelX, place.Y(frame.Top + ChartHighDrop), ChartLimitText(strip.High), TA_RIGHT);
     Text(dc, labelX, place.Y(frame.Top + frame.Height - ChartLowRise), ChartLimitText(strip.Low), TA_RIGHT);
@@ -118,14 +105,14 @@ void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartSt
 void PaintTimeAxis(HDC dc, const TPlace& place, const TFonts& fonts, const std::vector<TTimeTick>& ticks,
                    const TChartFrame& frame) {
     const double base = frame.Top + frame.Height;
-    const TPen edge(Colour(ChartFrameColour));
-    SelectObject(dc, edge.Pen);
+    const TGdiObject<HPEN> edge = Pen(Colour(ChartFrameColour));
+    SelectObject(dc, edge.get());
     for (const TTimeTick& tick : ticks) {
         const int x = place.X(frame.X(tick.Position));
         Line(dc, x, place.Y(base), x, place.Y(base + ChartTickLength));
     }
     SelectObject(dc, GetStockObject(BLACK_PEN));
-    SelectObject(dc, fonts.Small);
+    SelectObject(dc, fonts.Small.get());
     SetTextColor(dc, Colour(ChartTextColour));
     for (const TTimeTick& tick : ticks) {
         // Labels at the ends stay inside the picture.
@@ -147,12 +134,12 @@ void PaintChart(HDC dc, const TChart& chart, POINT origin, double scale) {
     const TFonts fonts(scale);
     const std::vector<TTimeTick> ticks = ChartTicks(chart);
     SetTextColor(dc, Colour(ChartTextColour));
-    SelectObject(dc, fonts.Bold);
+    SelectObject(dc, fonts.Bold.get());
     Text(dc, place.X(ChartLeftMargin), place.Y(ChartTitleBase), chart.Title, TA_LEFT);
     const std::wstring title = Wide(chart.Title);
     SIZE titleSize{};
     GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &titleSize);
-    SelectObject(dc, fonts.Large);
+    SelectObject(dc, fonts.Large.get());
     Text(dc, place.X(ChartLeftMargin) + titleSize.cx + static_cast<int>(std::lround(ChartSubtitleGap * scale)),
          place.Y(ChartTitleBase), chart.Subtitle, TA_LEFT);
     for (std::size_t i = 0; i < chart.Strips.size(); ++i)
@@ -178,8 +165,8 @@ LRESULT CALLBACK ChartProcedure(HWND view, UINT message, WPARAM wParam, LPARAM l
         GetClientRect(view, &area);
         // Painted off the screen first, so that a resize does not flicker.
         HDC dc = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(1L, area.right), std::max(1L, area.bottom));
-        HGDIOBJ old = SelectObject(dc, bitmap);
+        const TGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen, std::max(1L, area.right), std::max(1L, area.bottom)));
+        HGDIOBJ old = SelectObject(dc, bitmap.get());
         FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
         if (chart && chart->Width > 0) {
             const double scale = std::min(static_cast<double>(area.right) / chart->Width,
@@ -188,7 +175,6 @@ LRESULT CALLBACK ChartProcedure(HWND view, UINT message, WPARAM wParam, LPARAM l
         }
         BitBlt(screen, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
         SelectObject(dc, old);
-        DeleteObject(bitmap);
         DeleteDC(dc);
         EndPaint(view, &paint);
         return 0;

@@ -50,9 +50,8 @@ LRESULT CALLBACK TOptionsNote::Procedure(HWND window, UINT message, WPARAM wPara
 void TOptionsNote::Paint(HDC dc) const {
     RECT outer;
     GetClientRect(Window, &outer);
-    HBRUSH border = CreateSolidBrush(ColorRefOf(design::GaugeBorder));
-    FrameRect(dc, &outer, border);
-    DeleteObject(border);
+    const TGdiObject<HBRUSH> border(CreateSolidBrush(ColorRefOf(design::GaugeBorder)));
+    FrameRect(dc, &outer, border.get());
     RECT inner = outer;
     InflateRect(&inner, -1, -1);
     Fill(dc, inner, design::GaugeBack);
