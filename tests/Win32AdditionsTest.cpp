@@ -289,6 +289,7 @@ TEST(Win32Face, TableOptionsDialogByTheKeyboard) {
             EXPECT_EQ(TextOf(GetDlgItem(dialog, OptionsSeparator)), L";") << "the decimal comma's separator";
             SendDlgItemMessageW(dialog, OptionsAggregate, CB_SETCURSEL, static_cast<WPARAM>(conversion::TAggregate::Max), 0);
             SendDlgItemMessageW(dialog, OptionsChannel1 + 1, BM_CLICK, 0, 0);
+            SendDlgItemMessageW(dialog, OptionsOneTable, BM_CLICK, 0, 0);
             Key(VK_RETURN);
             return true;
         },
@@ -309,6 +310,7 @@ TEST(Win32Face, TableOptionsDialogByTheKeyboard) {
     expected.DecimalComma = true;
     expected.Separator = ";";
     expected.Channels[1] = false;
+    expected.OneTable = true;
     ASSERT_TRUE(chosen.has_value());
     EXPECT_TRUE(*chosen == expected);
 }
@@ -364,7 +366,10 @@ TEST(Win32Face, TableOptionsDialogRefusesInPlace) {
         Key(VK_RETURN);
         return true;
     }});
-    const std::optional<TTableOptions> chosen = dialogs.AskTableOptions(rows[4].Options, &CheckLikeTheForm);
+    TTableOptions all = rows[4].Options;
+    all.OneTable = true;
+    all.IsoTime = true;
+    const std::optional<TTableOptions> chosen = dialogs.AskTableOptions(all, &CheckLikeTheForm);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_TRUE(*chosen == TTableOptions{});
 }
@@ -459,6 +464,27 @@ TEST_F(Win32Additions, DroppedFilesGoTheirWays) {
     ASSERT_EQ(Dialogs->Asked.size(), 1u);
     EXPECT_TRUE(Dialogs->Asked[0].Kind == window::TFileDialog::TKind::Save);
     EXPECT_EQ(dir.Entries(), Log({"a.HIS", "b.his", "notes.txt", "one.dbf", "out"}));
+}
+
+// With "one table from all" chosen, several files make one table: the
+// table's save dialog takes the folder dialog's place.
+TEST_F(Win32Additions, SeveralFilesIntoOneTable) {
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("a.HIS"), testkit::SmallHis(2, 5)));
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("b.HIS"), testkit::SmallHis(2, 5, 2)));
+    TTableOptions options;
+    options.OneTable = true;
+    Choose(options);
+    ASSERT_TRUE(Dialogs->Refusals.empty());
+    Dialogs->SeveralAnswers = {std::vector<std::string>{dir.File("a.HIS"), dir.File("b.HIS")}};
+    Dialogs->Answers = {dir.File("all.dbf")};
+    SendMessageW(Form->Handle(), WM_SYSCOMMAND, window::MenuCommandId(window::TMenuCommand::ConvertSeveral), 0);
+    EXPECT_TRUE(Dialogs->FoldersAsked.empty());
+    ASSERT_EQ(Dialogs->Asked.size(), 2u);
+    EXPECT_TRUE(Dialogs->Asked[1].Kind == window::TFileDialog::TKind::Save);
+    EXPECT_EQ(dir.Entries(), Log({"a.HIS", "all.dbf", "b.HIS"}));
+    EXPECT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
 }
 
 // A history file from the command line is taken up by the message loop, with

@@ -34,7 +34,7 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     constexpr DWORD Check = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_MULTILINE;
     constexpr DWORD Box = WS_GROUP | BS_GROUPBOX;
     const auto radio = [](bool first) { return BS_AUTORADIOBUTTON | (first ? WS_TABSTOP | WS_GROUP : 0); };
-    TDialogTemplate dialog(Wide(texts.Title), DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, Width, 374);
+    TDialogTemplate dialog(Wide(texts.Title), DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, Width, 386);
     using C = TItemClass;
 
     short y = 4;
@@ -87,12 +87,13 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
 
     dialog.Add(C::Button, Plain(texts.IsoTime), Check, 7, 304, Group, 10, OptionsIsoTime);
     dialog.Add(C::Button, Plain(texts.PortableNames), Check, 7, 316, Group, 10, OptionsPortableNames);
-    dialog.Add(C::Static, L"", Words, 7, 330, Group, 20, OptionsRefusal);
+    dialog.Add(C::Button, Plain(texts.OneTable), Check, 7, 328, Group, 10, OptionsOneTable);
+    dialog.Add(C::Static, L"", Words, 7, 342, Group, 20, OptionsRefusal);
 
     constexpr DWORD Push = WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
-    dialog.Add(C::Button, Plain(texts.Defaults), Push, 7, 354, 60, 14, OptionsDefaults);
-    dialog.Add(C::Button, Plain(texts.Ok), Push | BS_DEFPUSHBUTTON, 233, 354, 58, 14, IDOK);
-    dialog.Add(C::Button, Plain(texts.Cancel), Push, 295, 354, 58, 14, IDCANCEL);
+    dialog.Add(C::Button, Plain(texts.Defaults), Push, 7, 366, 60, 14, OptionsDefaults);
+    dialog.Add(C::Button, Plain(texts.Ok), Push | BS_DEFPUSHBUTTON, 233, 366, 58, 14, IDOK);
+    dialog.Add(C::Button, Plain(texts.Cancel), Push, 295, 366, 58, 14, IDCANCEL);
     return dialog;
 }
 
@@ -141,6 +142,7 @@ TTableOptions OptionsOf(HWND dialog) {
     options.Separator = host::Utf8Of(TextOf(dialog, OptionsSeparator).c_str());
     options.IsoTime = Checked(dialog, OptionsIsoTime);
     options.PortableNames = Checked(dialog, OptionsPortableNames);
+    options.OneTable = Checked(dialog, OptionsOneTable);
     return options;
 }
 
@@ -170,6 +172,7 @@ void SetOptions(HWND dialog, const TTableOptions& options) {
     SetDlgItemTextW(dialog, OptionsSeparator, Wide(options.Separator).c_str());
     check(OptionsIsoTime, options.IsoTime);
     check(OptionsPortableNames, options.PortableNames);
+    check(OptionsOneTable, options.OneTable);
     ShowWindow(GetDlgItem(dialog, OptionsRefusal), SW_HIDE);
     UpdateEnabled(dialog);
 }

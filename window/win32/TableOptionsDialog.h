@@ -27,6 +27,7 @@ enum TTableOptionsItem : WORD {
     OptionsSeparator,
     OptionsIsoTime,
     OptionsPortableNames,
+    OptionsOneTable,
     OptionsRefusal,
     OptionsDefaults,
 };
