@@ -36,6 +36,15 @@ TDialogTemplate::TDialogTemplate(const std::wstring& title, DWORD style, short w
     Text(Wide(design::FontName));
 }
 
+std::wstring PlainText(const std::string& text) {
+    std::wstring plain;
+    for (const wchar_t c : Wide(text)) {
+        if (c == L'&') plain += L'&';
+        plain += c;
+    }
+    return plain;
+}
+
 void TDialogTemplate::Align() {
     // Items start on a DWORD boundary; the vector's storage is aligned.
     if (Words.size() % 2) Words.push_back(0);

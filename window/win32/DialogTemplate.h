@@ -38,4 +38,8 @@ private:
     std::vector<WORD> Words;
 };
 
+// A control's text (UTF-8) shown as it stands: a "&" would underline the
+// character after it.
+std::wstring PlainText(const std::string& text);
+
 }  // namespace window

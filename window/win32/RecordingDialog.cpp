@@ -27,15 +27,6 @@ struct TLookState {
     bool Finished = false;
 };
 
-std::wstring Plain(const std::string& text) {
-    std::wstring plain;
-    for (const wchar_t c : Wide(text)) {
-        if (c == L'&') plain += L'&';
-        plain += c;
-    }
-    return plain;
-}
-
 TDialogTemplate LookTemplate(const TRecordingView& view) {
     TDialogTemplate dialog(Wide(LookCaption(view.Caption())),
                            DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, 640, 440);
@@ -48,9 +39,9 @@ TDialogTemplate LookTemplate(const TRecordingView& view) {
     dialog.Add(WC_LISTVIEWW, L"", List, 0, 0, 10, 10, RecordingStatistics);
     dialog.Add(ChartViewClass(), L"", 0, 0, 0, 10, 10, RecordingChart);
     constexpr DWORD Push = WS_TABSTOP | BS_PUSHBUTTON;
-    dialog.Add(C::Button, Plain(SaveChartButton()), Push | WS_DISABLED, 0, 0, 10, 10, RecordingSaveChart);
-    dialog.Add(C::Button, Plain(ConvertButton()), Push, 0, 0, 10, 10, RecordingConvert);
-    dialog.Add(C::Button, Plain(CloseButton()), Push | BS_DEFPUSHBUTTON, 0, 0, 10, 10, IDCANCEL);
+    dialog.Add(C::Button, PlainText(SaveChartButton()), Push | WS_DISABLED, 0, 0, 10, 10, RecordingSaveChart);
+    dialog.Add(C::Button, PlainText(ConvertButton()), Push, 0, 0, 10, 10, RecordingConvert);
+    dialog.Add(C::Button, PlainText(CloseButton()), Push | BS_DEFPUSHBUTTON, 0, 0, 10, 10, IDCANCEL);
     return dialog;
 }
 

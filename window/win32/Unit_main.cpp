@@ -166,13 +166,16 @@ void TForm_Main::Dropped(HDROP drop) {
 void TForm_Main::ShowAdditionsMenu(LPARAM at) {
     if (FormSteps.Running()) return;
     POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    if (at == -1) {
-        // From the keyboard (Shift+F10, the menu key): at the window's corner.
+    if (place.x == -1 && place.y == -1) {
+        // From the keyboard (Shift+F10, the menu key): at the button's corner.
         place = POINT{Scaled(design::ButtonRect.Left), Scaled(design::ButtonRect.Top)};
         ClientToScreen(Window, &place);
     }
-    // The command comes back as WM_COMMAND.
+    // The command comes back as WM_COMMAND. The window is the foreground
+    // one first, so that a click elsewhere closes the menu.
+    SetForegroundWindow(Window);
     TrackPopupMenu(Additions, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, place.x, place.y, 0, Window, nullptr);
+    PostMessageW(Window, WM_NULL, 0, 0);
 }
 
 void TForm_Main::ShowOptionsNote(const std::string& note) { Note->Show(note); }
