@@ -124,8 +124,8 @@ std::wstring TextOf(HWND window) {
 }
 
 std::optional<window::TOptionsRefusal> CheckLikeTheForm(const TTableOptions& options) {
-    const auto shape = window::ShapeOf(options);
-    if (const auto* refusal = std::get_if<window::TOptionsRefusal>(&shape)) return *refusal;
+    const auto shaped = window::ShapeOf(options);
+    if (!shaped) return shaped.Fault();
     return std::nullopt;
 }
 
@@ -358,7 +358,7 @@ TEST(Win32Face, TableOptionsDialogRefusesInPlace) {
         });
         EXPECT_FALSE(dialogs.AskTableOptions(row.Options, &CheckLikeTheForm).has_value());
         EXPECT_EQ(focused, row.Field);
-        EXPECT_EQ(host::Utf8Of(refusal.c_str()), std::get<TOptionsRefusal>(ShapeOf(row.Options)).Message);
+        EXPECT_EQ(host::Utf8Of(refusal.c_str()), ShapeOf(row.Options).Fault().Message);
     }
 
     TPerson person({[](HWND dialog) {
