@@ -564,7 +564,7 @@ TEST(Win32Face, LookAtARecording) {
 
 // The chart painted at 100 % and 200 %: the frame of each plot where the
 // layout puts it, in its colour, a device pixel wide; white inside, and the
-// pen's colour where the readings are.
+// pen's colour where the readings are, but for a break.
 TEST(Win32Face, ChartPaintedFromTheLayout) {
     conversion::TChart chart;
     chart.Width = 400;
@@ -596,6 +596,17 @@ TEST(Win32Face, ChartPaintedFromTheLayout) {
         const COLORREF pen = GetPixel(dc, middle, readings);
         EXPECT_NE(pen, white) << "the envelope";
         EXPECT_NE(pen, edge);
+        // A break between joined recordings stays empty: the envelope is an
+        // outline on each side of it.
+        conversion::TChart broken = chart;
+        const std::size_t columns = broken.Strips[0].Columns.size();
+        for (std::size_t c = columns / 2 - 20; c < columns / 2 + 20; ++c) broken.Strips[0].Columns[c] = {};
+        broken.BreakColumns = 10;
+        window::PaintChart(dc, broken, POINT{0, 0}, scale);
+        EXPECT_EQ(GetPixel(dc, middle + 3 * scale, readings), white) << "the break";
+        EXPECT_EQ(GetPixel(dc, left + 5 * scale, readings), pen) << "before it";
+        EXPECT_EQ(GetPixel(dc, static_cast<int>((frame.Left + frame.Width) * scale) - 5 * scale, readings), pen)
+            << "after it";
         SelectObject(dc, old);
         DeleteObject(bitmap);
         DeleteDC(dc);

@@ -57,7 +57,7 @@ struct TFonts {
 TGdiObject<HPEN> Pen(COLORREF colour) { return TGdiObject<HPEN>(CreatePen(PS_SOLID, 1, colour)); }
 
 void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartStrip& strip, const TChartFrame& frame,
-                const std::vector<TTimeTick>& ticks) {
+                const std::vector<TTimeTick>& ticks, double breakColumns) {
     const COLORREF pen = Colour(PenColour(strip.Channel));
     const RECT plot{place.X(frame.Left), place.Y(frame.Top), place.X(frame.Left + frame.Width),
                     place.Y(frame.Top + frame.Height)};
@@ -74,16 +74,20 @@ void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartSt
             Line(dc, x, plot.top, x, plot.bottom);
         }
 
-    const std::vector<TChartPoint> outline = EnvelopeOutline(strip, frame);
-    if (!outline.empty()) {
+    // One closed outline for each stretch between breaks in the recording.
+    const std::vector<std::vector<TChartPoint>> outlines = EnvelopeOutlines(strip, frame, breakColumns);
+    if (!outlines.empty()) {
         std::vector<POINT> points;
-        points.reserve(outline.size());
-        for (const TChartPoint& point : outline) points.push_back({place.X(point.X), place.Y(point.Y)});
+        std::vector<INT> counts;
+        for (const std::vector<TChartPoint>& outline : outlines) {
+            for (const TChartPoint& point : outline) points.push_back({place.X(point.X), place.Y(point.Y)});
+            counts.push_back(static_cast<INT>(outline.size()));
+        }
         // The outline's stroke keeps a flat trace a line wide.
         const TGdiObject<HBRUSH> fill(CreateSolidBrush(pen));
         SelectObject(dc, trace.get());
         HGDIOBJ oldBrush = SelectObject(dc, fill.get());
-        Polygon(dc, points.data(), static_cast<int>(points.size()));
+        PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
         SelectObject(dc, oldBrush);
     }
     SelectObject(dc, edge.get());
@@ -143,7 +147,7 @@ void PaintChart(HDC dc, const TChart& chart, POINT origin, double scale) {
     Text(dc, place.X(ChartLeftMargin) + titleSize.cx + static_cast<int>(std::lround(ChartSubtitleGap * scale)),
          place.Y(ChartTitleBase), chart.Subtitle, TA_LEFT);
     for (std::size_t i = 0; i < chart.Strips.size(); ++i)
-        PaintStrip(dc, place, fonts, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks);
+        PaintStrip(dc, place, fonts, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks, chart.BreakColumns);
     PaintTimeAxis(dc, place, fonts, ticks, PlotsFrame(chart));
     RestoreDC(dc, saved);  // the fonts are deselected before they go
 }
