@@ -9,7 +9,6 @@
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "StopSignals.h"
-#include "TableGuard.h"
 #include "host/Host.h"
 #include "host/Translation.h"
 
@@ -31,14 +30,7 @@ int ConvertJoined(const TArguments& arguments) {
     const std::string& named = same != inputs.end() ? *same : inputs.front();
     const TRunner run = [&](const std::string& history, const std::string& table, const TConversionReport& report) {
         // The run tells what it will write once it has joined the files.
-        TConversionReport checked = report;
-        checked.CheckTables = [&](const TShapedCount& count) -> TDone {
-            if (shape.SplitRows > 0)
-                if (TDone parts = PartsMayBeReplaced(history, table, count.Tables); !parts) return parts;
-            PrintNotes(history, table, shape, count, stderr);
-            return {};
-        };
-        return RunMergedConversion(inputs, table, shape, checked);
+        return RunMergedConversion(inputs, table, shape, NotedReport(report, history, table, shape));
     };
     const TFileResult result =
         ConvertOne(named, arguments.Output, arguments.Quiet, false, stdout, stderr, run, shape.SplitRows > 0);

@@ -57,15 +57,20 @@ TRunner ShapedRunner(const TTableShape& shape) {
         // The run reads the history file once and tells what it will write
         // before it writes anything; when the file cannot be read or
         // converted, the run says why.
-        TConversionReport checked = report;
-        checked.CheckTables = [&](const TShapedCount& count) -> TDone {
-            if (shape.SplitRows > 0)
-                if (TDone parts = PartsMayBeReplaced(history, table, count.Tables); !parts) return parts;
-            PrintNotes(history, table, shape, count, stderr);
-            return {};
-        };
-        return RunShapedConversion(history, table, shape, checked);
+        return RunShapedConversion(history, table, shape, NotedReport(report, history, table, shape));
     };
+}
+
+TConversionReport NotedReport(const TConversionReport& report, const std::string& history, const std::string& table,
+                              const TTableShape& shape) {
+    TConversionReport noted = report;
+    noted.CheckTables = [history, table, &shape](const TShapedCount& count) -> TDone {
+        if (shape.SplitRows > 0)
+            if (TDone parts = PartsMayBeReplaced(history, table, count.Tables); !parts) return parts;
+        PrintNotes(history, table, shape, count, stderr);
+        return {};
+    };
+    return noted;
 }
 
 bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {

@@ -18,6 +18,12 @@ namespace cli {
 // the run, as the table itself would.
 TRunner ShapedRunner(const conversion::TTableShape& shape);
 
+// `report` that, once the run has read the recording, refuses a part of a
+// split table that is there and is not a table, and prints the notes
+// (PrintNotes) of what the run will write into `table`.
+conversion::TConversionReport NotedReport(const conversion::TConversionReport& report, const std::string& history,
+                                          const std::string& table, const conversion::TTableShape& shape);
+
 // The notes printed on `notes` before a run that writes `count` into
 // `table` (or its parts), of the records of `history`.
 void PrintNotes(const std::string& history, const std::string& table, const conversion::TTableShape& shape,
