@@ -106,6 +106,17 @@ conversion::TConversionReport TMainFormSteps::RunReport() {
     return report;
 }
 
+conversion::TConversionReport TMainFormSteps::CountingReport(conversion::TConversionReport report,
+                                                            const std::string& history, const std::string& table,
+                                                            std::optional<conversion::TShapedCount>& count) const {
+    report.CheckTables = [this, history, table, &count](const conversion::TShapedCount& counted) -> host::TDone {
+        count = counted;
+        if (ChosenShape.SplitRows > 0) return conversion::PartsMayBeReplaced(history, table, counted.Tables);
+        return {};
+    };
+    return report;
+}
+
 void TMainFormSteps::Convert() {
     Face.PaintNow();
     if (!ChosenShape.IsPlain()) return ConvertShaped();
@@ -128,15 +139,12 @@ void TMainFormSteps::ConvertShaped() {
     if (const auto named = conversion::FormatNamedBy(table); named && *named != ChosenShape.Format)
         return ShowMessage(
             FormatClashMessage(table, *named, ChosenShape.Format, conversion::NamedForTheFormat(table, ChosenShape)));
-    const auto counted = conversion::CountShapedTables(history, ChosenShape);
-    if (counted && split) {
-        if (const host::TDone parts = conversion::PartsMayBeReplaced(history, table, counted->Tables); !parts)
-            return ShowMessage(parts.Fault().Cause);
-    } else if (!split && !host::IsSameFile(history, table)) {
+    if (!split && !host::IsSameFile(history, table))
         if (const host::TDone may = conversion::MayBeReplacedByTable(table); !may)
             return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
-    }
-    conversion::TConversionReport report = RunReport();
+    // The run reads the recording once and tells what it will write.
+    std::optional<conversion::TShapedCount> counted;
+    conversion::TConversionReport report = CountingReport(RunReport(), history, table, counted);
     report.MayReplace = conversion::IsTable;
     // The message comes once the run is over, with what was applied or
     // the cause of the failure.

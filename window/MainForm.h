@@ -14,6 +14,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,12 @@ private:
     // The report of one run on this window: the gauge, the events while it
     // runs, the stop.
     conversion::TConversionReport RunReport();
+    // `report` that, once the run has read the recording, keeps in `count`
+    // what it will write into `table` and refuses a part of a split table
+    // that is there and is not a table (naming `history`, the recording).
+    conversion::TConversionReport CountingReport(conversion::TConversionReport report, const std::string& history,
+                                                 const std::string& table,
+                                                 std::optional<conversion::TShapedCount>& count) const;
     // The run goes on: the flag is set for as long as the object lives.
     struct TRunning {
         explicit TRunning(bool& flag) : Flag(flag) { Flag = true; }

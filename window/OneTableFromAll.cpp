@@ -19,18 +19,13 @@ void TMainFormSteps::ConvertIntoOne(const std::vector<std::string>& historyPaths
     // is there in place of the table or its parts, unless it is a table.
     if (const auto named = conversion::FormatNamedBy(table); named && *named != shape.Format)
         return ShowMessage(FormatClashMessage(table, *named, shape.Format, conversion::NamedForTheFormat(table, shape)));
-    const conversion::TResult<conversion::TShapedCount> counted = conversion::CountMergedRows(historyPaths, shape);
-    if (!counted) return ShowMessage(counted.Fault().Cause);
-    const conversion::TShapedCount& count = *counted;
-    if (split) {
-        if (const conversion::TDone parts = conversion::PartsMayBeReplaced(historyPaths.front(), table, count.Tables);
-            !parts)
-            return ShowMessage(parts.Fault().Cause);
-    } else if (const conversion::TDone may = conversion::MayBeReplacedByTable(table); !may) {
-        return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
-    }
+    if (!split)
+        if (const conversion::TDone may = conversion::MayBeReplacedByTable(table); !may)
+            return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
     Face.PaintNow();
-    conversion::TConversionReport report = RunReport();
+    // The run joins the files once and tells what it will write.
+    std::optional<conversion::TShapedCount> counted;
+    conversion::TConversionReport report = CountingReport(RunReport(), historyPaths.front(), table, counted);
     report.MayReplace = conversion::IsTable;
     std::string message, cause;
     report.ShowMessage = [&message](const std::string& text) { message = text; };
@@ -53,7 +48,7 @@ void TMainFormSteps::ConvertIntoOne(const std::vector<std::string>& historyPaths
     for (const std::string& note : notes) message += "\n" + note;
     if (!shape.IsPlain()) message += "\n\n" + AppliedOptionsLine(shape);
     ShowMessage(message);
-    WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, count.LargestTable);
+    if (counted) WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, counted->LargestTable);
 }
 
 }  // namespace window

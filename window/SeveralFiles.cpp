@@ -63,23 +63,20 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
         const std::string& history = historyPaths[i];
         const std::string& table = tables[i];
         if (first[i] != i) return std::make_pair(TFileResult::Failed, SameTableFailure(history, historyPaths[first[i]], table));
-        const auto counted = conversion::CountShapedTables(history, shape);
-        std::string inTheWay;
-        if (split && counted) {
-            if (const host::TDone parts = conversion::PartsMayBeReplaced(history, table, counted->Tables); !parts)
-                inTheWay = parts.Fault().Cause;
-        } else if (!split && !host::IsSameFile(history, table)) {
+        if (!split && !host::IsSameFile(history, table))
             if (const host::TDone may = conversion::MayBeReplacedByTable(table); !may)
-                inTheWay = conversion::NotReplacedMessage(table, may.Fault().Cause);
-        }
-        if (!inTheWay.empty()) return std::make_pair(TFileResult::Failed, FailureOf(history, inTheWay));
+                return std::make_pair(TFileResult::Failed,
+                                      FailureOf(history, conversion::NotReplacedMessage(table, may.Fault().Cause)));
+        // The run reads the recording once and tells what it will write.
+        std::optional<conversion::TShapedCount> counted;
+        const conversion::TConversionReport counting = CountingReport(report, history, table, counted);
         message.clear();
         cause.clear();
         currentPercent = 0;
         conversion::TConversionOutcome outcome;
         try {
-            outcome = shape.IsPlain() ? conversion::RunConversion(history, table, report)
-                                      : conversion::RunShapedConversion(history, table, shape, report);
+            outcome = shape.IsPlain() ? conversion::RunConversion(history, table, counting)
+                                      : conversion::RunShapedConversion(history, table, shape, counting);
         } catch (const std::exception& error) {
             // An impossible start date or time: this file fails, the rest go on.
             return std::make_pair(TFileResult::Failed, conversion::HistoryFileMessage(history, error.what()));
