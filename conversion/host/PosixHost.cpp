@@ -132,18 +132,10 @@ TDone TOutputFile::CreateReplacing(const std::string& path) {
     return TDone();
 }
 
-namespace {
-// `fault` as the failure of `step`.
-TFault Failed(TFault fault, const char* step) {
-    fault.Step = step;
-    return fault;
-}
-}  // namespace
-
 TDone TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);
     if (InMemory) {
-        if (count > MemoryInUse->Room) return Failed(FromErrno(ENOSPC), "writing");
+        if (count > MemoryInUse->Room) return FromErrno(ENOSPC).InStep("writing");
         MemoryInUse->Room -= count;
         MemoryBytes.insert(MemoryBytes.end(), in, in + count);
         return TDone();
@@ -152,9 +144,9 @@ TDone TOutputFile::Write(const void* data, std::size_t count) {
         ssize_t put = ::write(Fd(Handle), in, count);
         if (put < 0) {
             if (errno == EINTR) continue;
-            return Failed(FromErrno(errno), "writing");
+            return FromErrno(errno).InStep("writing");
         }
-        if (put == 0) return Failed(FromErrno(ENOSPC), "writing");
+        if (put == 0) return FromErrno(ENOSPC).InStep("writing");
         in += put;
         count -= static_cast<std::size_t>(put);
         Written += static_cast<std::uint64_t>(put);
@@ -173,14 +165,14 @@ TDone TOutputFile::Write(const void* data, std::size_t count) {
 
 TDone TOutputFile::Sync() {
     if (InMemory) return TDone();
-    if (::fsync(Fd(Handle)) != 0) return Failed(FromErrno(errno), "forcing to disk");
+    if (::fsync(Fd(Handle)) != 0) return FromErrno(errno).InStep("forcing to disk");
     return TDone();
 }
 
 TDone TOutputFile::Close() {
     if (Handle < 0) return TDone();
     int fd = Fd(std::exchange(Handle, NoFileHandle));
-    if (::close(fd) != 0 && errno != EINTR) return Failed(FromErrno(errno), "closing");
+    if (::close(fd) != 0 && errno != EINTR) return FromErrno(errno).InStep("closing");
     return TDone();
 }
 

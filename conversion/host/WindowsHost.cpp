@@ -293,21 +293,13 @@ TDone TOutputFile::CreateReplacing(const std::string& path) {
     return TDone();
 }
 
-namespace {
-// `fault` as the failure of `step`.
-TFault Failed(TFault fault, const char* step) {
-    fault.Step = step;
-    return fault;
-}
-}  // namespace
-
 TDone TOutputFile::Write(const void* data, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(data);
     while (count > 0) {
         const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
         DWORD put = 0;
-        if (!WriteFile(AsHandle(Handle), in, part, &put, nullptr)) return Failed(LastError(), "writing");
-        if (put == 0) return Failed(FromError(ERROR_DISK_FULL), "writing");
+        if (!WriteFile(AsHandle(Handle), in, part, &put, nullptr)) return LastError().InStep("writing");
+        if (put == 0) return FromError(ERROR_DISK_FULL).InStep("writing");
         in += put;
         count -= put;
     }
@@ -315,13 +307,13 @@ TDone TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 TDone TOutputFile::Sync() {
-    if (!FlushFileBuffers(AsHandle(Handle))) return Failed(LastError(), "forcing to disk");
+    if (!FlushFileBuffers(AsHandle(Handle))) return LastError().InStep("forcing to disk");
     return TDone();
 }
 
 TDone TOutputFile::Close() {
     if (Handle == NoFileHandle) return TDone();
-    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFileHandle)))) return Failed(LastError(), "closing");
+    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFileHandle)))) return LastError().InStep("closing");
     return TDone();
 }
 

@@ -24,6 +24,8 @@ namespace host {
 // it all.
 struct TFault {
     TFault(std::string cause, std::string step = {}) : Cause(std::move(cause)), Step(std::move(step)) {}
+    // The same cause, as the failure of `step`.
+    TFault InStep(std::string step) const { return TFault(Cause, std::move(step)); }
     std::string Cause;
     std::string Step;
 };
