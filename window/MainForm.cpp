@@ -142,7 +142,18 @@ void TMainFormSteps::ConvertShaped() {
     if (!split && !host::IsSameFile(history, table))
         if (const host::TDone may = conversion::MayBeReplacedByTable(table); !may)
             return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
-    // The run reads the recording once and tells what it will write.
+    RunWithOptions(
+        history, table,
+        [&](const conversion::TConversionReport& report) {
+            return conversion::RunShapedConversion(history, table, ChosenShape, report);
+        },
+        NoRecordsNote(history));
+}
+
+void TMainFormSteps::RunWithOptions(const std::string& history, const std::string& table, const TShapedRun& run,
+                                    const std::string& noRecordsNote) {
+    const conversion::TTableShape& shape = ChosenShape;
+    // The run reads the recordings once and tells what it will write.
     std::optional<conversion::TShapedCount> counted;
     conversion::TConversionReport report = CountingReport(RunReport(), history, table, counted);
     report.MayReplace = conversion::IsTable;
@@ -156,23 +167,29 @@ void TMainFormSteps::ConvertShaped() {
     conversion::TConversionOutcome outcome;
     {
         const TRunning running(IsRunning);
-        Face.ShowOptionsNote({});
+        // The options' note leaves the gauge strip while the run shows its
+        // progress there, and comes back however the run ends.
         struct TNoteBack {
             TFormFace& Face;
             std::string Note;
-            ~TNoteBack() { Face.ShowOptionsNote(Note); }
-        } noteBack{Face, AppliedOptionsLine(ChosenShape)};
-        outcome = conversion::RunShapedConversion(history, table, ChosenShape, report);
+            ~TNoteBack() {
+                if (!Note.empty()) Face.ShowOptionsNote(Note);
+            }
+        } noteBack{Face, shape.IsPlain() ? std::string() : AppliedOptionsLine(shape)};
+        if (!noteBack.Note.empty()) Face.ShowOptionsNote({});
+        outcome = run(report);
     }
     if (outcome == conversion::TConversionOutcome::Stopped) return;
     if (outcome != conversion::TConversionOutcome::Converted) {
         if (!cause.empty()) message += "\n" + cause;
         return ShowMessage(message);
     }
-    if (counted && counted->Rows == 0) notes.push_back(NoRecordsNote(history));
+    if (counted && counted->Rows == 0 && !noRecordsNote.empty()) notes.push_back(noRecordsNote);
     for (const std::string& note : notes) message += "\n" + note;
-    ShowMessage(message + "\n\n" + AppliedOptionsLine(ChosenShape));
-    if (counted) WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, counted->LargestTable);
+    if (!shape.IsPlain()) message += "\n\n" + AppliedOptionsLine(shape);
+    ShowMessage(message);
+    if (counted)
+        WarnOfLongTable(shape.SplitRows > 0 ? conversion::TablePartPath(table, 1) : table, counted->LargestTable);
 }
 
 void TMainFormSteps::WarnOfLongTable(const std::string& tablePath, std::uint64_t records) {

@@ -133,6 +133,14 @@ private:
     void Convert();
     void ConvertShaped();
     void ConvertIntoOne(const std::vector<std::string>& historyPaths);
+    // Runs `run` into `table` with the table options, the window's report
+    // keeping what the run says for one message at the end: the outcome,
+    // the notes and what was applied, then the spreadsheet warning.
+    // `history` is the recording a refused part of a split table names;
+    // `noRecordsNote` is added when the options chose no records.
+    using TShapedRun = std::function<conversion::TConversionOutcome(const conversion::TConversionReport& report)>;
+    void RunWithOptions(const std::string& history, const std::string& table, const TShapedRun& run,
+                        const std::string& noRecordsNote);
     // Offers the save dialog for the table options' format.
     bool AskTableName();
     // The report of one run on this window: the gauge, the events while it

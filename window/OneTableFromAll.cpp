@@ -4,7 +4,6 @@
 #include "MainForm.h"
 
 #include "MergedConversion.h"
-#include "ShapedConversion.h"
 #include "TableGuard.h"
 #include "TableNames.h"
 
@@ -23,32 +22,12 @@ void TMainFormSteps::ConvertIntoOne(const std::vector<std::string>& historyPaths
         if (const conversion::TDone may = conversion::MayBeReplacedByTable(table); !may)
             return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
     Face.PaintNow();
-    // The run joins the files once and tells what it will write.
-    std::optional<conversion::TShapedCount> counted;
-    conversion::TConversionReport report = CountingReport(RunReport(), historyPaths.front(), table, counted);
-    report.MayReplace = conversion::IsTable;
-    std::string message, cause;
-    report.ShowMessage = [&message](const std::string& text) { message = text; };
-    report.ShowCause = [&cause](const std::string& text) { cause = text; };
-    std::vector<std::string> notes;
-    report.ShowNote = [&notes](const std::string& text) { notes.push_back(text); };
-    conversion::TConversionOutcome outcome;
-    {
-        const TRunning running(IsRunning);
-        const bool noted = !shape.IsPlain();
-        if (noted) Face.ShowOptionsNote({});
-        outcome = conversion::RunMergedConversion(historyPaths, table, shape, report);
-        if (noted) Face.ShowOptionsNote(AppliedOptionsLine(shape));
-    }
-    if (outcome == conversion::TConversionOutcome::Stopped) return;
-    if (outcome != conversion::TConversionOutcome::Converted) {
-        if (!cause.empty()) message += "\n" + cause;
-        return ShowMessage(message);
-    }
-    for (const std::string& note : notes) message += "\n" + note;
-    if (!shape.IsPlain()) message += "\n\n" + AppliedOptionsLine(shape);
-    ShowMessage(message);
-    if (counted) WarnOfLongTable(split ? conversion::TablePartPath(table, 1) : table, counted->LargestTable);
+    RunWithOptions(
+        historyPaths.front(), table,
+        [&](const conversion::TConversionReport& report) {
+            return conversion::RunMergedConversion(historyPaths, table, shape, report);
+        },
+        {});
 }
 
 }  // namespace window
