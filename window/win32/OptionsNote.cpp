@@ -32,13 +32,8 @@ LRESULT CALLBACK TOptionsNote::Procedure(HWND window, UINT message, WPARAM wPara
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        note->Paint(dc);
-        EndPaint(window, &paint);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintedBy(window, [note](HDC dc) { note->Paint(dc); });
     case WM_NCHITTEST:
         // Clicks and drops go to the form beneath, as on the gauge.
         return HTTRANSPARENT;

@@ -30,6 +30,15 @@ struct TOwnClass {
 HWND CreateOwnWindow(const TOwnClass& type, DWORD exStyle, DWORD style, const wchar_t* text, const RECT& frame,
                      HWND parent, int id, void* owner, WNDPROC procedure);
 
+// Answers WM_PAINT with `paint(dc)` between BeginPaint and EndPaint.
+template <class TPaint> LRESULT PaintedBy(HWND window, const TPaint& paint) {
+    PAINTSTRUCT area;
+    HDC dc = BeginPaint(window, &area);
+    paint(dc);
+    EndPaint(window, &area);
+    return 0;
+}
+
 COLORREF ColorRefOf(const design::TColour& colour);
 
 void Fill(HDC dc, const RECT& area, const design::TColour& colour);

@@ -36,13 +36,8 @@ LRESULT CALLBACK TCGauge::Procedure(HWND window, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        gauge->Paint(dc);
-        EndPaint(window, &paint);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintedBy(window, [gauge](HDC dc) { gauge->Paint(dc); });
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

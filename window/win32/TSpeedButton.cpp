@@ -80,13 +80,8 @@ LRESULT TSpeedButton::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Fill(reinterpret_cast<HDC>(wParam), area, design::FormColour);
         return 1;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Window, &paint);
-        Paint(dc);
-        EndPaint(Window, &paint);
-        return 0;
-    }
+    case WM_PAINT:
+        return PaintedBy(Window, [this](HDC dc) { Paint(dc); });
     case WM_MOUSEMOVE: {
         // Where the pointer is now, not where the message says it was: moves
         // that waited while a long run handled no messages (the table being
