@@ -107,6 +107,26 @@ std::wstring DocumentsFolder() {
     return folder;
 }
 
+namespace {
+
+// A file dialog of `owner` with `title` and `filter` (as DialogFilter makes
+// it), the chosen names going into `names`; both are to outlive the box.
+OPENFILENAMEW FileDialogBox(HWND owner, const std::wstring& title, const std::wstring& filter,
+                            std::vector<wchar_t>& names, DWORD flags) {
+    OPENFILENAMEW box{};
+    box.lStructSize = sizeof box;
+    box.hwndOwner = owner;
+    box.lpstrFilter = filter.c_str();
+    box.nFilterIndex = 1;
+    box.lpstrFile = names.data();
+    box.nMaxFile = static_cast<DWORD>(names.size());
+    box.lpstrTitle = title.c_str();
+    box.Flags = flags;
+    return box;
+}
+
+}  // namespace
+
 std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dialog) {
     const bool save = dialog.Kind == TFileDialog::TKind::Save;
     const std::wstring title = Wide(dialog.Title);
@@ -115,18 +135,11 @@ std::optional<std::string> TWin32UserDialogs::AskFileName(const TFileDialog& dia
     // Room for the longest name Windows can give.
     std::vector<wchar_t> name(32768, L'\0');
 
-    OPENFILENAMEW box{};
-    box.lStructSize = sizeof box;
-    box.hwndOwner = Owner;
-    box.lpstrFilter = filter.c_str();
-    box.nFilterIndex = 1;
-    box.lpstrFile = name.data();
-    box.nMaxFile = static_cast<DWORD>(name.size());
-    box.lpstrTitle = title.c_str();
-    box.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     // The dialogs' plain options: a typed name is taken as it stands, and
     // an existing table is replaced without a question.
-    box.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    OPENFILENAMEW box =
+        FileDialogBox(Owner, title, filter, name, OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR);
+    box.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     const std::wstring documents = DocumentsFolder();
     const TDialogStart start = DialogStart(Wide(dialog.FileName), documents);
     BOOL chosen = RunDialog(box, save, start, name);
@@ -158,21 +171,15 @@ std::optional<std::vector<std::string>> TWin32UserDialogs::AskFileNames(const TF
     const std::wstring title = Wide(dialog.Title);
     const std::wstring filter = DialogFilter(dialog.Filter);
     std::vector<wchar_t> chosen(1 << 18, L'\0');  // room for many long names
-    OPENFILENAMEW box{};
-    box.lStructSize = sizeof box;
-    box.hwndOwner = Owner;
-    box.lpstrFilter = filter.c_str();
-    box.nFilterIndex = 1;
-    box.lpstrFile = chosen.data();
-    box.nMaxFile = static_cast<DWORD>(chosen.size());
-    box.lpstrTitle = title.c_str();
-    box.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_ENABLESIZING | OFN_HIDEREADONLY |
-                OFN_NOCHANGEDIR;
+    OPENFILENAMEW box = FileDialogBox(Owner, title, filter, chosen,
+                                      OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_ENABLESIZING |
+                                          OFN_HIDEREADONLY | OFN_NOCHANGEDIR);
     // In the folder of the name the dialog remembers, or the nearest one
     // left of it; with none, the user's documents.
-    const TDialogStart start = DialogStart(Wide(dialog.FileName), DocumentsFolder());
+    const std::wstring documents = DocumentsFolder();
+    const TDialogStart start = DialogStart(Wide(dialog.FileName), documents);
     std::wstring folder = start.Folder.empty() ? NearestFolder(start.File) : start.Folder;
-    if (folder.empty()) folder = DocumentsFolder();
+    if (folder.empty()) folder = documents;
     box.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     if (!GetOpenFileNameW(&box)) return std::nullopt;
     std::vector<std::string> names;
