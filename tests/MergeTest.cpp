@@ -7,6 +7,7 @@
 #include "MergedChart.h"
 #include "MergedConversion.h"
 #include "ReferenceConversion.h"
+#include "ReferenceValues.h"
 #include "TestKit.h"
 #include "ZipReader.h"
 
@@ -17,7 +18,9 @@
 #include <filesystem>
 
 using namespace conversion;
+using testkit::BucketTimeOf;
 using testkit::TTempDir;
+using testkit::ValueOf;
 
 namespace {
 
@@ -94,21 +97,6 @@ const std::vector<TCase> Cases = {
      {"--every", "30s"}, {"overlaps", "no records"}, 30},
     {"channels chosen", {{0}, {300}}, {"--channels", "2"}, {}},
 };
-
-double ValueOf(const tools::TGeneratedChannel& channel, std::size_t k) {
-    const long double low = channel.Low, high = channel.High;
-    return static_cast<double>(low + (channel.Samples[k] * (1.0L / 65535.0L)) * (high - low));
-}
-
-std::string BucketTimeOf(const std::string& time, std::int64_t every) {
-    int h = 0, m = 0, s = 0;
-    std::sscanf(time.c_str() + 11, "%d:%d:%d", &h, &m, &s);
-    const std::int64_t start = (h * 3600 + m * 60 + s) / every * every;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(start / 3600), static_cast<int>(start / 60 % 60),
-                  static_cast<int>(start % 60));
-    return time.substr(0, 11) + text;
-}
 
 // A record of the joined recording: its file, its number there, its row.
 struct TRecord {

@@ -4,6 +4,7 @@
 #include "ReferenceConversion.h"
 #include "Messages.h"
 #include "ShapedConversion.h"
+#include "ReferenceValues.h"
 #include "TestKit.h"
 #include "ZipReader.h"
 #include "host/Host.h"
@@ -17,7 +18,9 @@
 #include <map>
 
 using namespace conversion;
+using testkit::BucketTimeOf;
 using testkit::TTempDir;
+using testkit::ValueOf;
 
 namespace {
 
@@ -124,22 +127,6 @@ TTableShape ShapeOf(const std::vector<std::string>& options) {
     const auto parsed = cli::ParseArguments(args);
     EXPECT_TRUE(parsed) << parsed.Fault().Cause;
     return parsed ? parsed->Shaping.Shape : TTableShape{};
-}
-
-// Value k of a channel as the reference conversion computes it.
-double ValueOf(const tools::TGeneratedChannel& channel, std::size_t k) {
-    const long double low = channel.Low, high = channel.High;
-    return static_cast<double>(low + (channel.Samples[k] * (1.0L / 65535.0L)) * (high - low));
-}
-
-std::string BucketTimeOf(const std::string& time, std::int64_t every) {
-    int h = 0, m = 0, s = 0;
-    std::sscanf(time.c_str() + 11, "%d:%d:%d", &h, &m, &s);
-    const std::int64_t start = (h * 3600 + m * 60 + s) / every * every;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(start / 3600), static_cast<int>(start / 60 % 60),
-                  static_cast<int>(start % 60));
-    return time.substr(0, 11) + text;
 }
 
 // The case's rows: the reference table's rows in the range, with the chosen
