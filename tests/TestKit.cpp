@@ -1,5 +1,6 @@
 #include "TestKit.h"
 
+#include "ReferenceConversion.h"
 #include "host/Host.h"
 
 #include <algorithm>
@@ -131,6 +132,10 @@ bool HasLocale(const char* name) {
     std::setlocale(LC_MESSAGES, saved.c_str());
     return made;
 #endif
+}
+
+std::vector<unsigned char> OldTable() {
+    return tools::ReferenceConversion(tools::BuildHisBytes(SmallHis(1, 1, 7))).Bytes;
 }
 
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed) {

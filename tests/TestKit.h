@@ -108,6 +108,10 @@ bool HasLocale(const char* name);
 // A generated history file with `channels` channels of `samples` readings.
 tools::TGeneratedHis SmallHis(int channels, std::uint32_t samples, std::uint32_t seed = 1);
 
+// The bytes of a table that an earlier conversion left: what a run may
+// replace (unlike a recording or a letter that bears a table's name).
+std::vector<unsigned char> OldTable();
+
 #ifndef _WIN32
 // What `step` returns when run in a child process as the ordinary user
 // "nobody", who meets the permission bits the superuser passes; run here

@@ -168,7 +168,7 @@ TEST_F(Win32Form, ClickConvertsWithTheGaugeMoving) {
         testkit::TTempDir dir;
         const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
         ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
-        if (row.TableExists) testkit::WriteBytes(dir.File(row.Table), {'o', 'l', 'd'});
+        if (row.TableExists) testkit::WriteBytes(dir.File(row.Table), testkit::OldTable());
         const std::string table = dir.File(row.Table);
 
         Answer({dir.File("in.HIS"), dir.File(row.Typed)});
@@ -275,9 +275,79 @@ TEST_F(Win32Form, MissingTargetFolderIsReported) {
     Answer({dir.File("in.HIS"), dir.File("gone\\out.dbf")});
     Click();
     EXPECT_EQ(Events, Log({"0", "message"}));
-    EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案是唯讀的!!"}));
+    // The fixed text, then why.
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    const std::string said = Title + " | 檔案是唯讀的!!\ncreating the temporary file <" + dir.File("gone\\Buffer.dump") + ">: ";
+    EXPECT_EQ(Dialogs->Messages[0].substr(0, said.size()), said) << Dialogs->Messages[0];
     EXPECT_TRUE(Form->CGauge_Progress().Visible());
     EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
+}
+
+// The click replaces a table without a question, and nothing else: a
+// recording or a letter that bears the name chosen stays as it is, and the
+// box says why below the recorder's fixed text.
+TEST_F(Win32Form, ClickReplacesOnlyATable) {
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "another recording" : "a letter");
+        TearDown();
+        SetUp();
+        testkit::TTempDir dir;
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        const std::string name = recording ? "other.HIS" : "notes.dbf", path = dir.File(name);
+        const std::vector<unsigned char> bytes = recording ? tools::BuildHisBytes(testkit::SmallHis(2, 5, 3))
+                                                           : std::vector<unsigned char>{'D', 'e', 'a', 'r', '\r', '\n'};
+        testkit::WriteBytes(path, bytes);
+        Answer({dir.File("in.HIS"), path});
+        Click();
+        EXPECT_EQ(Dialogs->Messages, Log({Title + " | File <" + path + "> Output Error!!\n<" + path +
+                                          "> is there and is not a dBase table; it is left as it is (name another table)"}));
+        EXPECT_EQ(testkit::ReadBytes(path), bytes);
+        EXPECT_EQ(dir.Entries(), Log({"in.HIS", name}));
+    }
+}
+
+// A table that cannot be replaced: the fixed text, then the cause. One held
+// open by another program that lets nobody read it cannot be looked at and
+// is left alone; one that the other program shares for reading, or that is
+// read-only, is written and kept aside, which the cause says.
+TEST_F(Win32Form, FailedClickSaysWhyBelowTheFixedText) {
+    enum class THold { Alone, Reading, ReadOnly };
+    struct Row {
+        const char* Name;
+        THold Hold;
+        const char* Says;  // in the cause; "Buffer.dump": its path
+    } const rows[] = {
+        {"held open, shared with nobody", THold::Alone, "In use by another program"},
+        {"held open, shared for reading", THold::Reading, "Buffer.dump"},
+        {"read-only", THold::ReadOnly, "Buffer.dump"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TearDown();
+        SetUp();
+        testkit::TTempDir dir;
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        const std::string table = dir.File("out.dbf");
+        testkit::WriteBytes(table, testkit::OldTable());
+        const std::wstring wide = std::filesystem::path(testkit::PathOf(table)).wstring();
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (row.Hold == THold::ReadOnly)
+            SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY);
+        else
+            holder = CreateFileW(wide.c_str(), GENERIC_READ, row.Hold == THold::Reading ? FILE_SHARE_READ : 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Answer({dir.File("in.HIS"), table});
+        Click();
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_EQ(Dialogs->Messages.size(), 1u);
+        const std::string& said = Dialogs->Messages[0];
+        const std::string first = Title + " | File <" + table + "> Output Error!!\n";
+        EXPECT_EQ(said.substr(0, first.size()), first) << said;
+        const std::string cause = std::string(row.Says) == "Buffer.dump" ? dir.File("Buffer.dump") : row.Says;
+        EXPECT_NE(said.find(cause, first.size()), std::string::npos) << said;
+        EXPECT_EQ(testkit::ReadBytes(table), testkit::OldTable());
+    }
 }
 
 // What the window adds to the recorder's texts speaks the user's language,
@@ -312,7 +382,7 @@ TEST_F(Win32Form, MessagesInTheUsersLanguage) {
 TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     testkit::TTempDir dir;
     ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 300000)));
-    testkit::WriteBytes(dir.File("out.dbf"), {'o', 'l', 'd'});
+    testkit::WriteBytes(dir.File("out.dbf"), testkit::OldTable());
     Form->Steps().EventInterval = std::chrono::milliseconds(0);
     int paintsDuringRun = 0;
     StartWatching(Form->SpeedButton1().Handle(), [&](UINT message, WPARAM) {
@@ -334,7 +404,7 @@ TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     EXPECT_FALSE(IsWindow(Form->Handle()));
     EXPECT_TRUE(Dialogs->Messages.empty());
     EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
-    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), testkit::OldTable());
     DestroyWindow(messenger);
 }
 
@@ -357,7 +427,7 @@ TEST_F(Win32Form, WaitForAnotherRunShowsInTheCaption) {
         const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
         ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
         const std::string table = dir.File("out.dbf");
-        testkit::WriteBytes(table, {'o', 'l', 'd'});
+        testkit::WriteBytes(table, testkit::OldTable());
         testkit::TNoUnnamedFiles named;  // as Windows has none
         testkit::TFolderHeld other(host::FolderOf(table));
         ASSERT_TRUE(other.Held());
@@ -390,7 +460,7 @@ TEST_F(Win32Form, WaitForAnotherRunShowsInTheCaption) {
         if (closed) {
             EXPECT_FALSE(IsWindow(form));
             EXPECT_TRUE(Dialogs->Messages.empty());
-            EXPECT_EQ(testkit::ReadBytes(table), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+            EXPECT_EQ(testkit::ReadBytes(table), testkit::OldTable());
             // The other run's "Buffer.dump" is its own still.
             EXPECT_EQ(dir.Entries(), Log({"Buffer.dump", "in.HIS", "out.dbf"}));
         } else {

@@ -159,7 +159,7 @@ private slots:
         testkit::TTempDir dir;
         const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
-        if (tableExists) testkit::WriteBytes(dir.File(Utf8Of(table)), {'o', 'l', 'd'});
+        if (tableExists) testkit::WriteBytes(dir.File(Utf8Of(table)), testkit::OldTable());
         const QString tablePath = QStringOf(dir.File(Utf8Of(table)));
 
         Answer({QStringOf(dir.File("in.HIS")), QStringOf(dir.File(Utf8Of(typed)))});
@@ -307,7 +307,7 @@ private slots:
     void longRunRepaintsAndStopsWhenClosed() {
         testkit::TTempDir dir;
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(4, 300000)));
-        testkit::WriteBytes(dir.File("out.dbf"), {'o', 'l', 'd'});
+        testkit::WriteBytes(dir.File("out.dbf"), testkit::OldTable());
         Form->Steps().EventInterval = std::chrono::milliseconds(0);
         auto* button = Form->findChild<window::TSpeedButton*>(QStringLiteral("SpeedButton1"));
         int paintsDuringRun = 0;
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(Dialogs->Messages.empty());
         QVERIFY(!Form->isVisible());
         QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", "out.dbf"}));
-        QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+        QCOMPARE(testkit::ReadBytes(dir.File("out.dbf")), testkit::OldTable());
     }
 
     // Where the file system has no unnamed files, a run into a folder that
@@ -346,7 +346,7 @@ private slots:
         const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
         QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
         const std::string table = dir.File("out.dbf");
-        testkit::WriteBytes(table, {'o', 'l', 'd'});
+        testkit::WriteBytes(table, testkit::OldTable());
         testkit::TNoUnnamedFiles named;
         testkit::TFolderHeld other(host::FolderOf(table));
         QVERIFY(other.Held());
@@ -376,7 +376,7 @@ private slots:
         if (closed) {
             QVERIFY(!Form->isVisible());
             QVERIFY(Dialogs->Messages.empty());
-            QCOMPARE(testkit::ReadBytes(table), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+            QCOMPARE(testkit::ReadBytes(table), testkit::OldTable());
             // The other run's "Buffer.dump" is its own still.
             QCOMPARE(dir.Entries(), std::vector<std::string>({"Buffer.dump", "in.HIS", "out.dbf"}));
         } else {
@@ -467,6 +467,53 @@ private slots:
         QCOMPARE(QStringOf(Dialogs->Asked[0].Offered), QString());
     }
 
+    // The click replaces a table without a question, and nothing else: a
+    // recording or a letter that bears the name chosen stays as it is, and
+    // the box says why below the recorder's fixed text.
+    void clickReplacesOnlyATable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("another recording") << "other.HIS" << true;
+        QTest::newRow("a letter") << "notes.dbf" << false;
+    }
+    void clickReplacesOnlyATable() {
+        QFETCH(QString, name);
+        QFETCH(bool, recording);
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        const std::string path = dir.File(Utf8Of(name));
+        const std::vector<unsigned char> bytes = recording ? tools::BuildHisBytes(testkit::SmallHis(2, 5, 3))
+                                                           : std::vector<unsigned char>{'D', 'e', 'a', 'r', '\n'};
+        testkit::WriteBytes(path, bytes);
+
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf(path)});
+        Click();
+        QCOMPARE(Texts(Dialogs->Messages),
+                 QStringList({Title + " | File <" + QStringOf(path) + "> Output Error!!\n<" + QStringOf(path) +
+                              "> is there and is not a dBase table; it is left as it is (name another table)"}));
+        QCOMPARE(testkit::ReadBytes(path), bytes);
+        QCOMPARE(dir.Entries(), std::vector<std::string>({"in.HIS", Utf8Of(name)}));
+    }
+
+    // A table that cannot be replaced: the fixed text, then the cause,
+    // which says where the finished table is kept.
+    void failedClickSaysWhyBelowTheFixedText() {
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+        const std::string table = dir.File("out.dbf");
+        testkit::WriteBytes(table, testkit::OldTable());
+        std::filesystem::permissions(table, std::filesystem::perms::owner_read);
+
+        Answer({QStringOf(dir.File("in.HIS")), QStringOf(table)});
+        Click();
+        QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
+        const QStringList lines = QStringOf(Dialogs->Messages[0]).split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], Title + " | File <" + QStringOf(table) + "> Output Error!!");
+        QVERIFY2(lines[1].contains(QStringOf(dir.File("Buffer.dump"))), qPrintable(lines[1]));
+        QCOMPARE(testkit::ReadBytes(table), testkit::OldTable());
+    }
+
     void unwritableTargetFolder_data() {
         QTest::addColumn<bool>("missing");
         QTest::newRow("missing folder") << true;
@@ -486,10 +533,14 @@ private slots:
             }
         }
 
+        const std::string buffer = (target / "Buffer.dump").string();
         Answer({QStringOf(dir.File("in.HIS")), QStringOf((target / "out.dbf").string())});
         Click();
         QCOMPARE(Log, QStringList({"0", "message"}));
-        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案是唯讀的!!"}));
+        // The fixed text, then why.
+        const QString why = missing ? "No such file or directory" : "Permission denied";
+        QCOMPARE(Texts(Dialogs->Messages), QStringList({Title + " | 檔案是唯讀的!!\ncreating the temporary file <" +
+                                                        QStringOf(buffer) + ">: " + why}));
         QVERIFY(Gauge->isVisible());
         const std::vector<std::string> entries =
             missing ? std::vector<std::string>{"in.HIS"} : std::vector<std::string>{"in.HIS", "target"};

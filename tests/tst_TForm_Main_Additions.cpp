@@ -444,7 +444,9 @@ private slots:
         QCOMPARE(lines[0], Title + " | " + QStringOf(conversion::ConvertedMessage(written)));
         QVERIFY2(lines[1].startsWith("no records between "), qPrintable(lines[1]));
         QVERIFY2(lines[2].startsWith("channel 1 changes its scale "), qPrintable(lines[2]));
-        QVERIFY2(lines.size() == (options.Every == TTableOptions::TEvery::EverySample ? 3 : 5), qPrintable(QStringOf(Dialogs->Messages[0])));
+        // The options applied, "one table from several files" first.
+        QVERIFY2(lines.size() == 5 && lines[4].startsWith("Table options: one table from several files"),
+                 qPrintable(QStringOf(Dialogs->Messages[0])));
         QVERIFY(!Gauge->isVisible());
     }
 
@@ -458,9 +460,12 @@ private slots:
         Choose(Options([](TTableOptions& o) { o.OneTable = true; }));
         Dialogs->SeveralAnswers = {std::vector<std::string>{a, b}};
         Dialogs->Answers = {dir.File("all.dbf")};
+        Dialogs->Asked.clear();
         Command(window::TMenuCommand::ConvertSeveral);
         QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
         QVERIFY2(QStringOf(Dialogs->Messages[0]).contains(QStringOf("<" + b + ">")), qPrintable(QStringOf(Dialogs->Messages[0])));
+        // Said before the table is named.
+        for (const testkit::TAsked& asked : Dialogs->Asked) QVERIFY(asked.Kind != window::TFileDialog::TKind::Save);
         QCOMPARE(testkit::TTempDir::EntriesOf(dir.Path), std::vector<std::string>({"a.HIS", "b.HIS"}));
         // The choice off again: the folder dialog as before.
         Choose(TTableOptions{});

@@ -43,6 +43,9 @@ TMainFormSteps::TMainFormSteps(TUserDialogs& dialogs, TFormFace& face, std::stri
 
 void TMainFormSteps::SpeedButton1Click() {
     if (!OpenDialog_HIS.Execute()) return;
+    // With table options, a recording they cannot apply to is said so
+    // before the table is named; the recorder's click asks both names first.
+    if (OptionsChosen() && !RecordingsFit(OneFileRequest())) return;
     if (!AskTableName()) return;
     Convert();
 }
@@ -51,13 +54,33 @@ void TMainFormSteps::ConvertFrom(const std::string& historyPath) {
     if (historyPath.empty()) return;
     // A file that is missing or no history file is said so at once, rather
     // than after the user has named a table for it.
-    if (const auto read = conversion::ReadHisFile(historyPath); !read) {
-        ShowMessage(conversion::HistoryFileMessage(historyPath, read.Fault().Cause));
-        return;
-    }
+    conversion::TRunRequest request = OneFileRequest();
+    request.Histories = {historyPath};
+    if (!RecordingsFit(request)) return;
     OpenDialog_HIS.FileName = historyPath;
     if (!AskTableName()) return;
     Convert();
+}
+
+conversion::TRunRequest TMainFormSteps::OneFileRequest() const {
+    conversion::TRunRequest request;
+    request.Histories = {OpenDialog_HIS.FileName};
+    request.Target = conversion::TRunTarget::Table;
+    request.Shape = ChosenShape;
+    return request;
+}
+
+bool TMainFormSteps::RecordingsFit(const conversion::TRunRequest& request) {
+    const auto plan = conversion::PlanRun(request);
+    if (!plan) {
+        ShowMessage(plan.Fault().Cause);
+        return false;
+    }
+    if (const conversion::TPlannedTable* unreadable = plan->FirstUnreadable()) {
+        ShowMessage(conversion::HistoryFileMessage(unreadable->History(), unreadable->Unreadable));
+        return false;
+    }
+    return true;
 }
 
 bool TMainFormSteps::AskTableName() {
@@ -84,118 +107,85 @@ bool TMainFormSteps::AskTableName() {
     return true;
 }
 
-conversion::TConversionReport TMainFormSteps::RunReport() {
-    conversion::TConversionReport report;
-    report.ShowGauge = [this](bool visible) { Face.ShowGauge(visible); };
-    report.SetPercent = [this](int percent) {
+conversion::TRunEvents TMainFormSteps::RunEvents() {
+    conversion::TRunEvents events;
+    events.ShowGauge = [this](bool visible) { Face.ShowGauge(visible); };
+    events.SetPercent = [this](int percent) {
         Face.SetGaugeProgress(percent);
         KeepAlive();
     };
-    report.ShowMessage = [this](const std::string& text) { ShowMessage(text); };
     // What the run waits for goes in front of the caption while it waits.
-    report.ShowWaiting = [this](const std::string& text) {
+    events.ShowWaiting = [this](const std::string& text) {
         Face.SetCaption(text.empty() ? std::string(design::Caption) : text + " - " + design::Caption);
     };
-    report.StopRequested = [this] {
+    events.StopRequested = [this] {
         KeepAlive();
         return StopWasRequested || (StopSignalled && StopSignalled());
     };
     // The run pumps nothing for the first interval: a short run looks as
     // it always did.
     LastEvents = std::chrono::steady_clock::now();
-    return report;
+    return events;
 }
 
-conversion::TConversionReport TMainFormSteps::CountingReport(conversion::TConversionReport report,
-                                                            const std::string& history, const std::string& table,
-                                                            std::optional<conversion::TShapedCount>& count) const {
-    report.CheckTables = [this, history, table, &count](const conversion::TShapedCount& counted) -> host::TDone {
-        count = counted;
-        if (ChosenShape.SplitRows > 0) return conversion::PartsMayBeReplaced(history, table, counted.Tables);
-        return {};
-    };
-    return report;
+conversion::TRunResult TMainFormSteps::WithoutOptionsNote(const std::function<conversion::TRunResult()>& run) {
+    struct TNoteBack {
+        TFormFace& Face;
+        std::string Note;
+        ~TNoteBack() {
+            if (!Note.empty()) Face.ShowOptionsNote(Note);
+        }
+    } noteBack{Face, OptionsChosen() ? OptionsLine() : std::string()};
+    if (!noteBack.Note.empty()) Face.ShowOptionsNote({});
+    const TRunning running(IsRunning);
+    return run();
 }
 
 void TMainFormSteps::Convert() {
+    conversion::TRunRequest request = OneFileRequest();
+    request.Table = SaveDialog_DBF.FileName;
+    RunOneTable(request);
+}
+
+void TMainFormSteps::RunOneTable(const conversion::TRunRequest& request) {
     Face.PaintNow();
-    if (!ChosenShape.IsPlain()) return ConvertShaped();
-    const conversion::TConversionReport report = RunReport();
-    const TRunning running(IsRunning);
-    const conversion::TConversionOutcome outcome =
-        conversion::RunConversion(OpenDialog_HIS.FileName, SaveDialog_DBF.FileName, report);
-    if (outcome != conversion::TConversionOutcome::Converted) return;
-    // The plain table has a record per sample.
-    auto read = conversion::ReadHisFile(OpenDialog_HIS.FileName);
-    if (read) WarnOfLongTable(SaveDialog_DBF.FileName, read->SampleCount());
-}
+    const conversion::TTableShape& shape = request.Shape;
+    // The recorder's click: its fixed texts stay the first line of its boxes.
+    const bool recorders = !OptionsChosen();
+    const auto planned = conversion::PlanRun(request);
+    if (!planned) return ShowMessage(planned.Fault().Cause);
+    const conversion::TPlannedTable& table = planned->Tables.front();
+    // The recorder's click names a table of any extension, as it always did.
+    if (!recorders && table.NamedFormat)
+        return ShowMessage(FormatClashMessage(table.Table, *table.NamedFormat, shape.Format,
+                                              conversion::NamedForTheFormat(table.Table, shape)));
+    if (table.Refusal)
+        return ShowMessage(recorders ? conversion::OutputErrorMessage(table.Table) + "\n" + table.Refusal->Message
+                                     : table.Refusal->Message);
 
-void TMainFormSteps::ConvertShaped() {
-    const std::string& history = OpenDialog_HIS.FileName;
-    const std::string& table = SaveDialog_DBF.FileName;
-    const bool split = ChosenShape.SplitRows > 0;
-    // The command line's guards: a name for the other format, and what is
-    // there in place of the table or its parts, unless it is a table.
-    if (const auto named = conversion::FormatNamedBy(table); named && *named != ChosenShape.Format)
-        return ShowMessage(
-            FormatClashMessage(table, *named, ChosenShape.Format, conversion::NamedForTheFormat(table, ChosenShape)));
-    if (!split && !host::IsSameFile(history, table))
-        if (const host::TDone may = conversion::MayBeReplacedByTable(table); !may)
-            return ShowMessage(conversion::NotReplacedMessage(table, may.Fault().Cause));
-    RunWithOptions(
-        history, table,
-        [&](const conversion::TConversionReport& report) {
-            return conversion::RunShapedConversion(history, table, ChosenShape, report);
-        },
-        NoRecordsNote(history));
-}
-
-void TMainFormSteps::RunWithOptions(const std::string& history, const std::string& table, const TShapedRun& run,
-                                    const std::string& noRecordsNote) {
-    const conversion::TTableShape& shape = ChosenShape;
-    // The run reads the recordings once and tells what it will write.
-    std::optional<conversion::TShapedCount> counted;
-    conversion::TConversionReport report = CountingReport(RunReport(), history, table, counted);
-    report.MayReplace = conversion::IsTable;
-    // The message comes once the run is over, with what was applied or
-    // the cause of the failure.
-    std::string message, cause;
-    report.ShowMessage = [&message](const std::string& text) { message = text; };
-    report.ShowCause = [&cause](const std::string& text) { cause = text; };
+    // The message comes once the run is over, with the notes and what was
+    // applied, or the cause of the failure below its fixed text.
+    conversion::TRunEvents events = RunEvents();
     std::vector<std::string> notes;
-    report.ShowNote = [&notes](const std::string& text) { notes.push_back(text); };
-    conversion::TConversionOutcome outcome;
-    {
-        const TRunning running(IsRunning);
-        // The options' note leaves the gauge strip while the run shows its
-        // progress there, and comes back however the run ends.
-        struct TNoteBack {
-            TFormFace& Face;
-            std::string Note;
-            ~TNoteBack() {
-                if (!Note.empty()) Face.ShowOptionsNote(Note);
-            }
-        } noteBack{Face, shape.IsPlain() ? std::string() : AppliedOptionsLine(shape)};
-        if (!noteBack.Note.empty()) Face.ShowOptionsNote({});
-        outcome = run(report);
-    }
-    if (outcome == conversion::TConversionOutcome::Stopped) return;
-    if (outcome != conversion::TConversionOutcome::Converted) {
-        if (!cause.empty()) message += "\n" + cause;
+    events.ShowNote = [&notes](const std::string& text) { notes.push_back(text); };
+    const conversion::TRunResult result = WithoutOptionsNote([&] { return conversion::Run(*planned, events); });
+    if (result.Stopped || result.Tables.empty()) return;
+    const conversion::TTableEnd& end = result.Tables.front();
+    std::string message = end.Message;
+    if (end.Outcome != conversion::TConversionOutcome::Converted) {
+        if (!end.Cause.empty()) message += "\n" + end.Cause;
         return ShowMessage(message);
     }
-    if (counted && counted->Rows == 0 && !noRecordsNote.empty()) notes.push_back(noRecordsNote);
+    if (table.NoRecords(shape)) notes.push_back(NoRecordsNote(table.History()));
     for (const std::string& note : notes) message += "\n" + note;
-    if (!shape.IsPlain()) message += "\n\n" + AppliedOptionsLine(shape);
+    if (!recorders) message += "\n\n" + OptionsLine();
     ShowMessage(message);
-    if (counted)
-        WarnOfLongTable(shape.SplitRows > 0 ? conversion::TablePartPath(table, 1) : table, counted->LargestTable);
+    WarnOfLongTable(table);
 }
 
-void TMainFormSteps::WarnOfLongTable(const std::string& tablePath, std::uint64_t records) {
-    // A workbook puts the rows past a sheet's on further sheets.
-    if (records > conversion::SpreadsheetRows && ChosenShape.Format != conversion::TTableFormat::Xlsx)
-        ShowMessage(SpreadsheetWarning(tablePath, records));
+void TMainFormSteps::WarnOfLongTable(const conversion::TPlannedTable& table) {
+    if (table.LongerThanSpreadsheets(ChosenShape))
+        ShowMessage(SpreadsheetWarning(table.FirstTable(ChosenShape), table.Count->LargestTable));
 }
 
 void TMainFormSteps::TableOptionsClick() {
@@ -209,10 +199,10 @@ void TMainFormSteps::TableOptionsClick() {
     const auto shaped = ShapeOf(*chosen);
     // The dialog checked them; a face that did not leaves them as they were.
     if (!shaped) return;
-    const bool wasPlain = ChosenShape.IsPlain();
+    const bool wereChosen = OptionsChosen();
     ChosenOptions = *chosen;
     ChosenShape = *shaped;
-    if (!wasPlain || !ChosenShape.IsPlain()) Face.ShowOptionsNote(AppliedOptionsLine(ChosenShape));
+    if (wereChosen || OptionsChosen()) Face.ShowOptionsNote(OptionsLine());
 }
 
 void TMainFormSteps::ConvertSeveralClick() {

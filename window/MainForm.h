@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Conversion.h"
+#include "RunPlan.h"
 #include "FileDialog.h"
 #include "TableOptions.h"
 #include "WindowTexts.h"
@@ -131,36 +132,39 @@ public:
 
 private:
     void Convert();
-    void ConvertShaped();
     void ConvertIntoOne(const std::vector<std::string>& historyPaths);
-    // Runs `run` into `table` with the table options, the window's report
-    // keeping what the run says for one message at the end: the outcome,
-    // the notes and what was applied, then the spreadsheet warning.
-    // `history` is the recording a refused part of a split table names;
-    // `noRecordsNote` is added when the options chose no records.
-    using TShapedRun = std::function<conversion::TConversionOutcome(const conversion::TConversionReport& report)>;
-    void RunWithOptions(const std::string& history, const std::string& table, const TShapedRun& run,
-                        const std::string& noRecordsNote);
+    // The request of the open dialog's history file with the table options,
+    // into the save dialog's table.
+    conversion::TRunRequest OneFileRequest() const;
+    // The plan of `request` (a table not named yet), shown before the save
+    // dialog when it finds a recording that cannot be read, converted with
+    // the options or joined: true when there is none.
+    bool RecordingsFit(const conversion::TRunRequest& request);
+    // Plans and runs `request` into one table, then one message: the table
+    // written with the notes and the options applied, then the spreadsheet
+    // warning; or why it was refused or failed, the cause below.
+    void RunOneTable(const conversion::TRunRequest& request);
     // Offers the save dialog for the table options' format.
     bool AskTableName();
-    // The report of one run on this window: the gauge, the events while it
-    // runs, the stop.
-    conversion::TConversionReport RunReport();
-    // `report` that, once the run has read the recording, keeps in `count`
-    // what it will write into `table` and refuses a part of a split table
-    // that is there and is not a table (naming `history`, the recording).
-    conversion::TConversionReport CountingReport(conversion::TConversionReport report, const std::string& history,
-                                                 const std::string& table,
-                                                 std::optional<conversion::TShapedCount>& count) const;
+    // The events of a run on this window: the gauge, the caption while it
+    // waits, the window's events while it runs, the stop.
+    conversion::TRunEvents RunEvents();
+    // The table options differ from the recorder's table, and the line that
+    // names them (in the gauge strip and the success message).
+    bool OptionsChosen() const { return !ChosenShape.IsPlain() || ChosenOptions.OneTable; }
+    std::string OptionsLine() const { return AppliedOptionsLine(ChosenShape, ChosenOptions.OneTable); }
+    // Runs `run` with the options' note out of the gauge strip, where the
+    // run shows its progress; the note comes back however it ends.
+    conversion::TRunResult WithoutOptionsNote(const std::function<conversion::TRunResult()>& run);
     // The run goes on: the flag is set for as long as the object lives.
     struct TRunning {
         explicit TRunning(bool& flag) : Flag(flag) { Flag = true; }
         ~TRunning() { Flag = false; }
         bool& Flag;
     };
-    // After the success message: the table (or the first part) holds more
-    // records than a spreadsheet shows.
-    void WarnOfLongTable(const std::string& tablePath, std::uint64_t records);
+    // After the success message: the table (or the first part, or the
+    // first of several files') holds more records than a spreadsheet shows.
+    void WarnOfLongTable(const conversion::TPlannedTable& table);
     void SaveChart(const TRecordingView& view);
     void KeepAlive();
     template <class TStep> void Guarded(TStep step);

@@ -127,8 +127,9 @@ std::string SeparatorAfterDecimalComma(const std::string& separator, bool decima
     return separator;
 }
 
-std::vector<std::string> AppliedOptions(const TTableShape& shape) {
+std::vector<std::string> AppliedOptions(const TTableShape& shape, bool oneTable) {
     std::vector<std::string> applied;
+    if (oneTable) applied.push_back(Tr("one table from several files"));
     if (shape.HasFrom && shape.HasTo)
         applied.push_back(Tr("from %s to %s", conversion::ShapeTimeText(shape.FromSecond),
                              conversion::ShapeTimeText(shape.ToSecond)));
@@ -160,8 +161,8 @@ std::vector<std::string> AppliedOptions(const TTableShape& shape) {
     return applied;
 }
 
-std::string AppliedOptionsLine(const TTableShape& shape) {
-    const std::vector<std::string> applied = AppliedOptions(shape);
+std::string AppliedOptionsLine(const TTableShape& shape, bool oneTable) {
+    const std::vector<std::string> applied = AppliedOptions(shape, oneTable);
     if (applied.empty()) return {};
     std::string list;
     for (const std::string& phrase : applied) {

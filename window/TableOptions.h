@@ -63,12 +63,13 @@ std::string SeparatorAfterDecimalComma(const std::string& separator, bool decima
 std::int64_t EverySecondsOf(TTableOptions::TEvery every);
 
 // What a shape takes from the plain table, each as a short phrase ("one
-// record per 1min (mean)", "CSV text with \";\" and decimal commas"); none
-// for the plain shape.
-std::vector<std::string> AppliedOptions(const conversion::TTableShape& shape);
+// record per 1min (mean)", "CSV text with \";\" and decimal commas"), the
+// first "one table from several files" with `oneTable`; none for the plain
+// shape alone.
+std::vector<std::string> AppliedOptions(const conversion::TTableShape& shape, bool oneTable = false);
 // The line that names them, for the gauge strip and the success message:
-// "Table options: ..."; empty for the plain shape.
-std::string AppliedOptionsLine(const conversion::TTableShape& shape);
+// "Table options: ..."; empty for the plain shape alone.
+std::string AppliedOptionsLine(const conversion::TTableShape& shape, bool oneTable = false);
 
 // The dialog's texts, in the user's language, with the command line's words.
 struct TTableOptionsTexts {

@@ -31,11 +31,6 @@ std::string SeveralFilesMessage(std::size_t converted, std::size_t files, const 
     return text;
 }
 
-std::string SameTableFailure(const std::string& history, const std::string& earlier, const std::string& table) {
-    return Tr("<%s>: not converted: <%s> has the same table <%s>; convert it into another folder", history, earlier,
-              table);
-}
-
 std::string FailureOf(const std::string& history, const std::string& message) {
     // TRANSLATORS: the history file, then the message of its failure.
     return Tr("<%s>: %s", history, message);

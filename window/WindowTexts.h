@@ -34,8 +34,6 @@ constexpr const char* XlsxFilter = "Workbook File (*.xlsx)|*.xlsx";
 // The end of several files: how many were converted, then a line per
 // failure with its cause.
 std::string SeveralFilesMessage(std::size_t converted, std::size_t files, const std::vector<std::string>& failures);
-// A history file of several whose table has the name of an earlier one's.
-std::string SameTableFailure(const std::string& history, const std::string& earlier, const std::string& table);
 // A failure of one of several files that does not name its history file.
 std::string FailureOf(const std::string& history, const std::string& message);
 

@@ -52,6 +52,7 @@ enum class TConversionOutcome {
     HistoryUnreadable,    // the history file cannot be read or converted
     OutputFailed,         // the table could not be written or put in place
     Stopped,              // StopRequested ended the run; nothing was changed
+    Refused,              // the plan of the run refused the table; nothing was touched
 };
 
 using host::TemporaryFileName;

@@ -1,0 +1,195 @@
+#include "RunPlan.h"
+
+#include "DateTime.h"
+#include "HisFile.h"
+#include "MergedConversion.h"
+#include "Messages.h"
+#include "TableGuard.h"
+#include "TableNames.h"
+#include "host/Host.h"
+#include "host/Translation.h"
+
+#include <exception>
+
+namespace conversion {
+namespace {
+
+TPlannedTable Planned(std::vector<std::string> histories, std::string table) {
+    TPlannedTable planned;
+    planned.Histories = std::move(histories);
+    planned.Table = std::move(table);
+    return planned;
+}
+
+// What the table of one history file will hold. A recording whose start
+// date or time is impossible is counted as none: the run throws its error.
+void Count(TPlannedTable& table, const TTableShape& shape) {
+    const auto read = ReadHisFile(table.History());
+    if (!read) {
+        table.Unreadable = read.Fault().Cause;
+        return;
+    }
+    try {
+        auto counted = CountShapedRows(*read, shape);
+        if (!counted) {
+            table.Unreadable = counted.Fault().Cause;
+            return;
+        }
+        table.Count = *std::move(counted);
+    } catch (const EConvertError&) {
+    }
+}
+
+// Refuses the table when what is at its name, or at a part's, is not a
+// table. A table named as one of its own history files is left to the
+// run, which refuses it by the recording's name.
+void Guard(TPlannedTable& table, const TTableShape& shape) {
+    if (const auto named = FormatNamedBy(table.Table); named && *named != shape.Format) table.NamedFormat = named;
+    std::vector<std::string> targets;
+    if (shape.SplitRows == 0) {
+        targets.push_back(table.Table);
+    } else if (table.Count) {
+        for (std::uint64_t part = 1; part <= table.Count->Tables; ++part)
+            targets.push_back(TablePartPath(table.Table, part));
+    }
+    for (const std::string& target : targets) {
+        bool recording = false;
+        for (const std::string& history : table.Histories) recording = recording || host::IsSameFile(history, target);
+        if (recording) continue;
+        if (const TDone may = MayBeReplacedByTable(target); !may) {
+            table.Refusal = TTableEnd{TConversionOutcome::Refused, NotReplacedMessage(target, may.Fault().Cause), {}};
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string TPlannedTable::FirstTable(const TTableShape& shape) const {
+    return shape.SplitRows > 0 ? TablePartPath(Table, 1) : Table;
+}
+
+bool TRunPlan::Runnable() const {
+    for (const TPlannedTable& table : Tables)
+        if (!table.Table.empty() && !table.Refusal) return true;
+    return false;
+}
+
+const TPlannedTable* TRunPlan::FirstUnreadable() const {
+    for (const TPlannedTable& table : Tables)
+        if (!table.Unreadable.empty()) return &table;
+    return nullptr;
+}
+
+std::string SameTableCause(const std::string& earlier, const std::string& table) {
+    return Tr("not converted: <%s> has the same table <%s>; convert it into another folder", earlier, table);
+}
+
+TResult<TRunPlan> PlanRun(const TRunRequest& request) {
+    TRunPlan plan;
+    plan.Request = request;
+    const TTableShape& shape = request.Shape;
+    switch (request.Target) {
+    case TRunTarget::Joined: {
+        TPlannedTable table = Planned(request.Histories, request.Table);
+        // The files are joined once for the count; one that cannot be read
+        // or does not fit stops the plan.
+        auto counted = CountMergedRows(request.Histories, shape);
+        if (!counted) return counted.Fault();
+        table.Count = *std::move(counted);
+        if (!table.Table.empty()) Guard(table, shape);
+        plan.Tables.push_back(std::move(table));
+        break;
+    }
+    case TRunTarget::Table: {
+        TPlannedTable table = Planned(request.Histories, request.Table);
+        Count(table, shape);
+        if (!table.Table.empty()) Guard(table, shape);
+        plan.Tables.push_back(std::move(table));
+        break;
+    }
+    case TRunTarget::Folder: {
+        std::vector<std::string> names;
+        for (const std::string& history : request.Histories)
+            names.push_back(ShapedTablePath(TablePathFor(history, request.Folder), shape));
+        const std::vector<std::size_t> first = FirstWithTheSameTable(names);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            TPlannedTable table = Planned({request.Histories[i]}, names[i]);
+            if (first[i] != i) {
+                table.Refusal = TTableEnd{TConversionOutcome::Refused,
+                                          SameTableCause(request.Histories[first[i]], names[i]), {}};
+            } else {
+                Count(table, shape);
+                Guard(table, shape);
+            }
+            plan.Tables.push_back(std::move(table));
+        }
+        break;
+    }
+    }
+    return plan;
+}
+
+TConversionOutcome RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report) {
+    const TTableShape& shape = plan.Request.Shape;
+    TConversionReport guarded = report;
+    // Looked at again in the folder's lock just before the table takes the
+    // place of what is there, so that a file put there meanwhile stays too.
+    guarded.MayReplace = IsTable;
+    if (plan.Request.Target == TRunTarget::Joined)
+        return RunMergedConversion(table.Histories, table.Table, shape, guarded);
+    // The plain table has a composer of its own.
+    if (shape.IsPlain()) return RunConversion(table.History(), table.Table, guarded);
+    return RunShapedConversion(table.History(), table.Table, shape, guarded);
+}
+
+TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunner& runner) {
+    const bool batch = plan.Request.Target == TRunTarget::Folder;
+    TRunResult result;
+    for (std::size_t i = 0; i < plan.Tables.size(); ++i) {
+        const TPlannedTable& table = plan.Tables[i];
+        if (table.Table.empty()) continue;
+        // A stop between tables leaves those not begun alone; a table's own
+        // run asks before it writes anything.
+        if (i > 0 && events.StopRequested && events.StopRequested()) {
+            result.Stopped = true;
+            break;
+        }
+        TTableEnd end;
+        if (table.Refusal) {
+            end = *table.Refusal;
+        } else {
+            if (events.TableBegins) events.TableBegins(i);
+            TConversionReport report;
+            report.ShowGauge = [&](bool visible) {
+                if (events.ShowGauge) events.ShowGauge(visible);
+            };
+            report.SetPercent = [&](int percent) {
+                if (events.SetPercent) events.SetPercent(percent);
+            };
+            report.ShowMessage = [&end](const std::string& text) { end.Message = text; };
+            report.ShowCause = [&end](const std::string& text) { end.Cause = text; };
+            report.StopRequested = events.StopRequested;
+            report.ShowWaiting = events.ShowWaiting;
+            report.ShowNote = events.ShowNote;
+            try {
+                end.Outcome = runner(plan, table, report);
+            } catch (const std::exception& error) {
+                // An impossible start date or time, or memory running out:
+                // in a batch this file fails and the rest go on.
+                if (!batch) throw;
+                end = TTableEnd{TConversionOutcome::HistoryUnreadable, HistoryFileMessage(table.History(), error.what()), {}};
+            }
+            if (end.Outcome == TConversionOutcome::Stopped) {
+                result.Stopped = true;
+                break;
+            }
+        }
+        ++(end.Outcome == TConversionOutcome::Converted ? result.Converted : result.Failed);
+        if (events.TableEnds) events.TableEnds(i, end);
+        result.Tables.push_back(std::move(end));
+    }
+    return result;
+}
+
+}  // namespace conversion

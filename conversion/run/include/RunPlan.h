@@ -1,0 +1,152 @@
+// The one way every face asks for a conversion: a request says what is
+// asked, PlanRun says what will be written and what is refused before
+// anything is touched, and Run carries the plan out, one table after the
+// other, and says what became of each.
+//
+//   const auto plan = conversion::PlanRun(request);
+//   if (!plan) ...                     // the files cannot be joined
+//   for (const TPlannedTable& table : plan->Tables)
+//       if (table.Refusal) ...         // not written; nothing is touched
+//   const TRunResult result = conversion::Run(*plan, events);
+//
+// What may be replaced is decided here, once: only a table (a dBase table,
+// CSV text or a workbook his2dbf wrote) takes the place of a file that is
+// there. A recording, a letter or a folder that bears a table's name is left
+// as it is.
+#pragma once
+
+#include "Conversion.h"
+#include "ShapedConversion.h"
+#include "TableShape.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace conversion {
+
+// Where a request's tables go.
+enum class TRunTarget {
+    Table,   // the one history file into the table Table
+    Folder,  // each history file into a table of its own name in Folder
+    Joined,  // all history files joined in time order into the table Table
+};
+
+struct TRunRequest {
+    std::vector<std::string> Histories;
+    TRunTarget Target = TRunTarget::Table;
+    // Table and Joined: the table's path; empty while it is not named yet,
+    // and the plan then only looks at the recordings.
+    std::string Table;
+    // Folder: the folder of the tables; empty: each beside its history file.
+    std::string Folder;
+    TTableShape Shape;
+};
+
+// How one table of a run ended, or why it was not begun: the fixed text
+// (the tables written, a line each, or the failure) and the cause that
+// goes below it (may be empty). A refusal says why in Message alone
+// ("<t.dbf> is there and is not a dBase table; ..."): it names no history
+// file, which a batch's line puts in front.
+struct TTableEnd {
+    TConversionOutcome Outcome = TConversionOutcome::Converted;
+    std::string Message;
+    std::string Cause;
+};
+
+// One table of the plan (with a split shape, its parts).
+struct TPlannedTable {
+    // The recording: one history file, or the files to join.
+    std::vector<std::string> Histories;
+    std::string Table;
+    // What it will hold; nothing when the recording cannot be read or
+    // converted, which the run then says in its turn.
+    std::optional<TShapedCount> Count;
+    // Why the recording cannot be read or converted (empty when it can, or
+    // when its start date or time is impossible, which the run throws).
+    std::string Unreadable;
+    // Why the table is not written (Outcome Refused): nothing is touched.
+    // The recording is not read for a table of a batch that an earlier
+    // history file of the batch has too.
+    std::optional<TTableEnd> Refusal;
+    // The table's name is that of the other format (".csv" for a dBase
+    // table ...); the format it names.
+    std::optional<TTableFormat> NamedFormat;
+
+    // The first history file, which the table is named after.
+    const std::string& History() const { return Histories.front(); }
+    // The table options choose no records of the recording.
+    bool NoRecords(const TTableShape& shape) const { return Count && Count->Rows == 0 && !shape.IsPlain(); }
+    // A table (or the largest part) holds more records than a spreadsheet
+    // shows; a workbook puts them on further sheets.
+    bool LongerThanSpreadsheets(const TTableShape& shape) const {
+        return Count && Count->LargestTable > SpreadsheetRows && shape.Format != TTableFormat::Xlsx;
+    }
+    // The first table written: the table, or its first part.
+    std::string FirstTable(const TTableShape& shape) const;
+};
+
+struct TRunPlan {
+    TRunRequest Request;
+    std::vector<TPlannedTable> Tables;  // in the order they are written
+
+    // Every table is refused, or none is named yet.
+    bool Runnable() const;
+    // A history file cannot be read or converted (the first, when so).
+    const TPlannedTable* FirstUnreadable() const;
+};
+
+// What a request will write, or why it cannot be planned at all (files
+// that cannot be joined: the first that does not fit, and why). Reads the
+// recordings' headers (and joins a Joined request's); writes nothing.
+TResult<TRunPlan> PlanRun(const TRunRequest& request);
+
+// What a run tells while it goes on. All are called on the caller's thread
+// and may be left empty.
+struct TRunEvents {
+    std::function<void(bool visible)> ShowGauge;
+    std::function<void(int percent)> SetPercent;  // of the table being written, 0-100
+    // Asked between pieces of records and between tables; true stops the
+    // run cleanly: the table being written is left as it was and the
+    // tables not begun are not touched.
+    std::function<bool()> StopRequested;
+    // What the run waits for while another run writes into the folder;
+    // empty once the wait is over.
+    std::function<void(const std::string& text)> ShowWaiting;
+    // What the run did beside its tables (the join's notes, older parts of
+    // a split table removed).
+    std::function<void(const std::string& text)> ShowNote;
+    // A table of the plan is begun (not a refused one), and how it ended.
+    std::function<void(std::size_t table)> TableBegins;
+    std::function<void(std::size_t table, const TTableEnd& end)> TableEnds;
+};
+
+struct TRunResult {
+    // How each table ended, in the plan's order (a refused one with its
+    // refusal); the tables after a stop are not there.
+    std::vector<TTableEnd> Tables;
+    std::size_t Converted = 0;
+    std::size_t Failed = 0;  // the refused ones too
+    bool Stopped = false;
+};
+
+// Writes one planned table; tests put another in its place.
+using TTableRunner = std::function<TConversionOutcome(const TRunPlan& plan, const TPlannedTable& table,
+                                                      const TConversionReport& report)>;
+TConversionOutcome RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report);
+
+// Carries out `plan`. A table whose start date or time is impossible
+// throws EConvertError out of a plan of one table (after the run has
+// cleaned up after itself), as the recorder's own run does; in a batch
+// (a Folder request) that table fails with the error as its cause, and so
+// does one that raises anything else, and the rest go on.
+TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunner& runner = RunPlannedTable);
+
+// The message of a table of a batch not converted because an earlier
+// history file of the batch (`earlier`) has the same table.
+std::string SameTableCause(const std::string& earlier, const std::string& table);
+
+}  // namespace conversion
