@@ -1,24 +1,23 @@
 #include "Batch.h"
 
 #include "Console.h"
-#include "DateTime.h"
 #include "ExitStatus.h"
 #include "Messages.h"
 #include "Notes.h"
 #include "Printing.h"
 #include "ShapeReport.h"
-#include "TableGuard.h"
+#include "StopSignals.h"
 #include "TableNames.h"
-#include "TableShape.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
-#include "StopSignals.h"
 #include "host/Translation.h"
 
 #include <exception>
-#include <vector>
+#include <optional>
 
 namespace cli {
+
+using conversion::TConversionOutcome;
 
 namespace {
 
@@ -28,111 +27,112 @@ std::string InputSaid(const std::string& history, const std::string& text) {
     return Tr("<%s>: %s", history, text);
 }
 
-// The run's fixed text, then its cause; in a batch the two fixed texts that
-// do not name the history file get it in front.
-std::string FailureLine(const std::string& history, conversion::TConversionOutcome outcome, bool batch,
-                        const std::string& message, const std::string& cause) {
-    using conversion::TConversionOutcome;
-    const bool namesHistory = outcome != TConversionOutcome::TemporaryNotCreated &&
-                              outcome != TConversionOutcome::OutputFailed;
-    const std::string line = batch && !namesHistory ? InputSaid(history, message) : message;
+// How a table that was not written is told: a refusal as the reason alone,
+// a failure as the run's fixed text and its cause; in a batch the texts
+// that do not name the history file get it in front.
+std::string FailureLine(const std::string& history, const conversion::TTableEnd& end, bool batch) {
+    const bool namesHistory = end.Outcome == TConversionOutcome::HistoryUnreadable;
+    if (end.Outcome == TConversionOutcome::Refused)
+        return batch ? InputSaid(history, end.Message) : "his2dbf: " + end.Message;
+    const std::string line = batch && !namesHistory ? InputSaid(history, end.Message) : end.Message;
     // TRANSLATORS: a message, then why (the cause) in brackets.
-    return cause.empty() ? line : Tr("%s (%s)", line, cause);
+    return end.Cause.empty() ? line : Tr("%s (%s)", line, end.Cause);
 }
 
 }  // namespace
 
-TFileResult ConvertOne(const std::string& history, const std::string& table, bool quiet, bool batch, std::FILE* out,
-                       std::FILE* err, const TRunner& run, bool split) {
-    // A quick answer before the conversion; what decides is the look the
-    // run takes as it puts the table in place.
-    if (const host::TDone may = split ? host::TDone() : conversion::MayBeReplacedByTable(table);
-        !may && !host::IsSameFile(history, table)) {
-        const std::string said = conversion::NotReplacedMessage(table, may.Fault().Cause);
-        const std::string line = batch ? InputSaid(history, said) : "his2dbf: " + said;
-        Print(err, "%s\n", line.c_str());
-        return TFileResult::Failed;
-    }
-    TTerminalReport terminal(history, !quiet && IsTerminal(err));
-    conversion::TConversionReport report = terminal.Operations();
-    report.StopRequested = [] { return host::StopSignal() != 0; };
-    report.MayReplace = conversion::IsTable;
-    report.ShowNote = [err](const std::string& note) { Print(err, "%s\n", NoteLine(note).c_str()); };
-    conversion::TConversionOutcome outcome;
+conversion::TRunResult RunPrinted(const conversion::TRunPlan& plan, bool quiet, std::FILE* out, std::FILE* err,
+                                  const conversion::TTableRunner& runner) {
+    const conversion::TTableShape& shape = plan.Request.Shape;
+    const bool batch = plan.Request.Target == conversion::TRunTarget::Folder;
+    std::optional<TTerminalReport> terminal;
+    std::optional<std::size_t> writing;  // the table begun and not ended
+    conversion::TRunEvents events;
+    events.StopRequested = [] { return host::StopSignal() != 0; };
+    events.ShowNote = [err](const std::string& note) { Print(err, "%s\n", NoteLine(note).c_str()); };
+    events.TableBegins = [&](std::size_t index) {
+        const conversion::TPlannedTable& table = plan.Tables[index];
+        writing = index;
+        PrintNotes(table, shape, err);
+        terminal.emplace(table.History(), !quiet && IsTerminal(err));
+        terminal->Bind(events);
+    };
+    events.TableEnds = [&](std::size_t index, const conversion::TTableEnd& end) {
+        writing.reset();
+        if (terminal) terminal->Clear();
+        if (end.Outcome == TConversionOutcome::Converted) {
+            if (!quiet) Print(out, "%s\n", end.Message.c_str());
+            CheckPrinted(out);
+            return;
+        }
+        Print(err, "%s\n", FailureLine(plan.Tables[index].History(), end, batch).c_str());
+    };
+    conversion::TRunResult result;
     try {
-        outcome = run(history, table, report);
+        result = conversion::Run(plan, events, runner);
     } catch (const std::exception& error) {
-        // An impossible start date or time, and anything else the run raises
-        // (memory running out): this file fails, the batch goes on.
-        Print(err, "%s\n", conversion::HistoryFileMessage(history, error.what()).c_str());
-        return TFileResult::Failed;
+        // An impossible start date or time, and anything else the run
+        // raises (memory running out).
+        if (terminal) terminal->Clear();
+        Print(err, "%s\n", conversion::HistoryFileMessage(plan.Tables.front().History(), error.what()).c_str());
+        result.Failed = 1;
+        return result;
     }
-    if (outcome == conversion::TConversionOutcome::Converted) {
-        if (!quiet) Print(out, "%s\n", terminal.Message().c_str());
-        CheckPrinted(out);
-        return TFileResult::Converted;
-    }
-    if (outcome == conversion::TConversionOutcome::Stopped) {
+    if (result.Stopped && writing) {
         // A split table is put in place all at once, or not at all.
-        const std::string said =
-            split ? StoppedLine(conversion::TablePartPath(table, 1), conversion::TablePartPath(table, 2))
-                  : StoppedLine(table);
+        const std::string& table = plan.Tables[*writing].Table;
+        const std::string said = shape.SplitRows > 0 ? StoppedLine(conversion::TablePartPath(table, 1),
+                                                                   conversion::TablePartPath(table, 2))
+                                                     : StoppedLine(table);
         Print(err, "%s\n", said.c_str());
-        return TFileResult::Stopped;
     }
-    Print(err, "%s\n", FailureLine(history, outcome, batch, terminal.Message(), terminal.Cause()).c_str());
-    return TFileResult::Failed;
+    return result;
+}
+
+conversion::TRunRequest RequestOf(const TArguments& arguments) {
+    conversion::TRunRequest request;
+    request.Histories = arguments.Inputs;
+    request.Shape = arguments.Shaping.Shape;
+    if (arguments.Merge) {
+        request.Target = conversion::TRunTarget::Joined;
+        request.Table = arguments.Output;
+    } else if (!arguments.OutputFolder.empty()) {
+        request.Target = conversion::TRunTarget::Folder;
+        request.Folder = arguments.OutputFolder;
+    } else {
+        request.Table = TableOf(arguments, arguments.Inputs.front());
+    }
+    return request;
 }
 
 namespace {
 
 int ConvertAll(const TArguments& arguments) {
-    const TRunner run = ShapedRunner(arguments.Shaping.Shape);
-    const bool split = arguments.Shaping.Shape.SplitRows > 0;
-    if (arguments.OutputFolder.empty()) {
-        const std::string& input = arguments.Inputs.front();
-        const TFileResult result =
-            ConvertOne(input, TableOf(arguments, input), arguments.Quiet, false, stdout, stderr, run, split);
-        return result == TFileResult::Converted ? ExitConverted : ExitFailed;
+    const auto plan = conversion::PlanRun(RequestOf(arguments));
+    if (!plan) {
+        Print(stderr, "%s\n", plan.Fault().Cause.c_str());
+        return ExitFailed;
     }
-    const std::vector<std::string>& inputs = arguments.Inputs;
-    std::vector<std::string> tables;
-    for (const std::string& input : inputs) tables.push_back(TableOf(arguments, input));
-    const std::vector<std::size_t> first = conversion::FirstWithTheSameTable(tables);
-    // A stop ends the batch: the files not begun are left alone.
-    const auto convert = [&](std::size_t i) {
-        if (host::StopSignal() != 0) return TFileResult::Stopped;
-        if (first[i] != i) {
-            const std::string said =
-                InputSaid(inputs[i], Tr("not converted: <%s> has the same table <%s>; convert it into another folder",
-                                        inputs[first[i]], tables[i]));
-            Print(stderr, "%s\n", said.c_str());
-            return TFileResult::Failed;
-        }
-        return ConvertOne(inputs[i], tables[i], arguments.Quiet, true, stdout, stderr, run, split);
-    };
-    std::size_t converted = 0, failed = 0;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const TFileResult result = convert(i);
-        if (result == TFileResult::Stopped) {
-            const std::string said = TrN("stopped: %d of %d history file converted, %d failed",
-                                         "stopped: %d of %d history files converted, %d failed", inputs.size(),
-                                         converted, inputs.size(), failed);
-            Print(stderr, "his2dbf: %s\n", said.c_str());
-            return ExitFailed;
-        }
-        ++(result == TFileResult::Converted ? converted : failed);
+    const conversion::TRunResult result = RunPrinted(*plan, arguments.Quiet, stdout, stderr);
+    if (plan->Request.Target != conversion::TRunTarget::Folder) return result.Converted == 1 ? ExitConverted : ExitFailed;
+    const std::size_t inputs = arguments.Inputs.size();
+    if (result.Stopped) {
+        const std::string said = TrN("stopped: %d of %d history file converted, %d failed",
+                                     "stopped: %d of %d history files converted, %d failed", inputs, result.Converted,
+                                     inputs, result.Failed);
+        Print(stderr, "his2dbf: %s\n", said.c_str());
+        return ExitFailed;
     }
-    std::FILE* summary = failed > 0 ? stderr : stdout;
-    if (failed > 0 || !arguments.Quiet) {
+    std::FILE* summary = result.Failed > 0 ? stderr : stdout;
+    if (result.Failed > 0 || !arguments.Quiet) {
         // TRANSLATORS: the plural form goes by the number of history files
         // (the second number).
         const std::string said =
-            TrN("%d of %d history file converted, %d failed", "%d of %d history files converted, %d failed",
-                inputs.size(), converted, inputs.size(), failed);
+            TrN("%d of %d history file converted, %d failed", "%d of %d history files converted, %d failed", inputs,
+                result.Converted, inputs, result.Failed);
         Print(summary, "his2dbf: %s\n", said.c_str());
     }
-    return failed > 0 ? ExitFailed : ExitConverted;
+    return result.Failed > 0 ? ExitFailed : ExitConverted;
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     case TArguments::TMode::Convert:
         break;
     }
-    const auto convert = [&parsed] { return parsed.Merge ? ConvertMerged(parsed) : ConvertFiles(parsed); };
+    const auto convert = [&parsed] { return ConvertFiles(parsed); };
     if (parsed.View.Chart.empty()) return convert();
     // A chart alone, or drawn once the table beside it is in place.
     const TChartRequest chart = ChartRequestFor(parsed);

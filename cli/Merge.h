@@ -1,5 +1,5 @@
-// his2dbf --merge: one table from several history files, their records
-// joined in time order; and --info --merge, what that table would hold.
+// his2dbf --info --merge: what one table from several history files,
+// their records joined in time order, would hold.
 #pragma once
 
 #include "Arguments.h"
@@ -7,9 +7,6 @@
 #include <cstdio>
 
 namespace cli {
-
-// Joins the inputs into the table the arguments name; returns the exit status.
-int ConvertMerged(const TArguments& arguments);
 
 // The joined recording's figures and the notes of the join, written
 // nothing; false (with the message on `err`) when a file cannot be read or

@@ -7,7 +7,6 @@
 #include "Messages.h"
 #include "Notes.h"
 #include "ShapedConversion.h"
-#include "TableGuard.h"
 #include "host/Host.h"
 #include "host/Translation.h"
 
@@ -23,21 +22,20 @@ std::string Records(std::uint64_t count) { return TrN("%s record", "%s records",
 
 }  // namespace
 
-void PrintNotes(const std::string& history, const std::string& table, const TTableShape& shape,
-                const TShapedCount& count, std::FILE* notes) {
+void PrintNotes(const TPlannedTable& table, const TTableShape& shape, std::FILE* notes) {
     // The notes name the tables written: the table, or its parts.
     const bool split = shape.SplitRows > 0;
-    const std::string first = split ? TablePartPath(table, 1) : table;
-    if (count.Rows == 0 && !shape.IsPlain()) {
-        const std::string note = NoteLine(Tr("no records of <%s> are chosen; <%s> gets none", history, first));
+    const std::string first = table.FirstTable(shape);
+    if (table.NoRecords(shape)) {
+        const std::string note = NoteLine(Tr("no records of <%s> are chosen; <%s> gets none", table.History(), first));
         Print(notes, "%s\n", note.c_str());
     }
-    // A workbook puts the rows past a sheet's on further sheets.
-    if (count.LargestTable <= SpreadsheetRows || shape.Format == TTableFormat::Xlsx) return;
+    if (!table.LongerThanSpreadsheets(shape)) return;
+    const TShapedCount& count = *table.Count;
     // Every part but the last has SplitRows records.
     const std::uint64_t last = count.Rows - (count.Tables - 1) * shape.SplitRows;
     const std::uint64_t longParts = split ? count.Tables - 1 + (last > SpreadsheetRows ? 1 : 0) : 1;
-    const std::string records = Records(count.LargestTable), lastLong = TablePartPath(table, longParts);
+    const std::string records = Records(count.LargestTable), lastLong = TablePartPath(table.Table, longParts);
     const std::string tables =
         longParts == 1             ? Tr("the table <%s> gets %s", first, records)
         : longParts < count.Tables ? Tr("the tables <%s> to <%s> get %s each", first, lastLong, records)
@@ -49,28 +47,6 @@ void PrintNotes(const std::string& history, const std::string& table, const TTab
         WarningLine(Tr("%s; spreadsheets show only the first %s rows (--every or --split-rows make smaller tables)",
                        tables, GroupedDigits(SpreadsheetRows)));
     Print(notes, "%s\n", warning.c_str());
-}
-
-
-TRunner ShapedRunner(const TTableShape& shape) {
-    return [&shape](const std::string& history, const std::string& table, const TConversionReport& report) {
-        // The run reads the history file once and tells what it will write
-        // before it writes anything; when the file cannot be read or
-        // converted, the run says why.
-        return RunShapedConversion(history, table, shape, NotedReport(report, history, table, shape));
-    };
-}
-
-TConversionReport NotedReport(const TConversionReport& report, const std::string& history, const std::string& table,
-                              const TTableShape& shape) {
-    TConversionReport noted = report;
-    noted.CheckTables = [history, table, &shape](const TShapedCount& count) -> TDone {
-        if (shape.SplitRows > 0)
-            if (TDone parts = PartsMayBeReplaced(history, table, count.Tables); !parts) return parts;
-        PrintNotes(history, table, shape, count, stderr);
-        return {};
-    };
-    return noted;
 }
 
 bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {

@@ -50,19 +50,18 @@ std::string ProgressLine(int percent, const std::string& label, int columns) {
 TTerminalReport::TTerminalReport(std::string label, bool showProgress)
     : Label(std::move(label)), ShowProgress(showProgress) {}
 
-conversion::TConversionReport TTerminalReport::Operations() {
-    conversion::TConversionReport report;
-    report.ShowGauge = [this](bool visible) {
+void TTerminalReport::Bind(conversion::TRunEvents& events) {
+    events.ShowGauge = [this](bool visible) {
         if (!ShowProgress) return;
         if (visible)
             Draw(0);
         else
             Clear();
     };
-    report.SetPercent = [this](int percent) {
+    events.SetPercent = [this](int percent) {
         if (ShowProgress && Drawn) Draw(percent);
     };
-    report.ShowWaiting = [this](const std::string& text) {
+    events.ShowWaiting = [this](const std::string& text) {
         if (text.empty()) return;
         const bool drawn = Drawn;
         Clear();
@@ -70,9 +69,6 @@ conversion::TConversionReport TTerminalReport::Operations() {
         std::fflush(stderr);
         if (drawn) Draw(Percent);
     };
-    report.ShowMessage = [this](const std::string& text) { LastMessage = text; };
-    report.ShowCause = [this](const std::string& cause) { LastCause = cause; };
-    return report;
 }
 
 void TTerminalReport::Draw(int percent) {

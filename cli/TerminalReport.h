@@ -1,10 +1,9 @@
-// The conversion's reporting operations bound to the terminal: a progress
-// bar on standard error (only when it is a terminal), a line there when the
-// run has to wait for another, and the run's message kept to be printed
-// once the outcome is known.
+// A run's events bound to the terminal: a progress bar on standard error
+// (only when it is a terminal) and a line there when the run has to wait
+// for another.
 #pragma once
 
-#include "Conversion.h"
+#include "RunPlan.h"
 
 #include <cstdio>
 #include <string>
@@ -22,22 +21,18 @@ class TTerminalReport {
 public:
     TTerminalReport(std::string label, bool showProgress);
 
-    conversion::TConversionReport Operations();
-    // The message the run showed, empty when it showed none.
-    const std::string& Message() const { return LastMessage; }
-    // Why the run failed, beyond the message; empty when it did not say.
-    const std::string& Cause() const { return LastCause; }
+    // Binds the gauge, the percentage and the wait of `events` to this.
+    void Bind(conversion::TRunEvents& events);
+    // Takes the bar off the line, for what is printed next.
+    void Clear();
 
 private:
     void Draw(int percent);
-    void Clear();
 
     std::string Label;
     bool ShowProgress;
     bool Drawn = false;
     int Percent = 0;  // the last drawn
-    std::string LastMessage;
-    std::string LastCause;
 };
 
 }  // namespace cli

@@ -30,6 +30,13 @@ using testkit::TTempDir;
 
 namespace {
 
+// How the one table of a run ended.
+enum class TFileResult { Converted, Failed, Stopped };
+TFileResult ResultOf(const conversion::TRunResult& result) {
+    if (result.Stopped) return TFileResult::Stopped;
+    return result.Converted == 1 ? TFileResult::Converted : TFileResult::Failed;
+}
+
 struct TProgramRun {
     int Status;
     std::string Out;
@@ -268,7 +275,7 @@ TEST(Cli, ShapedTablesReplaceOnlyTablesAndTheTextThisProgramWrites) {
     testkit::WriteBytes(dir.File("out-2.dbf"), text("notes\n"));
     const TProgramRun run = RunHis2dbf(dir, {"-q", "--split-rows", "20", dir.File("in.HIS"), dir.File("out.dbf")});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "<" + dir.File("out-2.dbf") +
+    EXPECT_EQ(run.Err, "his2dbf: <" + dir.File("out-2.dbf") +
                            "> is there and is not a dBase table; it is left as it is (name another table)\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("out-1.dbf")));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out-2.dbf")), text("notes\n"));
@@ -376,13 +383,19 @@ TEST(Cli, AnErrorRaisedByTheRunIsReportedWithTheFileAndTheBatchGoesOn) {
     for (const Row& row : rows) {
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        const cli::TFileResult result =
-            cli::ConvertOne("x.HIS", "x.dbf", true, true, out, err,
-                            [&](const std::string&, const std::string&, const conversion::TConversionReport&) {
+        conversion::TRunPlan plan;
+        plan.Request.Target = conversion::TRunTarget::Folder;
+        plan.Tables.resize(1);
+        plan.Tables[0].Histories = {"x.HIS"};
+        plan.Tables[0].Table = "x.dbf";
+        const conversion::TRunResult result =
+            cli::RunPrinted(plan, true, out, err,
+                            [&](const conversion::TRunPlan&, const conversion::TPlannedTable&,
+                                const conversion::TConversionReport&) {
                                 row.Raise();
                                 return conversion::TConversionOutcome::Converted;
                             });
-        EXPECT_EQ(result, cli::TFileResult::Failed);
+        EXPECT_EQ(result.Failed, 1u);
         std::rewind(err);
         char text[200] = {};
         EXPECT_STREQ(std::fgets(text, sizeof text, err), row.Says);
@@ -1150,7 +1163,7 @@ const std::vector<unsigned char> Notes = {'n', 'o', 't', 'e', 's', '\n'};
 // Converts with his2dbf's own runner for `options`, and while the records
 // are written (at 50%) calls `midway` once.
 struct TGuardedRun {
-    cli::TFileResult Result;
+    TFileResult Result;
     std::string Out, Err;
 };
 TGuardedRun ConvertWithMidway(const std::string& history, const std::string& table,
@@ -1160,22 +1173,23 @@ TGuardedRun ConvertWithMidway(const std::string& history, const std::string& tab
     const auto parsed = cli::ParseArguments(args);
     EXPECT_TRUE(parsed) << parsed.Fault().Cause;
     const cli::TArguments arguments = parsed ? *parsed : cli::TArguments{};
-    const cli::TRunner run = cli::ShapedRunner(arguments.Shaping.Shape);
+    const auto plan = conversion::PlanRun(cli::RequestOf(arguments));
+    EXPECT_TRUE(plan);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     TGuardedRun guarded;
-    guarded.Result = cli::ConvertOne(
-        history, table, true, false, out, err,
-        [&](const std::string& h, const std::string& t, const conversion::TConversionReport& report) {
+    guarded.Result = ResultOf(cli::RunPrinted(
+        *plan, true, out, err,
+        [&](const conversion::TRunPlan& whole, const conversion::TPlannedTable& planned,
+            const conversion::TConversionReport& report) {
             conversion::TConversionReport watched = report;
             bool called = false;
             watched.SetPercent = [&](int percent) {
                 if (percent >= 50 && !called) called = true, midway();
                 if (report.SetPercent) report.SetPercent(percent);
             };
-            return run(h, t, watched);
-        },
-        arguments.Shaping.Shape.SplitRows > 0);
+            return conversion::RunPlannedTable(whole, planned, watched);
+        }));
     auto text = [](std::FILE* file) {
         std::string all;
         std::rewind(file);
@@ -1216,7 +1230,7 @@ TEST(Cli, AFileThatIsNotATablePutAtTheNameDuringTheRunIsNotReplaced) {
             const TGuardedRun run = ConvertWithMidway(dir.File("in.HIS"), dir.File("out.dbf"), row.Options,
                                                       [&] { testkit::WriteBytes(dir.File(row.Target), Notes); });
             host::AllowUnnamedFiles(true);
-            EXPECT_EQ(run.Result, cli::TFileResult::Failed);
+            EXPECT_EQ(run.Result, TFileResult::Failed);
             EXPECT_EQ(testkit::ReadBytes(dir.File(row.Target)), Notes);
             EXPECT_NE(run.Err.find("putting the table in place of <" + dir.File(row.Target) +
                                    ">: it is not a dBase table"),
@@ -1258,7 +1272,7 @@ TEST(Cli, ASplitTablesCauseSpeaksTheUsersLanguage) {
         const TGuardedRun run = ConvertWithMidway(dir.File("in.HIS"), dir.File("out.dbf"), {"--split-rows", "100"},
                                                   [&] { testkit::WriteBytes(failing, Notes); });
         host::UseLanguage("");
-        EXPECT_EQ(run.Result, cli::TFileResult::Failed);
+        EXPECT_EQ(run.Result, TFileResult::Failed);
         EXPECT_EQ(run.Err, row.Err);
     }
 }
@@ -1284,19 +1298,20 @@ TEST(Cli, AStopLeavesTheOlderSplitWholeAndSaysSo) {
 
     const auto arguments = cli::ParseArguments({"-q", "--split-rows", "100", dir.File("new.HIS"), dir.File("T.dbf")});
     ASSERT_TRUE(arguments);
-    const cli::TRunner run = cli::ShapedRunner(arguments->Shaping.Shape);
+    const auto plan = conversion::PlanRun(cli::RequestOf(*arguments));
+    ASSERT_TRUE(plan);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const cli::TFileResult result = cli::ConvertOne(
-        dir.File("new.HIS"), dir.File("T.dbf"), true, false, out, err,
-        [&](const std::string& h, const std::string& t, const conversion::TConversionReport& report) {
+    const TFileResult result = ResultOf(cli::RunPrinted(
+        *plan, true, out, err,
+        [&](const conversion::TRunPlan& whole, const conversion::TPlannedTable& table,
+            const conversion::TConversionReport& report) {
             conversion::TConversionReport stopping = report;
             int asked = 0;
             stopping.StopRequested = [&] { return ++asked == 2; };  // after the first piece
-            return run(h, t, stopping);
-        },
-        true);
-    EXPECT_EQ(result, cli::TFileResult::Stopped);
+            return conversion::RunPlannedTable(whole, table, stopping);
+        }));
+    EXPECT_EQ(result, TFileResult::Stopped);
     std::rewind(err);
     char line[500] = {};
     ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
