@@ -55,8 +55,7 @@ TChartRequest ChartRequestFor(const TArguments& parsed) {
     }
     if (!parsed.Output.empty() || !parsed.OutputFolder.empty()) request.Table = TableOf(parsed, request.History);
     // The time range and the channels shape the chart as they shape the table.
-    if (shape.HasFrom || shape.HasTo || !shape.Channels.empty())
-        request.Select = [shape](const THisData& data) { return ShapedSelection(data, shape); };
+    request.Select = [shape](const THisData& data) { return SelectionOf(data, shape); };
     return request;
 }
 

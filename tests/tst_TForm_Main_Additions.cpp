@@ -554,6 +554,31 @@ private slots:
         QCOMPARE(QStringOf(Dialogs->Asked.back().Title), QStringLiteral("Please Input the output DBF file name"));
     }
 
+    // With table options, the look takes what the table would: its time
+    // range and channels, in the figures and in the chart, as his2dbf
+    // --chart does with the same options.
+    void aLookFollowsTheTableOptions() {
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(3, 5000)));
+        Choose(Options([](TTableOptions& o) {
+            o.Channels.fill(false);
+            o.Channels[1] = true;
+            o.From = "2004/10/20 14:30:00";
+        }));
+        Dialogs->SaveTheChart = true;
+        Answer({dir.File("in.HIS"), dir.File("in.svg")});
+        Command(window::TMenuCommand::LookAtRecording);
+
+        QCOMPARE(Dialogs->LookedAt.size(), std::size_t{1});
+        const TAnsweringDialogs::TLooked& looked = Dialogs->LookedAt[0];
+        QVERIFY(looked.Failure.empty());
+        QCOMPARE(looked.Statistics.size(), std::size_t{1});
+        QCOMPARE(QStringOf(looked.Statistics[0][0]), QStringLiteral("CH 2"));
+        QVERIFY(His2dbf({"--chart", QStringOf(dir.File("his2dbf.svg")), "--channels", "2", "--from", "2004-10-20T14:30:00"},
+                        dir.File("in.HIS"), dir.File("his2dbf.dbf")));
+        QCOMPARE(testkit::ReadBytes(dir.File("in.svg")), testkit::ReadBytes(dir.File("his2dbf.svg")));
+    }
+
     void aLookAtAFileThatCannotBeReadSaysWhy() {
         testkit::TTempDir dir;
         Answer({dir.File("missing.HIS")});

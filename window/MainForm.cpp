@@ -214,7 +214,7 @@ void TMainFormSteps::LookAtRecordingClick() {
     if (!OpenDialog_HIS.Execute()) return;
     TLookAnswer answer;
     {
-        TRecordingView view(OpenDialog_HIS.FileName);
+        TRecordingView view(OpenDialog_HIS.FileName, ChosenShape);
         answer = Dialogs.ShowRecording(view, [this, &view] { SaveChart(view); });
     }
     if (answer == TLookAnswer::Convert) ConvertFrom(OpenDialog_HIS.FileName);

@@ -25,7 +25,8 @@ std::string LimitText(float limit) {
 
 }  // namespace
 
-TRecordingView::TRecordingView(std::string historyPath) : History(std::move(historyPath)) {
+TRecordingView::TRecordingView(std::string historyPath, TTableShape shape)
+    : History(std::move(historyPath)), Shape(std::move(shape)) {
     Reader = std::thread([this] { Read(); });
 }
 
@@ -56,7 +57,12 @@ void TRecordingView::Read() {
         } catch (const EConvertError& error) {
             start = Tr("impossible (%s)", error.what());
         }
-        const TRecordSelection selection = WholeRecording(data);
+        const TResult<TRecordSelection> selected = SelectionOf(data, Shape);
+        if (!selected) {
+            FailureText = HistoryFileMessage(History, selected.Fault().Cause);
+            return;
+        }
+        const TRecordSelection& selection = *selected;
         TResult<std::optional<TRecordingLook>> outcome =
             LookAtRecording(data, selection, DefaultChartWidth, Caption(), [this](std::uint64_t done, std::uint64_t total) {
                 ReadPercent.store(total == 0 ? 100 : static_cast<int>(done * 100 / total), std::memory_order_relaxed);

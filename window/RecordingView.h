@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "TableShape.h"
 
 #include <atomic>
 #include <string>
@@ -17,8 +18,9 @@ namespace window {
 
 class TRecordingView {
 public:
-    // Starts reading the history file at `historyPath`.
-    explicit TRecordingView(std::string historyPath);
+    // Starts reading the history file at `historyPath`: the records and
+    // the channels that the table options of `shape` choose.
+    explicit TRecordingView(std::string historyPath, conversion::TTableShape shape = {});
     // Stops the reading, if it is still going on, and waits for it.
     ~TRecordingView();
     TRecordingView(const TRecordingView&) = delete;
@@ -51,6 +53,7 @@ private:
     void Read();
 
     std::string History;
+    conversion::TTableShape Shape;
     std::atomic<int> ReadPercent{0};
     std::atomic<bool> IsFinished{false};
     std::atomic<bool> StopRequested{false};

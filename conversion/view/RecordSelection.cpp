@@ -35,6 +35,12 @@ TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShap
     }
 }
 
+TResult<TRecordSelection> SelectionOf(const THisData& data, const TTableShape& shape) {
+    // A recording whose start is impossible is still looked at whole.
+    if (!shape.HasFrom && !shape.HasTo && shape.Channels.empty()) return WholeRecording(data);
+    return ShapedSelection(data, shape);
+}
+
 TFault ReadingsLost() { return TFault(HistoryCutShortCause()); }
 
 }  // namespace conversion

@@ -26,6 +26,11 @@ TRecordSelection WholeRecording(const THisData& data);
 // have, an impossible start date or time).
 TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShape& shape);
 
+// What a view of the recording takes with the table options of `shape`:
+// its time range and channels, as a table of it holds; the whole recording
+// when the shape chooses neither.
+TResult<TRecordSelection> SelectionOf(const THisData& data, const TTableShape& shape);
+
 // Why the readings of a selection could not all be read: the file shrank,
 // could not be read or was written to meanwhile.
 TFault ReadingsLost();
