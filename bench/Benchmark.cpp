@@ -39,7 +39,7 @@
 //     peak resident memory of the join in a child process.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
-#include "ChartFile.h"
+#include "RunPlan.h"
 #include "Conversion.h"
 #include "DateTime.h"
 #include "ShapedConversion.h"
@@ -322,12 +322,11 @@ bool Info(const std::string& history, const std::string& out) {
 
 // What his2dbf -q --chart CHART IN.HIS does.
 bool Chart(const std::string& history, const std::string& chart) {
-    cli::TChartRequest request;
-    request.History = history;
+    conversion::TRunRequest request;
+    request.Histories = {history};
     request.Chart = chart;
-    request.Width = conversion::DefaultChartWidth;
-    request.Quiet = true;
-    return cli::DrawChartFile(request) == cli::TChartResult::Drawn;
+    const auto plan = conversion::PlanRun(request);
+    return plan && conversion::Run(*plan, {}).AllWritten();
 }
 
 double Timed(bool (*run)(const std::string&, const std::string&), const std::string& history,

@@ -50,6 +50,10 @@ conversion::TRunResult RunPrinted(const conversion::TRunPlan& plan, bool quiet, 
     conversion::TRunEvents events;
     events.StopRequested = [] { return host::StopSignal() != 0; };
     events.ShowNote = [err](const std::string& note) { Print(err, "%s\n", NoteLine(note).c_str()); };
+    // A table's wait is told by its terminal report, a chart's here.
+    events.ShowWaiting = [err](const std::string& text) {
+        if (!text.empty()) Print(err, "%s\n", text.c_str());
+    };
     events.TableBegins = [&](std::size_t index) {
         const conversion::TPlannedTable& table = plan.Tables[index];
         writing = index;
@@ -78,6 +82,16 @@ conversion::TRunResult RunPrinted(const conversion::TRunPlan& plan, bool quiet, 
         result.Failed = 1;
         return result;
     }
+    if (const auto& chart = result.Chart) {
+        if (chart->Outcome != TConversionOutcome::Converted)
+            Print(err, "%s\n", chart->Message.c_str());
+        else if (!quiet)
+            Print(out, "%s\n", chart->Message.c_str());
+        CheckPrinted(out);
+    } else if (result.Stopped && plan.Chart && result.Failed == 0 && !writing) {
+        // The chart there is as it was.
+        Print(err, "%s\n", StoppedLine(plan.Chart->Path).c_str());
+    }
     if (result.Stopped && writing) {
         // A split table is put in place all at once, or not at all.
         const std::string& table = plan.Tables[*writing].Table;
@@ -99,9 +113,12 @@ conversion::TRunRequest RequestOf(const TArguments& arguments) {
     } else if (!arguments.OutputFolder.empty()) {
         request.Target = conversion::TRunTarget::Folder;
         request.Folder = arguments.OutputFolder;
-    } else {
+    } else if (!arguments.Output.empty() || arguments.View.Chart.empty()) {
+        // Without OUT.dbf a chart is drawn alone.
         request.Table = TableOf(arguments, arguments.Inputs.front());
     }
+    request.Chart = arguments.View.Chart;
+    request.ChartWidth = arguments.View.ChartWidth;
     return request;
 }
 
@@ -114,7 +131,9 @@ int ConvertAll(const TArguments& arguments) {
         return ExitFailed;
     }
     const conversion::TRunResult result = RunPrinted(*plan, arguments.Quiet, stdout, stderr);
-    if (plan->Request.Target != conversion::TRunTarget::Folder) return result.Converted == 1 ? ExitConverted : ExitFailed;
+    // A refused chart ends the run before any table is written.
+    if (plan->Request.Target != conversion::TRunTarget::Folder || (plan->Chart && plan->Chart->Refusal))
+        return result.AllWritten() ? ExitConverted : ExitFailed;
     const std::size_t inputs = arguments.Inputs.size();
     if (result.Stopped) {
         const std::string said = TrN("stopped: %d of %d history file converted, %d failed",
@@ -132,7 +151,7 @@ int ConvertAll(const TArguments& arguments) {
                 result.Converted, inputs, result.Failed);
         Print(summary, "his2dbf: %s\n", said.c_str());
     }
-    return result.Failed > 0 ? ExitFailed : ExitConverted;
+    return result.AllWritten() ? ExitConverted : ExitFailed;
 }
 
 }  // namespace

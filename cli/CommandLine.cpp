@@ -2,7 +2,6 @@
 
 #include "Arguments.h"
 #include "Batch.h"
-#include "ChartFile.h"
 #include "Console.h"
 #include "Info.h"
 #include "Merge.h"
@@ -54,25 +53,8 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     case TArguments::TMode::Convert:
         break;
     }
-    const auto convert = [&parsed] { return ConvertFiles(parsed); };
-    if (parsed.View.Chart.empty()) return convert();
-    // A chart alone, or drawn once the table beside it is in place.
-    const TChartRequest chart = ChartRequestFor(parsed);
-    if (!ChartMayBeWritten(chart)) return ExitFailed;
-    if (!chart.Table.empty()) {
-        if (const int converted = convert(); converted != ExitConverted) return converted;
-    }
-    host::CatchStopSignals();
-    switch (DrawChartFile(chart)) {
-    case TChartResult::Drawn:
-        return ExitConverted;
-    case TChartResult::Failed:
-        return ExitFailed;
-    case TChartResult::Stopped:
-        break;
-    }
-    host::StopHandled();
-    return host::StopExitStatus();
+    // The tables, and a chart beside them or alone.
+    return ConvertFiles(parsed);
 }
 
 }  // namespace

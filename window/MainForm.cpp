@@ -1,13 +1,9 @@
 #include "MainForm.h"
 
 #include "Application.h"
-#include "ChartOutput.h"
 #include "FormDesign.h"
-#include "HisFile.h"
 #include "Messages.h"
 #include "RecordingView.h"
-#include "ShapedConversion.h"
-#include "TableGuard.h"
 #include "TableNames.h"
 #include "UserDialogs.h"
 #include "host/Host.h"
@@ -228,17 +224,15 @@ void TMainFormSteps::SaveChart(const TRecordingView& view) {
         SaveDialog_Chart.FileName = table.substr(0, table.size() - 4) + "." + ChartDefaultExt;
     }
     if (!SaveDialog_Chart.Execute()) return;
-    const std::string& chart = SaveDialog_Chart.FileName;
-    if (const host::TDone clear = conversion::ChartPathIsFree(history, chart, ""); !clear)
-        return ShowMessage(conversion::ChartErrorMessage(chart, clear.Fault().Cause));
-    conversion::TConversionReport waiting;
-    waiting.ShowWaiting = [this](const std::string& text) {
-        Face.SetCaption(text.empty() ? std::string(design::Caption) : text + " - " + design::Caption);
-    };
-    const auto placed = conversion::PutChartInPlace(chart, conversion::ChartSvg(view.Chart()), waiting);
-    if (placed && *placed == conversion::TChartPlacing::Stopped) return;
-    ShowMessage(placed ? conversion::ChartWrittenMessage(chart)
-                       : conversion::ChartErrorMessage(chart, placed.Fault().Cause));
+    // The chart drawn for the look is the one put in place.
+    conversion::TRunRequest request;
+    request.Histories = {history};
+    request.Chart = SaveDialog_Chart.FileName;
+    request.ChartText = conversion::ChartSvg(view.Chart());
+    const auto planned = conversion::PlanRun(request);
+    if (!planned) return ShowMessage(planned.Fault().Cause);
+    const conversion::TRunResult result = conversion::Run(*planned, RunEvents());
+    if (result.Chart) ShowMessage(result.Chart->Message);
 }
 
 void TMainFormSteps::AboutClick() { Dialogs.ShowMessage(AboutCaption(), AboutText(Version)); }

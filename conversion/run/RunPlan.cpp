@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "HisFile.h"
 #include "MergedConversion.h"
+#include "PlannedChart.h"
 #include "Messages.h"
 #include "TableGuard.h"
 #include "TableNames.h"
@@ -69,12 +70,6 @@ std::string TPlannedTable::FirstTable(const TTableShape& shape) const {
     return shape.SplitRows > 0 ? TablePartPath(Table, 1) : Table;
 }
 
-bool TRunPlan::Runnable() const {
-    for (const TPlannedTable& table : Tables)
-        if (!table.Table.empty() && !table.Refusal) return true;
-    return false;
-}
-
 const TPlannedTable* TRunPlan::FirstUnreadable() const {
     for (const TPlannedTable& table : Tables)
         if (!table.Unreadable.empty()) return &table;
@@ -127,6 +122,7 @@ TResult<TRunPlan> PlanRun(const TRunRequest& request) {
         break;
     }
     }
+    plan.Chart = PlanChart(request, plan.Tables.empty() ? std::string() : plan.Tables.front().Table);
     return plan;
 }
 
@@ -146,6 +142,10 @@ TConversionOutcome RunPlannedTable(const TRunPlan& plan, const TPlannedTable& ta
 TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunner& runner) {
     const bool batch = plan.Request.Target == TRunTarget::Folder;
     TRunResult result;
+    if (plan.Chart && plan.Chart->Refusal) {
+        result.Chart = plan.Chart->Refusal;
+        return result;
+    }
     for (std::size_t i = 0; i < plan.Tables.size(); ++i) {
         const TPlannedTable& table = plan.Tables[i];
         if (table.Table.empty()) continue;
@@ -189,6 +189,9 @@ TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunne
         if (events.TableEnds) events.TableEnds(i, end);
         result.Tables.push_back(std::move(end));
     }
+    if (!plan.Chart || result.Stopped || result.Failed > 0) return result;
+    result.Chart = RunChart(plan, events);
+    result.Stopped = !result.Chart;
     return result;
 }
 

@@ -15,6 +15,7 @@
 // as it is.
 #pragma once
 
+#include "ChartSvg.h"
 #include "Conversion.h"
 #include "ShapedConversion.h"
 #include "TableShape.h"
@@ -44,6 +45,15 @@ struct TRunRequest {
     // Folder: the folder of the tables; empty: each beside its history file.
     std::string Folder;
     TTableShape Shape;
+    // A chart of the recording (of the joined one for Joined) to write as
+    // an SVG file once the table is in place, or alone when no table is
+    // named: `ChartWidth` pixels wide, of the shape's time range and
+    // channels. Empty: none.
+    std::string Chart;
+    int ChartWidth = DefaultChartWidth;
+    // The chart's SVG text when the face has drawn it already (the look at
+    // a recording); empty: the run draws it.
+    std::string ChartText;
 };
 
 // How one table of a run ended, or why it was not begun: the fixed text
@@ -89,12 +99,19 @@ struct TPlannedTable {
     std::string FirstTable(const TTableShape& shape) const;
 };
 
+// The chart of the plan.
+struct TPlannedChart {
+    std::string Path;
+    // Why it is not written (it would replace a history file, the table
+    // or a file that is not a chart): then nothing of the run is.
+    std::optional<TTableEnd> Refusal;
+};
+
 struct TRunPlan {
     TRunRequest Request;
     std::vector<TPlannedTable> Tables;  // in the order they are written
+    std::optional<TPlannedChart> Chart;
 
-    // Every table is refused, or none is named yet.
-    bool Runnable() const;
     // A history file cannot be read or converted (the first, when so).
     const TPlannedTable* FirstUnreadable() const;
 };
@@ -128,9 +145,17 @@ struct TRunResult {
     // How each table ended, in the plan's order (a refused one with its
     // refusal); the tables after a stop are not there.
     std::vector<TTableEnd> Tables;
-    std::size_t Converted = 0;
-    std::size_t Failed = 0;  // the refused ones too
+    // How the chart ended; nothing when none was asked for, or when it was
+    // not begun: a table before it failed or the run stopped.
+    std::optional<TTableEnd> Chart;
+    std::size_t Converted = 0;  // tables
+    std::size_t Failed = 0;     // tables, the refused ones too
     bool Stopped = false;
+
+    // Every table is in place, and the chart when one was asked for.
+    bool AllWritten() const {
+        return !Stopped && Failed == 0 && (!Chart || Chart->Outcome == TConversionOutcome::Converted);
+    }
 };
 
 // Writes one planned table; tests put another in its place.
@@ -138,7 +163,9 @@ using TTableRunner = std::function<TConversionOutcome(const TRunPlan& plan, cons
                                                       const TConversionReport& report)>;
 TConversionOutcome RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report);
 
-// Carries out `plan`. A table whose start date or time is impossible
+// Carries out `plan`: its tables, then its chart. A refused chart stops
+// the run before anything is written, and the chart is drawn only once
+// every table is in place. A table whose start date or time is impossible
 // throws EConvertError out of a plan of one table (after the run has
 // cleaned up after itself), as the recorder's own run does; in a batch
 // (a Folder request) that table fails with the error as its cause, and so

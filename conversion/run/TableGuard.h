@@ -1,8 +1,8 @@
-// What a conversion may replace beyond the plain window's chosen table: only
-// what is a table, so that a recording or any other file that happens to
-// bear a table's name (a part's, a table named after its history file) is
-// left alone. The command line guards every table so, the window the parts
-// of a split table and the tables of several files.
+// What a run may replace: only what is a table, so that a recording or any
+// other file that happens to bear a table's name (the one chosen, a part's,
+// a table named after its history file) is left alone. The plan of a run
+// asks before anything is written, the run again in the folder's lock just
+// before a table takes the place of the file there.
 #pragma once
 
 #include "TableShape.h"

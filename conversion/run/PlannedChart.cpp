@@ -1,0 +1,69 @@
+#include "PlannedChart.h"
+
+#include "Chart.h"
+#include "ChartOutput.h"
+#include "HisFile.h"
+#include "MergedChart.h"
+#include "Messages.h"
+#include "RecordSelection.h"
+#include "host/Host.h"
+
+namespace conversion {
+namespace {
+
+// The chart's SVG text, or the message why there is none.
+TResult<std::string> Drawn(const TRunPlan& plan, const TRunEvents& events) {
+    const TRunRequest& request = plan.Request;
+    if (!request.ChartText.empty()) return request.ChartText;
+    if (request.Target == TRunTarget::Joined) {
+        const TResult<TMergedChart> merged = MergedChartOf(request.Histories, request.Shape, request.ChartWidth);
+        if (!merged) return merged.Fault();
+        // Beside a table the join's notes are told with the table's.
+        if (request.Table.empty() && events.ShowNote)
+            for (const std::string& note : merged->Summary.Notes) events.ShowNote(note);
+        return ChartSvg(merged->Chart);
+    }
+    const std::string& history = request.Histories.front();
+    auto read = ReadHisFile(history);
+    if (!read) return TFault(HistoryFileMessage(history, read.Fault().Cause));
+    const THisData& data = *read;
+    const auto selected = SelectionOf(data, request.Shape);
+    if (!selected) return TFault(HistoryFileMessage(history, selected.Fault().Cause));
+    auto drawn = DrawChart(data, *selected, request.ChartWidth, history.substr(host::FolderOf(history).size()));
+    if (!drawn) return TFault(HistoryFileMessage(history, drawn.Fault().Cause));
+    return std::move(*drawn);
+}
+
+}  // namespace
+
+std::optional<TPlannedChart> PlanChart(const TRunRequest& request, const std::string& table) {
+    if (request.Chart.empty()) return std::nullopt;
+    TPlannedChart chart{request.Chart, std::nullopt};
+    // The history file the chart would replace is named as such, not as a
+    // file that is not a chart.
+    std::vector<const std::string*> histories;
+    for (const std::string& history : request.Histories)
+        if (history == request.Chart || host::IsSameFile(history, request.Chart)) histories.push_back(&history);
+    for (const std::string& history : request.Histories) histories.push_back(&history);
+    for (const std::string* history : histories)
+        if (const TDone clear = ChartPathIsFree(*history, request.Chart, table); !clear) {
+            chart.Refusal = TTableEnd{TConversionOutcome::Refused, ChartErrorMessage(request.Chart, clear.Fault().Cause), {}};
+            break;
+        }
+    return chart;
+}
+
+std::optional<TTableEnd> RunChart(const TRunPlan& plan, const TRunEvents& events) {
+    const std::string& path = plan.Chart->Path;
+    const TResult<std::string> drawn = Drawn(plan, events);
+    if (!drawn) return TTableEnd{TConversionOutcome::HistoryUnreadable, drawn.Fault().Cause, {}};
+    TConversionReport waiting;
+    waiting.StopRequested = events.StopRequested;
+    waiting.ShowWaiting = events.ShowWaiting;
+    const TResult<TChartPlacing> placed = PutChartInPlace(path, *drawn, waiting);
+    if (!placed) return TTableEnd{TConversionOutcome::OutputFailed, ChartErrorMessage(path, placed.Fault().Cause), {}};
+    if (*placed == TChartPlacing::Stopped) return std::nullopt;
+    return TTableEnd{TConversionOutcome::Converted, ChartWrittenMessage(path), {}};
+}
+
+}  // namespace conversion
