@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const std::size_t folder = in.find_last_of("/\\");
     info.Recording = in.substr(folder == std::string::npos ? 0 : folder + 1);
     info.Recording = info.Recording.substr(0, info.Recording.rfind('.'));
-    std::uint64_t sheetRows = conversion::SheetRowLimit;
+    std::uint64_t sheetRows = conversion::SpreadsheetRows;
     conversion::TZipLimits limits;
     unsigned threads = conversion::MachineCrew;
     for (int i = 3; i < argc; ++i) {

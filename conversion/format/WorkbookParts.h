@@ -13,10 +13,12 @@
 //   xl/worksheets/sheetN.xml     each sheet: SheetHead, the rows, SheetTail
 //
 // A sheet holds the header row, bold and frozen, with an autofilter over
-// the columns, and up to 1,048,575 rows; the first sheet is named after the
+// the columns, and up to SpreadsheetRows rows; the first sheet is named after the
 // recording, the further ones "name (2)", "name (3)", ... There are no
 // shared strings: the header's texts are inline.
 #pragma once
+
+#include "TableShape.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +27,6 @@
 
 namespace conversion {
 
-// Data rows on a sheet below its header: a sheet has 1,048,576 rows.
-constexpr std::uint64_t SheetRowLimit = 1'048'575;
 // A sheet's name has at most 31 characters (counted in UTF-16, as the
 // spreadsheets count them).
 constexpr std::size_t SheetNameLimit = 31;

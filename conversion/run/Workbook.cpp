@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace conversion {
@@ -34,7 +35,8 @@ TWorkbook::TWorkbook(TWorkbookInfo info, std::vector<TWorkbookColumn> columns, s
     : BookInfo(std::move(info)), BookColumns(std::move(columns)), RowCount(rows), SheetRows(sheetRows) {
     if (BookColumns.empty() || BookColumns.size() > SheetColumnLimit)
         throw std::length_error("a sheet holds from 1 to 16,384 columns");
-    if (SheetRows == 0 || SheetRows > SheetRowLimit) throw std::length_error("a sheet holds 1 to 1,048,575 data rows");
+    if (SheetRows == 0 || SheetRows > SpreadsheetRows)
+        throw std::length_error("a sheet holds 1 to " + std::to_string(SpreadsheetRows) + " data rows");
     const std::uint64_t sheets = std::max<std::uint64_t>(1, (RowCount + SheetRows - 1) / SheetRows);
     Names = conversion::SheetNames(BookInfo.Recording, sheets);
     const std::size_t rowBytes = TSheetRowWriter::MaxRowBytes(Channels());

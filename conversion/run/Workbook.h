@@ -49,7 +49,7 @@ class TWorkbook {
 public:
     // `sheetRows` is the data rows of a full sheet (tests make it small).
     TWorkbook(TWorkbookInfo info, std::vector<TWorkbookColumn> columns, std::uint64_t rows,
-              std::uint64_t sheetRows = SheetRowLimit);
+              std::uint64_t sheetRows = SpreadsheetRows);
 
     const TWorkbookInfo& Info() const { return BookInfo; }
     const std::vector<TWorkbookColumn>& Columns() const { return BookColumns; }

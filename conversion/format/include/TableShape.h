@@ -48,7 +48,8 @@ TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape);
 constexpr std::int64_t MaxBucketSeconds = SecondsPerDay;
 constexpr std::int64_t MaxBucketHours = MaxBucketSeconds / 3600;
 static_assert(MaxBucketSeconds % 3600 == 0);
-// Spreadsheets show this many data rows below the header row and drop the rest.
+// Spreadsheets show this many data rows below the header row and drop the
+// rest: a sheet has 1,048,576 rows. A workbook's sheet holds as many.
 constexpr std::uint64_t SpreadsheetRows = 1'048'575;
 
 // The start of the bucket that holds `second`: buckets start at whole
