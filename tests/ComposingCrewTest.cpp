@@ -61,8 +61,9 @@ struct TRun {
 };
 
 // Runs `job` with `threads` threads; the write fails once `writable` bytes
-// have gone.
-TRun RunJob(const TNumberJob& job, unsigned threads, std::size_t writable = std::string::npos) {
+// have gone, and the progress asks to stop once `stopAt` pieces have.
+TRun RunJob(const TNumberJob& job, unsigned threads, std::size_t writable = std::string::npos,
+            std::uint64_t stopAt = ~std::uint64_t{0}) {
     TRun run;
     const std::thread::id caller = std::this_thread::get_id();
     run.Outcome = RunCrew(
@@ -76,6 +77,7 @@ TRun RunJob(const TNumberJob& job, unsigned threads, std::size_t writable = std:
         [&](std::uint64_t written) {
             run.OnCallersThread = run.OnCallersThread && std::this_thread::get_id() == caller;
             run.Progress.push_back(written);
+            return written != stopAt;
         },
         threads);
     return run;
@@ -111,7 +113,7 @@ TEST(ComposingCrew, PiecesAreWrittenInOrderOnTheCallersThreadAndTheJobRunsAgain)
     EXPECT_EQ(none.Made, 0);
 }
 
-TEST(ComposingCrew, APieceThatCannotBeComposedOrWrittenEndsTheRunThere) {
+TEST(ComposingCrew, APieceThatCannotBeComposedOrWrittenOrAStopEndsTheRunThere) {
     for (const unsigned threads : Crews) {
         SCOPED_TRACE(threads);
         TNumberJob job;
@@ -126,6 +128,11 @@ TEST(ComposingCrew, APieceThatCannotBeComposedOrWrittenEndsTheRunThere) {
         EXPECT_EQ(unwritable.Outcome, TCrewOutcome::NotWritten);
         EXPECT_TRUE(unwritable.Written == Expected(9));
         EXPECT_EQ(unwritable.Progress.size(), 9u);
+
+        const TRun stopped = RunJob(job, threads, std::string::npos, 5);
+        EXPECT_EQ(stopped.Outcome, TCrewOutcome::Stopped);
+        EXPECT_TRUE(stopped.Written == Expected(5));
+        EXPECT_EQ(stopped.Progress.size(), 5u);
         EXPECT_EQ(job.Alive, 0);
     }
 }
@@ -154,6 +161,7 @@ TEST(ComposingCrew, AnExceptionOnAnyThreadLeavesOnTheCallersThreadOnceAllHaveSto
         EXPECT_THROW(RunCrew(job, throwingWrite, {}, threads), std::bad_alloc);
         const auto throwingProgress = [](std::uint64_t written) {
             if (written == 3) throw std::bad_alloc();
+            return true;
         };
         EXPECT_THROW(RunCrew(job, [](const char*, std::size_t) { return true; }, throwingProgress, threads),
                      std::bad_alloc);

@@ -53,6 +53,7 @@ TWritten WriteTable(const TTempDir& dir, const THistory& history, unsigned threa
         [&](std::uint64_t pieces) {
             written.Progress.push_back(history.Composer.RecordsIn(pieces));
             if (onProgress) onProgress(written.Progress.back());
+            return true;
         },
         threads);
     static_cast<void>(output.Write(&DbfFileEnd, 1));  // Finish says how it went

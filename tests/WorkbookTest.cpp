@@ -238,7 +238,10 @@ TEST(Workbook, ProgressCountsThePiecesWritten) {
     const TWorkbook book(Info(), Columns(WideChannels), 100, 30);
     std::vector<std::uint64_t> progress;
     TMemorySink sink;
-    WriteWorkbook(sink, book, Sources(table), 2, [&](std::uint64_t pieces) { progress.push_back(pieces); });
+    WriteWorkbook(sink, book, Sources(table), 2, [&](std::uint64_t pieces) {
+        progress.push_back(pieces);
+        return true;
+    });
     ASSERT_EQ(progress.size(), book.PieceCount());
     for (std::size_t p = 0; p < progress.size(); ++p) EXPECT_EQ(progress[p], p + 1);
 }

@@ -27,7 +27,7 @@ TCrewOutcome ComposeAlone(const TPieceJob& job, const TPieceWrite& write, const 
         const std::optional<std::size_t> bytes = composer->Compose(piece, buffer.get());
         if (!bytes) return TCrewOutcome::NotComposed;
         if (!write(buffer.get(), *bytes)) return TCrewOutcome::NotWritten;
-        if (progress) progress(piece + 1);
+        if (progress && !progress(piece + 1)) return TCrewOutcome::Stopped;
     }
     return TCrewOutcome::Written;
 }
@@ -65,7 +65,7 @@ public:
     }
 
     // Writes the pieces in order as they are composed, until the last one,
-    // a failure, or an exception on a composing thread (which stops the
+    // a failure, a stop, or an exception on a composing thread (which stops the
     // writer at once and is left for Thrown()).
     TCrewOutcome WriteInOrder(const TPieceWrite& write, const TPieceProgress& progress) {
         for (std::uint64_t piece = 0; piece < Pieces; ++piece) {
@@ -84,7 +84,7 @@ public:
                 FreeBuffers.push_back(slot.Buffer);
             }
             BufferFree.notify_one();
-            if (progress) progress(piece + 1);
+            if (progress && !progress(piece + 1)) return TCrewOutcome::Stopped;
         }
         return TCrewOutcome::Written;
     }

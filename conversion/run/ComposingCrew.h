@@ -11,7 +11,7 @@
 //   TMyJob job(...);                               // a TPieceJob
 //   const TCrewOutcome outcome = RunCrew(job,
 //       [&](const char* bytes, std::size_t count) { return output.Write(bytes, count); },
-//       [&](std::uint64_t written) { ... });       // pieces written so far
+//       [&](std::uint64_t written) { ...; return true; });  // pieces written so far
 #pragma once
 
 #include <cstddef>
@@ -54,14 +54,15 @@ enum class TCrewOutcome {
     Written,       // every piece was composed and written
     NotComposed,   // a piece could not be composed (Compose returned nothing)
     NotWritten,    // a write failed (`write` returned false)
+    Stopped,       // `progress` asked the run to stop
 };
 
 // Writes one piece's bytes on the caller's thread; false when they could not
 // be written.
 using TPieceWrite = std::function<bool(const char* bytes, std::size_t count)>;
 // Told on the caller's thread, after each piece is written, how many pieces
-// have been written. It may throw to stop the run.
-using TPieceProgress = std::function<void(std::uint64_t written)>;
+// have been written; false stops the run there.
+using TPieceProgress = std::function<bool(std::uint64_t written)>;
 
 // As large a crew as this machine makes useful: one composing thread for
 // each core but the writer's, at most four.

@@ -24,7 +24,7 @@ namespace {
 // written or ended.
 TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, std::uint64_t tables,
                             std::optional<TRunEnd>& notWritten,
-                            const std::function<void(std::uint64_t rows)>& progress) {
+                            const TRowsReached& progress) {
     std::uint64_t firstRow = 0;
     for (std::uint64_t part = 0; part < tables; ++part) {
         if (const TRunStep begun = writer.BeginWhole(); !begun) {
@@ -33,8 +33,8 @@ TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, 
         }
         const std::uint64_t rows = writer.PartRows();
         const TCrewOutcome crew =
-            books.WritePart(writer.Sink(), firstRow, rows, [&](std::uint64_t written) { progress(firstRow + written); });
-        if (crew == TCrewOutcome::NotComposed) return crew;
+            books.WritePart(writer.Sink(), firstRow, rows, [&](std::uint64_t written) { return progress(firstRow + written); });
+        if (crew == TCrewOutcome::NotComposed || crew == TCrewOutcome::Stopped) return crew;
         if (const TRunStep ended = writer.EndWhole(crew == TCrewOutcome::Written); !ended) {
             notWritten = ended.Fault();
             return TCrewOutcome::NotWritten;
@@ -56,7 +56,7 @@ TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWor
                                TPartWriter& writer, std::optional<TRunEnd>& notWritten, const TRowsReached& reach) {
     if (books != nullptr) return WriteWorkbooks(writer, *books, tables, notWritten, reach);
     return RunCrew(composer, WriteThrough(writer, notWritten),
-                   [&](std::uint64_t pieces) { reach(composer.RecordsIn(pieces)); });
+                   [&](std::uint64_t pieces) { return reach(composer.RecordsIn(pieces)); });
 }
 
 TResult<TShapedCount> CountShapedRows(const THisData& data, const TTableShape& shape) {

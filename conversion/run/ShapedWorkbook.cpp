@@ -56,10 +56,10 @@ TWorkbookInfo TShapedWorkbooks::InfoOf(std::uint64_t firstRow, std::uint64_t row
 }
 
 TCrewOutcome TShapedWorkbooks::WritePart(TByteSink& sink, std::uint64_t firstRow, std::uint64_t rows,
-                                         const std::function<void(std::uint64_t rows)>& progress) const {
+                                         const std::function<bool(std::uint64_t rows)>& progress) const {
     const TWorkbook book(InfoOf(firstRow, rows), BookColumns, rows);
     return WriteWorkbook(sink, book, Composer.SheetSources(firstRow), EveryCoreCrew,
-                         [&](std::uint64_t pieces) { progress(book.RowsIn(pieces)); });
+                         [&](std::uint64_t pieces) { return progress(book.RowsIn(pieces)); });
 }
 
 }  // namespace conversion

@@ -42,7 +42,7 @@ public:
     // into `sink`, composed and deflated on every core; `progress` is told
     // how many of its rows are written. NotWritten when the sink failed.
     TCrewOutcome WritePart(TByteSink& sink, std::uint64_t firstRow, std::uint64_t rows,
-                           const std::function<void(std::uint64_t rows)>& progress) const;
+                           const std::function<bool(std::uint64_t rows)>& progress) const;
 
     // What the workbook of those rows says of itself.
     TWorkbookInfo InfoOf(std::uint64_t firstRow, std::uint64_t rows) const;

@@ -10,10 +10,6 @@
 namespace conversion {
 namespace {
 
-// Thrown out of the progress call when the caller asks the run to stop; the
-// crew is stopped and joined as the exception leaves RunCrew.
-struct TStopped {};
-
 // The run's gauge: it moves through every whole percentage of the records
 // that a count of them reaches, as it would record by record, though it
 // learns of them a piece at a time. A percentage that no count gives is
@@ -88,7 +84,7 @@ TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::op
                               const TRowsReached& reach) {
     const TRecordComposer composer(rows.Data, rows.Start, rows.Step);
     return RunCrew(composer, WriteThrough(writer, notWritten),
-                   [&](std::uint64_t pieces) { reach(composer.RecordsIn(pieces)); });
+                   [&](std::uint64_t pieces) { return reach(composer.RecordsIn(pieces)); });
 }
 
 TConversionOutcome RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
@@ -145,15 +141,11 @@ TConversionOutcome WriteTables(TPartWriter& writer, const TShapedTable& table, c
     gauge.Show(table.IsWorkbook() ? count.Rows : kept);
     const auto reach = [&](std::uint64_t done) {
         gauge.Reach(done);
-        if (report.StopRequested && report.StopRequested()) throw TStopped{};
+        return !(report.StopRequested && report.StopRequested());
     };
     std::optional<TRunEnd> notWritten;
-    TCrewOutcome crew = TCrewOutcome::NotComposed;
-    try {
-        crew = compose(writer, notWritten, reach);
-    } catch (const TStopped&) {
-        return End(writer, gauge, report, {});
-    }
+    const TCrewOutcome crew = compose(writer, notWritten, reach);
+    if (crew == TCrewOutcome::Stopped) return End(writer, gauge, report, {});
 
     // The gauge stays at its last percentage while the table is forced to
     // disk, which can take seconds for a large one.

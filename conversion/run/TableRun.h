@@ -25,8 +25,8 @@
 namespace conversion {
 
 // Told how many of the kept records (of a workbook: its rows) are written;
-// it throws to stop the run.
-using TRowsReached = std::function<void(std::uint64_t done)>;
+// false when the run is to stop there.
+using TRowsReached = std::function<bool(std::uint64_t done)>;
 
 // Composes the rows and writes them through `writer`. NotWritten, with
 // `notWritten` saying how the run ends, when a write failed.
