@@ -124,13 +124,14 @@ conversion::TRunRequest RequestOf(const TArguments& arguments) {
 
 namespace {
 
-int ConvertAll(const TArguments& arguments) {
+int ConvertAll(const TArguments& arguments, bool& stopped) {
     const auto plan = conversion::PlanRun(RequestOf(arguments));
     if (!plan) {
         Print(stderr, "%s\n", plan.Fault().Cause.c_str());
         return ExitFailed;
     }
     const conversion::TRunResult result = RunPrinted(*plan, arguments.Quiet, stdout, stderr);
+    stopped = result.Stopped;
     // A refused chart ends the run before any table is written.
     if (plan->Request.Target != conversion::TRunTarget::Folder || (plan->Chart && plan->Chart->Refusal))
         return result.AllWritten() ? ExitConverted : ExitFailed;
@@ -158,12 +159,15 @@ int ConvertAll(const TArguments& arguments) {
 
 int ConvertFiles(const TArguments& arguments) {
     host::CatchStopSignals();
-    const int status = ConvertAll(arguments);
+    bool stopped = false;
+    const int status = ConvertAll(arguments, stopped);
     if (host::StopSignal() == 0) return status;
-    // A signal that came after the last table was put in place ends the
-    // program with its status too: the caller asked it to stop.
     host::StopHandled();
-    return host::StopExitStatus();
+    if (stopped) return host::StopExitStatus();
+    // The signal came once the tables were being put in place, which goes
+    // on to the end: what was written is there, and the status says so.
+    Print(stderr, "his2dbf: %s\n", Tr("the stop came too late to take effect").c_str());
+    return status;
 }
 
 }  // namespace cli

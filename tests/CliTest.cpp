@@ -607,6 +607,37 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 }  // namespace
 
+// Once the parts of a split table are being put in place the placing goes
+// on to the end: a stop asked then is too late, and the exit status says
+// what was done, not that the run stopped.
+TEST(Cli, ASignalWhileThePartsArePutInPlaceComesTooLate) {
+    TTempDir dir, errors;
+    constexpr int Parts = 400;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, Parts)));
+    const std::string err = errors.File("err");
+    const std::string last = dir.File("T-" + std::to_string(Parts) + ".dbf");
+    // The last part goes in first. A run that ends before it is seen is
+    // tried again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const std::string& name : dir.Entries())
+            if (name != "in.HIS") std::filesystem::remove(dir.File(name));
+        const pid_t pid = StartWithErrorsTo({"-q", "--split-rows", "1", dir.File("in.HIS"), dir.File("T.dbf")}, err);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool ended = false;
+        while (!ended && !std::filesystem::exists(last)) ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (ended) continue;
+        ::kill(pid, SIGINT);
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(TextOf(err), "his2dbf: the stop came too late to take effect\n");
+        EXPECT_EQ(dir.Entries().size(), std::size_t{Parts + 1});
+        return;
+    }
+    GTEST_SKIP() << "the parts were in place before the signal could be sent";
+}
+
 // A run into a folder that another run is writing into waits for it, and
 // says so once; a stop signal ends the wait like any other stop. The other
 // run holds the folder the way it does on a file system without unnamed
