@@ -26,9 +26,15 @@ void PrintNotes(const TPlannedTable& table, const TTableShape& shape, std::FILE*
     // The notes name the tables written: the table, or its parts.
     const bool split = shape.SplitRows > 0;
     const std::string first = table.FirstTable(shape);
-    if (table.NoRecords(shape)) {
-        const std::string note = NoteLine(Tr("no records of <%s> are chosen; <%s> gets none", table.History(), first));
-        Print(notes, "%s\n", note.c_str());
+    switch (table.NoRecords()) {
+    case TPlannedTable::TNoRecords::NoneRecorded:
+        Print(notes, "%s\n", NoteLine(Tr("<%s> holds no records; <%s> gets none", table.History(), first)).c_str());
+        break;
+    case TPlannedTable::TNoRecords::NoneChosen:
+        Print(notes, "%s\n", NoteLine(Tr("no records of <%s> are chosen; <%s> gets none", table.History(), first)).c_str());
+        break;
+    case TPlannedTable::TNoRecords::Some:
+        break;
     }
     if (!table.LongerThanSpreadsheets(shape)) return;
     const TShapedCount& count = *table.Count;

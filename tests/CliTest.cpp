@@ -999,6 +999,12 @@ TEST(Cli, ShapingOptionsNameTheirTablesAndSayWhatTheyWrite) {
     EXPECT_EQ(run.Err, "his2dbf: note: no records of <" + dir.File("in.HIS") + "> are chosen; <" +
                            dir.File("none.dbf") + "> gets none\n");
     EXPECT_EQ(testkit::ReadBytes(dir.File("none.dbf")).size(), 32u * 3 + 33 + 1);
+    // A recording without records gets a table without them, and a word.
+    tools::WriteHisFile(dir.File("empty.HIS"), testkit::SmallHis(2, 0));
+    run = RunHis2dbf(dir, {"-q", dir.File("empty.HIS"), dir.File("empty.dbf")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "his2dbf: note: <" + dir.File("empty.HIS") + "> holds no records; <" + dir.File("empty.dbf") +
+                           "> gets none\n");
 
     run = RunHis2dbf(dir, {"-q", "--channels", "2,5", dir.File("in.HIS")});
     EXPECT_EQ(run.Status, 1);

@@ -579,6 +579,18 @@ private slots:
         QCOMPARE(testkit::ReadBytes(dir.File("in.svg")), testkit::ReadBytes(dir.File("his2dbf.svg")));
     }
 
+    // A recording without records gets a table without them, and the click
+    // says so below its fixed text.
+    void anEmptyRecordingIsSaidBelowTheFixedText() {
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("empty.HIS"), testkit::SmallHis(2, 0)));
+        Answer({dir.File("empty.HIS"), dir.File("empty.dbf")});
+        Click();
+        QCOMPARE(Texts(Dialogs->Messages),
+                 QStringList({Title + " | 檔案 <" + QStringOf(dir.File("empty.dbf")) + "> 輸出完畢!!\n<" +
+                              QStringOf(dir.File("empty.HIS")) + "> holds no records; the table has none."}));
+    }
+
     void aLookAtAFileThatCannotBeReadSaysWhy() {
         testkit::TTempDir dir;
         Answer({dir.File("missing.HIS")});

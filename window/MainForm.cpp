@@ -172,7 +172,8 @@ void TMainFormSteps::RunOneTable(const conversion::TRunRequest& request) {
         if (!end.Cause.empty()) message += "\n" + end.Cause;
         return ShowMessage(message);
     }
-    if (table.NoRecords(shape)) notes.push_back(NoRecordsNote(table.History()));
+    if (const auto none = table.NoRecords(); none != conversion::TPlannedTable::TNoRecords::Some)
+        notes.push_back(NoRecordsNote(table.History(), none == conversion::TPlannedTable::TNoRecords::NoneRecorded));
     for (const std::string& note : notes) message += "\n" + note;
     if (!recorders) message += "\n\n" + OptionsLine();
     ShowMessage(message);

@@ -74,7 +74,8 @@ std::string FormatClashMessage(const std::string& table, conversion::TTableForma
               table, FormatCalled(named), FormatCalled(written), renamed, FormatCalled(named));
 }
 
-std::string NoRecordsNote(const std::string& history) {
+std::string NoRecordsNote(const std::string& history, bool noneRecorded) {
+    if (noneRecorded) return Tr("<%s> holds no records; the table has none.", history);
     return Tr("No records of <%s> fall into the table options' time range; the table has none.", history);
 }
 

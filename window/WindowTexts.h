@@ -45,8 +45,9 @@ std::string SpreadsheetWarning(const std::string& table, std::uint64_t records);
 // choose (`written`); `renamed` is its name for that one.
 std::string FormatClashMessage(const std::string& table, conversion::TTableFormat named,
                                conversion::TTableFormat written, const std::string& renamed);
-// No records of the history file fall into the table options' range.
-std::string NoRecordsNote(const std::string& history);
+// The history file holds no records (`noneRecorded`), or none of them fall
+// into the table options' time range.
+std::string NoRecordsNote(const std::string& history, bool noneRecorded);
 
 // The "About HisToDbf" box: its caption and text.
 std::string AboutCaption();

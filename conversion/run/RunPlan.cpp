@@ -30,6 +30,7 @@ void Count(TPlannedTable& table, const TTableShape& shape) {
         table.Unreadable = read.Fault().Cause;
         return;
     }
+    table.Recorded = read->SampleCount();
     try {
         auto counted = CountShapedRows(*read, shape);
         if (!counted) {
@@ -92,6 +93,8 @@ TResult<TRunPlan> PlanRun(const TRunRequest& request) {
         auto counted = CountMergedRows(request.Histories, shape);
         if (!counted) return counted.Fault();
         table.Count = *std::move(counted);
+        // The records of the join are those of the table of every record.
+        if (shape.IsPlain()) table.Recorded = table.Count->Rows;
         if (!table.Table.empty()) Guard(table, shape);
         plan.Tables.push_back(std::move(table));
         break;

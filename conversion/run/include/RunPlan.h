@@ -75,6 +75,8 @@ struct TPlannedTable {
     // What it will hold; nothing when the recording cannot be read or
     // converted, which the run then says in its turn.
     std::optional<TShapedCount> Count;
+    // The records of the recording, when it could be read.
+    std::optional<std::uint64_t> Recorded;
     // Why the recording cannot be read or converted (empty when it can, or
     // when its start date or time is impossible, which the run throws).
     std::string Unreadable;
@@ -88,8 +90,13 @@ struct TPlannedTable {
 
     // The first history file, which the table is named after.
     const std::string& History() const { return Histories.front(); }
-    // The table options choose no records of the recording.
-    bool NoRecords(const TTableShape& shape) const { return Count && Count->Rows == 0 && !shape.IsPlain(); }
+    // Why the table gets no records: the recording has none, or the table
+    // options choose none of them.
+    enum class TNoRecords { Some, NoneRecorded, NoneChosen };
+    TNoRecords NoRecords() const {
+        if (!Count || Count->Rows > 0) return TNoRecords::Some;
+        return Recorded && *Recorded > 0 ? TNoRecords::NoneChosen : TNoRecords::NoneRecorded;
+    }
     // A table (or the largest part) holds more records than a spreadsheet
     // shows; a workbook puts them on further sheets.
     bool LongerThanSpreadsheets(const TTableShape& shape) const {
