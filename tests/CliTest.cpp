@@ -203,7 +203,7 @@ TEST(Cli, ReplacesOnlyWhatIsADbaseTable) {
     tools::WriteHisFile(dir.File("in.HIS"), his);
     const std::vector<unsigned char> table = Expected(testkit::SmallHis(1, 3));
     std::vector<unsigned char> unterminated = table, cut = table, longer = table, noRecordLength = table;
-    unterminated.pop_back();  // the end-of-file mark is optional
+    unterminated.resize(unterminated.size() - 1);  // the end-of-file mark is optional
     cut.resize(cut.size() - 2);
     longer.push_back(0);
     noRecordLength[10] = noRecordLength[11] = 0;
