@@ -419,6 +419,29 @@ TEST_F(Win32Additions, OptionsNoteAndTheShapedTable) {
     EXPECT_TRUE(Form->Steps().Shape().IsPlain());
 }
 
+// An unticked channel box leaves that channel out: a recording with fewer
+// channels than the boxes keeps those of its own that are ticked.
+TEST_F(Win32Additions, TheChannelBoxesLeaveOutTheUntickedChannels) {
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("four.HIS"), testkit::SmallHis(4, 30)));
+    TTableOptions options;
+    options.Channels[1] = false;
+    Choose(options);
+    Dialogs->Answers = {dir.File("four.HIS"), dir.File("mine.dbf")};
+    Form->Steps().Click();
+    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    EXPECT_EQ(Dialogs->Messages[0].rfind(Title + " | 檔案 <" + dir.File("mine.dbf") + "> 輸出完畢!!", 0), 0u)
+        << Dialogs->Messages[0];
+    conversion::TConversionReport quiet;
+    quiet.ShowGauge = [](bool) {};
+    quiet.SetPercent = [](int) {};
+    quiet.ShowMessage = [](const std::string&) {};
+    conversion::TTableShape exact;
+    exact.Channels = {1, 3, 4};
+    conversion::RunShapedConversion(dir.File("four.HIS"), dir.File("core.dbf"), exact, quiet);
+    EXPECT_EQ(testkit::ReadBytes(dir.File("mine.dbf")), testkit::ReadBytes(dir.File("core.dbf")));
+}
+
 namespace {
 
 // Files dropped on a window as the shell drops them.

@@ -386,6 +386,40 @@ private slots:
         QCOMPARE(Gauge->Progress(), 0);
     }
 
+    // An unticked channel box leaves that channel out of every file's
+    // table; a file without a ticked channel keeps the others, and one
+    // that has none of the ticked channels is refused by name.
+    void theChannelBoxesLeaveOutTheUntickedChannels() {
+        testkit::TTempDir dir;
+        std::filesystem::create_directory(dir.Path / "out");
+        QVERIFY(tools::WriteHisFile(dir.File("four.HIS"), testkit::SmallHis(4, 30, 1)));
+        QVERIFY(tools::WriteHisFile(dir.File("two.HIS"), testkit::SmallHis(2, 30, 2)));
+        Choose(Options([](TTableOptions& o) { o.Channels[1] = false; }));
+        Dialogs->SeveralAnswers = {std::vector<std::string>{dir.File("four.HIS"), dir.File("two.HIS")}};
+        Dialogs->Answers = {dir.File("out")};
+        Command(window::TMenuCommand::ConvertSeveral);
+        QCOMPARE(Dialogs->Messages.size(), std::size_t{1});
+        QVERIFY2(QStringOf(Dialogs->Messages[0]).startsWith(Title + " | 2 of 2 history files converted."),
+                 qPrintable(QStringOf(Dialogs->Messages[0])));
+        QVERIFY(His2dbf({"--channels", "1,3,4"}, dir.File("four.HIS"), dir.File("four.dbf")));
+        QVERIFY(His2dbf({"--channels", "1"}, dir.File("two.HIS"), dir.File("two.dbf")));
+        QCOMPARE(testkit::ReadBytes(dir.File("out/four.dbf")), testkit::ReadBytes(dir.File("four.dbf")));
+        QCOMPARE(testkit::ReadBytes(dir.File("out/two.dbf")), testkit::ReadBytes(dir.File("two.dbf")));
+
+        Choose(Options([](TTableOptions& o) {
+            o.Channels.fill(false);
+            o.Channels[8] = true;
+        }));
+        Dialogs->Asked.clear();
+        Answer({dir.File("four.HIS"), dir.File("none.dbf")});
+        Click();
+        QCOMPARE(Texts(Dialogs->Messages).last(),
+                 Title + " | History file <" + QStringOf(dir.File("four.HIS")) +
+                     "> cannot be converted: it has none of the channels chosen (its channels are 1-4).");
+        QCOMPARE(Dialogs->Asked.size(), std::size_t{1});  // before the table is named
+        QVERIFY(!std::filesystem::exists(dir.File("none.dbf")));
+    }
+
     // With "one table from all", the table's save dialog (the format's)
     // takes the folder dialog's place, the table is his2dbf --merge's with
     // the same options, and the end message tells the notes of the join.

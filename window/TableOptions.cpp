@@ -93,8 +93,13 @@ conversion::TResult<TTableShape, TOptionsRefusal> ShapeOf(const TTableOptions& o
     for (std::size_t i = 0; i < options.Channels.size(); ++i)
         if (options.Channels[i]) channels.push_back(static_cast<int>(i) + 1);
     if (channels.empty()) return TOptionsRefusal{TOptionField::Channels, Tr("Channels: choose at least one channel")};
-    // All of them is every channel the file has, as without --channels.
-    if (channels.size() < options.Channels.size()) shape.Channels = channels;
+    // All of them is every channel the file has, as without --channels; an
+    // unticked one is left out, and a file without a ticked one keeps the
+    // others.
+    if (channels.size() < options.Channels.size()) {
+        shape.Channels = channels;
+        shape.WhereRecorded = true;
+    }
     if (options.Every == TTableOptions::TEvery::Typed) {
         const auto seconds = conversion::ParseBucketLength(options.TypedEvery);
         if (!seconds) return Refused(TOptionField::Every, options.TypedEvery, TShapeValue::Every);

@@ -15,6 +15,15 @@ TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape) {
         for (int n = 1; n <= channels; ++n) numbers.push_back(n);
         return numbers;
     }
+    if (shape.WhereRecorded) {
+        std::vector<int> numbers;
+        for (const int n : shape.Channels)
+            if (n <= channels) numbers.push_back(n);
+        if (!numbers.empty()) return numbers;
+        if (channels == 0) return TFault(Tr("it has none of the channels chosen (it has no channels)"));
+        if (channels == 1) return TFault(Tr("it has none of the channels chosen (its only channel is 1)"));
+        return TFault(Tr("it has none of the channels chosen (its channels are 1-%d)", channels));
+    }
     for (const int n : shape.Channels) {
         if (n <= channels) continue;
         if (channels == 0) return TFault(Tr("it has no channel %d (it has no channels)", n));

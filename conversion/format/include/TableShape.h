@@ -26,6 +26,10 @@ struct TTableShape {
     std::int64_t FromSecond = 0;  // records with FromSecond <= time < ToSecond
     std::int64_t ToSecond = 0;
     std::vector<int> Channels;     // recording numbers from 1, ascending, no repeats; empty: all
+    // Channels are those to keep where the recording has them (the window's
+    // boxes: an unticked channel is left out), rather than an exact list of
+    // which each must be there.
+    bool WhereRecorded = false;
     std::int64_t EverySeconds = 0;  // bucket length; 0: every record as it is
     TAggregate Aggregate = TAggregate::Mean;
     std::uint64_t SplitRows = 0;  // records per part; 0: one table
@@ -41,7 +45,7 @@ struct TTableShape {
 
 // The recording numbers of the channels that a table of this shape keeps
 // from a recording of `channels` channels, or why there is no such table (a
-// channel the recording does not have).
+// channel the recording does not have; with WhereRecorded, none of them).
 TResult<std::vector<int>> KeptChannels(int channels, const TTableShape& shape);
 
 // A bucket never crosses midnight, so its length is at most a day.
