@@ -15,6 +15,7 @@
 #include "ReferenceConversion.h"
 #include "WriteGuard.h"
 #include "host/Host.h"
+#include "host/MemoryHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!usable && parsed.Fault().Cause.empty()) fuzz::Broken("a usage error without a word");
 
     host::TMemoryFolder memory;
-    host::UseMemoryFolder(&memory);
+    host::UseMemoryHost(&memory);
     fuzz::GuardWritesTo(fuzz::ScratchFolder());
     const int status = cli::RunCommandLine(args);
     fuzz::EndGuard();
-    host::UseMemoryFolder(nullptr);
+    host::UseMemoryHost(nullptr);
 
     if (usable ? status != cli::ExitConverted && status != cli::ExitFailed : status != cli::ExitUsage)
         fuzz::Broken("exit status " + std::to_string(status) + (usable ? " for arguments that are usable" : " for a usage error: " + parsed.Fault().Cause));

@@ -1,6 +1,6 @@
 // Fuzz target: the whole conversion of any bytes as a history file, into a
 // table in a folder that already holds an old table. Built twice: as
-// ConversionFuzz into a memory folder (host::UseMemoryFolder), thousands of
+// ConversionFuzz into a memory host (host::UseMemoryHost), thousands of
 // conversions a second, and with HIS2DBF_REAL_FILES as ConversionFileFuzz
 // into a scratch folder of its own on the disk, through the real files,
 // locks and renames. Checked on every input:
@@ -18,6 +18,7 @@
 #include "Messages.h"
 #include "ReferenceConversion.h"
 #include "host/Host.h"
+#include "host/MemoryHost.h"
 #ifdef HIS2DBF_REAL_FILES
 #include "WriteGuard.h"
 #endif
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #ifdef HIS2DBF_REAL_FILES
     fuzz::GuardWritesTo(folder);
 #else
-    host::UseMemoryFolder(&memory);
+    host::UseMemoryHost(&memory);
 #endif
     try {
         outcome = RunConversion(history, table, report);
@@ -97,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<unsigned char> written = fuzz::ReadFile(table);
 #else
-    host::UseMemoryFolder(nullptr);
+    host::UseMemoryHost(nullptr);
     if (memory.Unfinished != 0) fuzz::Broken("a temporary table was left behind");
     if (memory.Files.size() != 1) fuzz::Broken("a file other than the table was written");
     const std::vector<unsigned char>& written = memory.Files[table];

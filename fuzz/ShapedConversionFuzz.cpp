@@ -18,6 +18,7 @@
 #include "ShapedConversion.h"
 #include "ShapedModel.h"
 #include "host/Host.h"
+#include "host/MemoryHost.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -96,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report.StopRequested = [&] { return ++seen.Asked == input.StopAt; };
     TConversionOutcome outcome = TConversionOutcome::Converted;
     std::string error;
-    host::UseMemoryFolder(&memory);
+    host::UseMemoryHost(&memory);
     try {
         outcome = RunShapedConversion(history, table, shape, report);
     } catch (const EConvertError& raised) {
         error = raised.what();
     }
-    host::UseMemoryFolder(nullptr);
+    host::UseMemoryHost(nullptr);
 
     if (memory.Unfinished != 0) fuzz::Broken("a temporary table was left behind");
     if (!seen.Gauge.empty() && (seen.Gauge.front() != "show" || seen.Gauge.back() != "hide"))

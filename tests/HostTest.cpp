@@ -4,6 +4,7 @@
 #include "ShapedConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
+#include "host/MemoryHost.h"
 #include "LongPath.h"
 
 #include <gtest/gtest.h>
@@ -540,17 +541,16 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
     EXPECT_EQ(testkit::ReadBytes(target), old);
 }
 
-#ifndef _WIN32
 // The fuzz targets' output: whole conversions that touch nothing on the
 // disk but the history file they read, and a disk that fills up on demand.
-TEST(Host, AMemoryFolderTakesTheTablesAndLeavesTheDiskAlone) {
+TEST(Host, AMemoryHostTakesTheTablesAndLeavesTheDiskAlone) {
     TTempDir dir;
     const tools::TGeneratedHis his = testkit::SmallHis(2, 300);
     testkit::WriteBytes(dir.File("in.HIS"), tools::BuildHisBytes(his));
     const std::vector<unsigned char> expected = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
 
     host::TMemoryFolder memory;
-    host::UseMemoryFolder(&memory);
+    host::UseMemoryHost(&memory);
     testkit::TRecordedReport converted;
     EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), converted.Operations()),
               TConversionOutcome::Converted);
@@ -560,10 +560,37 @@ TEST(Host, AMemoryFolderTakesTheTablesAndLeavesTheDiskAlone) {
     testkit::TRecordedReport full;
     EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File("full.dbf"), full.Operations()),
               TConversionOutcome::OutputFailed);
-    host::UseMemoryFolder(nullptr);
+    host::UseMemoryHost(nullptr);
     EXPECT_EQ(full.Messages, std::vector<std::string>{"File <" + dir.File("full.dbf") + "> Output Error!!"});
     EXPECT_EQ(memory.Files.count(dir.File("full.dbf")), 0u);
     EXPECT_EQ(memory.Unfinished, 0u);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
 }
-#endif
+
+// The memory host is a host like the others: its targets are checked and
+// refused, and a table that is refused is kept aside, as on a disk.
+TEST(Host, AMemoryHostChecksWhatATableReplaces) {
+    const std::vector<unsigned char> fresh = {'n', 'e', 'w'}, old = {'o', 'l', 'd'}, other = {'x'};
+    const host::TReplaceCheck onlyOld = [&](const host::TInputFile& existing) {
+        unsigned char first = 0;
+        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? host::TDone() : host::TFault("it is not old");
+    };
+    host::TMemoryFolder memory;
+    memory.Files = {{"m/a.dbf", old}, {"m/b.dbf", other}};
+    host::UseMemoryHost(&memory);
+    {
+        host::TTemporaryFiles tables;
+        Finished(tables, "m/", fresh);
+        EXPECT_TRUE(tables.PutInPlace("m/a.dbf", onlyOld));
+    }
+    {
+        host::TTemporaryFiles tables;
+        Finished(tables, "m/", fresh);
+        EXPECT_EQ(testkit::CauseOf(tables.PutInPlace("m/b.dbf", onlyOld)), "it is not old");
+        EXPECT_TRUE(tables.Kept());
+    }
+    host::UseMemoryHost(nullptr);
+    EXPECT_EQ(memory.Files, (std::map<std::string, std::vector<unsigned char>>{
+                                {"m/a.dbf", fresh}, {"m/b.dbf", other}, {"m/Buffer.dump", fresh}}));
+    EXPECT_EQ(memory.Unfinished, 0u);
+}

@@ -1,8 +1,9 @@
-// The host layer on Windows. Paths arrive as UTF-8 and go to the wide-character
-// calls as UTF-16, so file and folder names in any script work; the reasons
-// for a failure leave as UTF-8 and, for the common cases, in the same words
-// as on POSIX systems.
-#include "host/Host.h"
+// The host layer on Windows: the primitives of FileSystem.h on handles, and
+// the names of files as Windows file systems compare them. Paths arrive as
+// UTF-8 and go to the wide-character calls as UTF-16, so file and folder
+// names in any script work; the reasons for a failure leave as UTF-8 and,
+// for the common cases, in the same words as on POSIX systems.
+#include "FileSystem.h"
 
 #include "LongPath.h"
 #include "host/Reasons.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <array>
 #include <climits>
 #include <string_view>
 #include <utility>
@@ -22,19 +22,10 @@ namespace {
 // The most one ReadFile or WriteFile call is given.
 constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 
-// How often, in milliseconds, a run that waits for the folder's lock asks
-// whether it is to go on waiting.
-constexpr DWORD LockRetry = 50;
-
 // Host.h keeps a HANDLE as the integer it is stored as, without <windows.h>.
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 std::intptr_t AsStored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
-
-// Closes the handle `handle` holds, if any, and leaves it holding none.
-void CloseHeld(std::intptr_t& handle) {
-    if (handle != NoFileHandle) CloseHandle(AsHandle(std::exchange(handle, NoFileHandle)));
-}
 
 // False for a name that is not valid UTF-8.
 bool Utf16Of(const std::string& path, std::wstring& wide) {
@@ -153,31 +144,239 @@ std::int64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
 // permission bits are passed on elsewhere.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// A `to` that may be replaced: missing, or a file that is not read-only.
-// What the target is, following a link as the replacement will not: a
-// link to a folder or to a read-only table is refused like those.
-// `attributes` gets those of an existing target that are kept.
-TDone MayReplace(const std::wstring& wideTo, DWORD& attributes) {
-    attributes = 0;
-    HANDLE target = CreateFileW(wideTo.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (target != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        const bool known = GetFileInformationByHandle(target, &info) != 0;
-        const DWORD code = GetLastError();
-        CloseHandle(target);
-        if (!known) return FromError(code);
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TFault(Tr("it is not a regular file"));
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TFault(Tr("it is read-only"));
-        attributes = info.dwFileAttributes & KeptAttributes;
-    } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
-        return FromError(code);
-    }
-    return TDone();
+TFileIdentity IdentityOfInformation(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {static_cast<std::int64_t>(info.dwVolumeSerialNumber), FileIndexOf(info)};
 }
 
+class TWindowsFileSystem final : public TFileSystem {
+public:
+    TResult<TOpenedKind> OpenToRead(const std::string& path, std::intptr_t& stored) override {
+        std::wstring wide;
+        if (!Utf16Of(path, wide)) return NotUtf8();
+        // Backup semantics let a folder open too, so that it is told apart from
+        // a file that may not be read. Others may go on writing or renaming.
+        // Only a file on a disk is read: not a device or a pipe.
+        HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return LastError();
+        if (GetFileType(file) != FILE_TYPE_DISK) {
+            CloseHandle(file);
+            return TOpenedKind::Other;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(file, &info)) {
+            const TFault fault = LastError();
+            CloseHandle(file);
+            return fault;
+        }
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CloseHandle(file);
+            return TOpenedKind::Folder;
+        }
+        stored = AsStored(file);
+        return TOpenedKind::File;
+    }
+
+    TFileStamp Stamp(std::intptr_t file) override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(AsHandle(file), &info)) return {};
+        const auto size = static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+        const auto written = static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                                       info.ftLastWriteTime.dwLowDateTime);
+        return {size, written};
+    }
+
+    std::int64_t ReadAt(std::intptr_t file, std::uint64_t offset, void* buffer, std::size_t count) override {
+        auto* out = static_cast<unsigned char*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            // On a handle opened for synchronous use the OVERLAPPED only carries
+            // the 64-bit offset, as pread's argument does.
+            const std::uint64_t at = offset + done;
+            OVERLAPPED position{};
+            position.Offset = static_cast<DWORD>(at);
+            position.OffsetHigh = static_cast<DWORD>(at >> 32);
+            const auto want = static_cast<DWORD>(std::min(count - done, MaxTransfer));
+            DWORD got = 0;
+            if (!ReadFile(AsHandle(file), out + done, want, &got, &position)) {
+                if (GetLastError() == ERROR_HANDLE_EOF) break;
+                return -1;
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    TDone CreateReplacing(const std::string& path, std::intptr_t& stored) override {
+        std::wstring wide;
+        if (!Utf16Of(path, wide)) return NotUtf8();
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            // A symbolic link or junction is removed itself; what it points to
+            // stays as it is. A real folder is not ours to remove.
+            const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TFault(ReasonOfErrno(EISDIR));
+            if (!(folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) && !IsMissing(GetLastError()))
+                return LastError();
+        }
+        // CREATE_NEW fails on anything that came back in the meantime.
+        HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return LastError();
+        stored = AsStored(file);
+        return TDone();
+    }
+
+    // Windows has no unnamed files: the table is always "Buffer.dump".
+    TResult<TUnnamedFile> CreateUnnamed(const std::string&, bool&) override { return TUnnamedFile(); }
+
+    TDone Write(std::intptr_t file, const void* data, std::size_t count) override {
+        const auto* in = static_cast<const unsigned char*>(data);
+        while (count > 0) {
+            const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
+            DWORD put = 0;
+            if (!WriteFile(AsHandle(file), in, part, &put, nullptr)) return LastError();
+            if (put == 0) return FromError(ERROR_DISK_FULL);
+            in += put;
+            count -= put;
+        }
+        return TDone();
+    }
+
+    void StartWriteBack(std::intptr_t, std::uint64_t, std::uint64_t) override {}
+
+    TDone Sync(std::intptr_t file) override {
+        if (!FlushFileBuffers(AsHandle(file))) return LastError();
+        return TDone();
+    }
+
+    TDone Close(std::intptr_t file) override {
+        if (!CloseHandle(AsHandle(file))) return LastError();
+        return TDone();
+    }
+
+    TResult<TFileIdentity> IdentityOf(std::intptr_t file) override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(AsHandle(file), &info)) return LastError();
+        return IdentityOfInformation(info);
+    }
+
+    TDone Name(std::intptr_t, const std::string&) override { return FromError(ERROR_NOT_SUPPORTED); }
+
+    TEntry EntryAt(const std::string& path) override {
+        std::wstring wide;
+        if (!Utf16Of(path, wide)) return {};
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+        TEntry entry{true, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, std::nullopt};
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (host::IdentityOf(wide, FILE_FLAG_OPEN_REPARSE_POINT, info)) entry.Identity = IdentityOfInformation(info);
+        return entry;
+    }
+
+    // The entry's identity is proof enough: a rename moves the entry that
+    // was looked at.
+    std::intptr_t OpenEntry(const std::string&) override { return NoFileHandle; }
+
+    TResult<TTarget> Target(const std::string& path) override {
+        std::wstring wide;
+        if (!Utf16Of(path, wide)) return NotUtf8();
+        TTarget target;
+        HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info{};
+            const bool known = GetFileInformationByHandle(file, &info) != 0;
+            const DWORD code = GetLastError();
+            CloseHandle(file);
+            if (!known) return FromError(code);
+            target.Exists = true;
+            target.NotRegular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            target.ReadOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+            target.Mode = info.dwFileAttributes & KeptAttributes;
+        } else if (const DWORD code = GetLastError(); !IsMissing(code)) {
+            return FromError(code);
+        } else {
+            // A link that leads nowhere is still an entry, which the check
+            // cannot read.
+            target.Exists = GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+        }
+        return target;
+    }
+
+    bool DescribeOpen(std::intptr_t file, TTarget& target) override {
+        BY_HANDLE_FILE_INFORMATION info{};
+        target.Identity.reset();
+        if (!GetFileInformationByHandle(AsHandle(file), &info)) return false;
+        target.Identity = IdentityOfInformation(info);
+        return true;
+    }
+
+    TDone PlaceOver(const std::string& from, std::intptr_t, const std::string& to, const TTarget& old) override {
+        std::wstring wideFrom;
+        std::wstring wideTo;
+        if (!Utf16Of(from, wideFrom) || !Utf16Of(to, wideTo)) return NotUtf8();
+        // One rename within the folder, on the disk before the call returns;
+        // the temporary file was flushed before it was closed.
+        // A replaced table that is hidden or a system file: so is the new one
+        // from the moment it has the name. One kept aside is not.
+        const DWORD own = GetFileAttributesW(wideFrom.c_str());
+        const bool marked = old.Exists && old.Mode != 0 && own != INVALID_FILE_ATTRIBUTES &&
+                            SetFileAttributesW(wideFrom.c_str(), own | old.Mode);
+        if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const TDone status = RenameError(wideTo);
+            if (marked) SetFileAttributesW(wideFrom.c_str(), own);
+            return status;
+        }
+        return TDone();
+    }
+
+    bool Remove(const std::string& path) override {
+        std::wstring wide;
+        return Utf16Of(path, wide) && DeleteFileW(wide.c_str());
+    }
+
+    // MoveFileEx has written the rename through already.
+    void SyncFolderOf(const std::string&) override {}
+
+    // The lock is a mutex named after the folder's volume and file index, so
+    // that every run into this folder, under any of its names, waits for
+    // the one before it. It lives as long as a run holds it.
+    TDone OpenLock(const std::string& folder, std::intptr_t& stored) override {
+        std::wstring wideFolder;
+        if (!Utf16Of(folder.empty() ? std::string(".") : folder, wideFolder)) return NotUtf8();
+        BY_HANDLE_FILE_INFORMATION place{};
+        if (!host::IdentityOf(wideFolder, 0, place)) return LastError();
+        const std::string_view temporary = TemporaryFileName;  // ASCII
+        const std::wstring name = L"his2dbf-" + std::wstring(temporary.begin(), temporary.end()) + L"-" +
+                                  std::to_wstring(place.dwVolumeSerialNumber) + L"-" + std::to_wstring(FileIndexOf(place));
+        HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (lock == nullptr) return LastError();
+        stored = AsStored(lock);
+        return TDone();
+    }
+
+    TResult<bool> TryLock(std::intptr_t lock, std::chrono::milliseconds patience) override {
+        const DWORD wait = patience < NoWait ? INFINITE : static_cast<DWORD>(patience.count());
+        const DWORD waited = WaitForSingleObject(AsHandle(lock), wait);
+        if (waited == WAIT_TIMEOUT) return false;
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) return LastError();  // abandoned: its run ended without a word
+        return true;
+    }
+
+    void Unlock(std::intptr_t lock) override {
+        ReleaseMutex(AsHandle(lock));
+        CloseHandle(AsHandle(lock));
+    }
+};
+
 }  // namespace
+
+TFileSystem& SystemFileSystem() {
+    static TWindowsFileSystem system;
+    return system;
+}
 
 std::string Utf8Of(const wchar_t* text, int length) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
@@ -198,9 +397,6 @@ std::wstring WideOf(std::string_view text) {
     return wide;
 }
 
-// Windows has no unnamed files: the table is always "Buffer.dump".
-void AllowUnnamedFiles(bool) {}
-
 std::string FolderOf(const std::string& path) {
     // In UTF-8 no byte of a multi-byte character is an ASCII separator.
     std::size_t last = path.find_last_of("\\/:");
@@ -209,112 +405,6 @@ std::string FolderOf(const std::string& path) {
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {
     return FolderOf(folder) == folder ? folder + name : folder + "\\" + name;
-}
-
-TDone TInputFile::Open(const std::string& path) {
-    Close();
-    std::wstring wide;
-    if (!Utf16Of(path, wide)) return NotUtf8();
-    // Backup semantics let a folder open too, so that it is told apart from
-    // a file that may not be read. Others may go on writing or renaming.
-    // Only a file on a disk is read: not a device or a pipe.
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastError();
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        CloseHandle(file);
-        return TFault(Tr("it is not a regular file"));
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) {
-        TDone status = LastError();
-        CloseHandle(file);
-        return status;
-    }
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        CloseHandle(file);
-        return TFault(ReasonOfErrno(EISDIR));
-    }
-    Handle = AsStored(file);
-    return TDone();
-}
-
-TFileStamp TInputFile::Stamp() const {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (Handle == NoFileHandle || !GetFileInformationByHandle(AsHandle(Handle), &info)) return {};
-    const auto size = static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
-    const auto written =
-        static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime);
-    return {size, written};
-}
-
-std::int64_t TInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        // On a handle opened for synchronous use the OVERLAPPED only carries
-        // the 64-bit offset, as pread's argument does.
-        const std::uint64_t at = offset + done;
-        OVERLAPPED position{};
-        position.Offset = static_cast<DWORD>(at);
-        position.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const auto want = static_cast<DWORD>(std::min(count - done, MaxTransfer));
-        DWORD got = 0;
-        if (!ReadFile(AsHandle(Handle), out + done, want, &got, &position)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
-            return -1;
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    return static_cast<std::int64_t>(done);
-}
-
-void TInputFile::Close() { CloseHeld(Handle); }
-
-TDone TOutputFile::CreateReplacing(const std::string& path) {
-    Abandon();
-    std::wstring wide;
-    if (!Utf16Of(path, wide)) return NotUtf8();
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        // A symbolic link or junction is removed itself; what it points to
-        // stays as it is. A real folder is not ours to remove.
-        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (folder && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return TFault(ReasonOfErrno(EISDIR));
-        if (!(folder ? RemoveDirectoryW(wide.c_str()) : DeleteFileW(wide.c_str())) && !IsMissing(GetLastError()))
-            return LastError();
-    }
-    // CREATE_NEW fails on anything that came back in the meantime.
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastError();
-    Handle = AsStored(file);
-    return TDone();
-}
-
-TDone TOutputFile::Write(const void* data, std::size_t count) {
-    const auto* in = static_cast<const unsigned char*>(data);
-    while (count > 0) {
-        const auto part = static_cast<DWORD>(std::min(count, MaxTransfer));
-        DWORD put = 0;
-        if (!WriteFile(AsHandle(Handle), in, part, &put, nullptr)) return LastError().InStep("writing");
-        if (put == 0) return FromError(ERROR_DISK_FULL).InStep("writing");
-        in += put;
-        count -= put;
-    }
-    return TDone();
-}
-
-TDone TOutputFile::Sync() {
-    if (!FlushFileBuffers(AsHandle(Handle))) return LastError().InStep("forcing to disk");
-    return TDone();
-}
-
-TDone TOutputFile::Close() {
-    if (Handle == NoFileHandle) return TDone();
-    if (!CloseHandle(AsHandle(std::exchange(Handle, NoFileHandle)))) return LastError().InStep("closing");
-    return TDone();
 }
 
 std::string StoredPath(const std::string& path) {
@@ -375,215 +465,6 @@ bool IsSameFile(const std::string& file, const std::string& entry) {
     return IdentityOf(wideFile, 0, opened) && IdentityOf(wideEntry, FILE_FLAG_OPEN_REPARSE_POINT, named) &&
            opened.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
            opened.nFileIndexHigh == named.nFileIndexHigh && opened.nFileIndexLow == named.nFileIndexLow;
-}
-
-namespace {
-
-bool IsEntry(const std::string& path, const std::int64_t (&identity)[2]) {
-    std::wstring wide;
-    BY_HANDLE_FILE_INFORMATION info{};
-    return Utf16Of(path, wide) && IdentityOf(wide, FILE_FLAG_OPEN_REPARSE_POINT, info) &&
-           info.dwVolumeSerialNumber == identity[0] && FileIndexOf(info) == identity[1];
-}
-
-// The volume and file index of the open file `file`.
-bool IdentityOfOpen(std::intptr_t file, std::int64_t (&identity)[2]) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(AsHandle(file), &info)) return false;
-    identity[0] = info.dwVolumeSerialNumber;
-    identity[1] = FileIndexOf(info);
-    return true;
-}
-
-std::string ReplacedTemporaryReason(const std::string& name) {
-    return Tr("\"%s\" was replaced by another program while the table was written", name);
-}
-
-}  // namespace
-
-TTemporaryFiles::~TTemporaryFiles() { Discard(); }
-
-std::string TTemporaryFiles::Where() const { return Folder + TemporaryName(std::max<std::size_t>(Files.size(), 1)); }
-
-TDone TTemporaryFiles::TakeLock(const TLockWait& waiting) {
-    std::wstring wideFolder;
-    if (!Utf16Of(Folder.empty() ? std::string(".") : Folder, wideFolder)) return NotUtf8();
-    // The lock is a mutex named after the folder's volume and file index, so
-    // that every run into this folder, under any of its names, waits for
-    // the one before it. It lives as long as a run holds it.
-    BY_HANDLE_FILE_INFORMATION place{};
-    if (!IdentityOf(wideFolder, 0, place)) return LastError();
-    const std::string_view temporary = TemporaryFileName;  // ASCII
-    const std::wstring name = L"his2dbf-" + std::wstring(temporary.begin(), temporary.end()) + L"-" +
-                              std::to_wstring(place.dwVolumeSerialNumber) + L"-" + std::to_wstring(FileIndexOf(place));
-    HANDLE lock = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (lock == nullptr) return LastError();
-    Lock = host::AsStored(lock);
-    DWORD waited = WaitForSingleObject(lock, waiting ? 0 : INFINITE);
-    while (waited == WAIT_TIMEOUT) {
-        if (!waiting()) {
-            CloseHeld(Lock);
-            return GiveUp();
-        }
-        waited = WaitForSingleObject(lock, LockRetry);
-    }
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its run ended without a word
-        const TDone status = LastError();
-        CloseHeld(Lock);
-        return status;
-    }
-    RemoveStale();
-    return TDone();
-}
-
-// "Buffer-2.dump", "Buffer-3.dump" ... as far as they go: a run that was
-// killed creates them in this order and removes them in the other.
-// "Buffer.dump" is replaced as the first table is created.
-void TTemporaryFiles::RemoveStale() {
-    for (std::uint64_t part = 2;; ++part) {
-        std::wstring wide;
-        if (!Utf16Of(Folder + TemporaryName(part), wide)) return;
-        const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
-        DeleteFileW(wide.c_str());
-    }
-}
-
-TDone TTemporaryFiles::Create(const std::string& folder, const TLockWait& waiting) {
-    Output.Abandon();
-    if (Files.empty()) Folder = folder;
-    Files.emplace_back();
-    if (Lock == NoFileHandle)
-        if (TDone locked = TakeLock(waiting); !locked) return locked;
-    TPending& table = Files.back();
-    if (TDone created = Output.CreateReplacing(Folder + TemporaryName(Files.size())); !created) return created;
-    table.Linked = true;
-    if (!IdentityOfOpen(Output.Handle, table.Identity)) {
-        const TDone status = LastError();
-        Output.Abandon();
-        return status;
-    }
-    return TDone();
-}
-
-TDone TTemporaryFiles::PutInPlace(const std::vector<std::string>& targets, const TReplaceCheck& check) {
-    Output.Abandon();
-    PlacedFiles = RefusedTarget = 0;
-    const bool single = Files.size() == 1;
-    // Every target as it is now, and whether it may be replaced.
-    std::vector<std::wstring> wideTargets(targets.size());
-    std::vector<std::array<std::int64_t, 2>> checked(targets.size(), {0, 0});
-    std::vector<DWORD> kept(targets.size(), 0);  // the attributes each new table takes on
-    TDone status = TDone();
-    for (std::size_t n = 0; n < targets.size() && status; ++n) {
-        RefusedTarget = n;
-        if (!Utf16Of(targets[n], wideTargets[n])) {
-            status = NotUtf8();
-            break;
-        }
-        status = MayReplace(wideTargets[n], kept[n]);
-        if (!status || !check || NamesNothing(targets[n])) continue;
-        TInputFile file;
-        if (const TDone opened = file.Open(targets[n]); !opened) {
-            status = TFault(Tr("it cannot be read (%s)", opened.Fault().Cause));
-        } else if (TDone may = check(file); !may) {
-            status = std::move(may);
-        } else {
-            std::int64_t identity[2] = {0, 0};
-            IdentityOfOpen(file.Handle, identity);
-            checked[n] = {identity[0], identity[1]};
-        }
-    }
-    // The last ones first: a run killed on the way leaves "Buffer.dump",
-    // "Buffer-2.dump" ... as far as it had come, which RemoveStale takes.
-    bool ours = true;  // the temporary file of table n is still the one this run wrote
-    for (std::size_t n = Files.size(); status && n-- > 0;) {
-        RefusedTarget = n;
-        const std::string named = Folder + TemporaryName(n + 1);
-        std::wstring wideNamed;
-        if (!Utf16Of(named, wideNamed)) {
-            status = NotUtf8();
-            break;
-        }
-        if (!IsEntry(named, Files[n].Identity)) {
-            Files[n].Linked = ours = false;  // what is there now is not ours to rename or remove
-            status = TFault(ReplacedTemporaryReason(TemporaryName(n + 1)));
-            break;
-        }
-        // The file checked is the one replaced: nothing else took the name meanwhile.
-        if (check && !NamesNothing(targets[n])) {
-            const std::int64_t identity[2] = {checked[n][0], checked[n][1]};
-            if ((identity[0] == 0 && identity[1] == 0) || !IsEntry(targets[n], identity)) {
-                status = TFault(Tr("another file took its name while the table was put in place"));
-                break;
-            }
-        }
-        // One rename within the folder, on the disk before the call returns;
-        // the temporary file was flushed before it was closed.
-        // A replaced table that is hidden or a system file: so is the new one
-        // from the moment it has the name. One kept aside is not.
-        const DWORD own = GetFileAttributesW(wideNamed.c_str());
-        const bool marked =
-            kept[n] != 0 && own != INVALID_FILE_ATTRIBUTES && SetFileAttributesW(wideNamed.c_str(), own | kept[n]);
-        if (!MoveFileExW(wideNamed.c_str(), wideTargets[n].c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            status = RenameError(wideTargets[n]);
-            if (marked) SetFileAttributesW(wideNamed.c_str(), own);
-            break;
-        }
-        Files[n].Linked = false;
-        ++PlacedFiles;
-    }
-    if (!status) {
-        if (single && ours)
-            KeptAside = Files.front().Linked;  // a single table that is not placed is kept
-        else
-            for (std::size_t k = Files.size(); k-- > 0;) Remove(k);
-    }
-    Done = true;
-    Unlock();
-    return status;
-}
-
-std::vector<std::string> TTemporaryFiles::RemoveReplaceable(const std::vector<std::string>& paths,
-                                                             const TReplaceCheck& check) {
-    std::vector<std::string> removed;
-    if (paths.empty() || !check) return removed;
-    if (Lock == NoFileHandle) static_cast<void>(TakeLock());  // a folder that takes no lock is used without one
-    for (const std::string& path : paths) {
-        std::wstring wide;
-        DWORD attributes = 0;
-        if (!Utf16Of(path, wide) || !MayReplace(wide, attributes)) continue;
-        TInputFile file;
-        std::int64_t identity[2] = {0, 0};
-        if (!file.Open(path) || !check(file) || !IdentityOfOpen(file.Handle, identity)) continue;
-        file.Close();
-        if (IsEntry(path, identity) && DeleteFileW(wide.c_str())) removed.push_back(path);
-    }
-    Unlock();
-    return removed;
-}
-
-void TTemporaryFiles::Remove(std::size_t index) {
-    TPending& table = Files[index];
-    const std::string named = Folder + TemporaryName(index + 1);
-    std::wstring wide;
-    if (table.Linked && IsEntry(named, table.Identity) && Utf16Of(named, wide)) DeleteFileW(wide.c_str());
-    table.Linked = false;
-}
-
-void TTemporaryFiles::Discard() {
-    Output.Abandon();
-    // The last ones first, as they are put in place.
-    if (!Done)
-        for (std::size_t k = Files.size(); k-- > 0;) Remove(k);
-    Done = true;
-    Unlock();
-}
-
-void TTemporaryFiles::Unlock() {
-    if (Lock == NoFileHandle) return;
-    ReleaseMutex(AsHandle(Lock));
-    CloseHeld(Lock);
 }
 
 std::string TargetOf(const std::string& path) {

@@ -1,6 +1,8 @@
 // The only door from the conversion core to the operating system: files,
 // the folder part of a path and replacing the target. Paths are UTF-8.
-// One implementation per host (PosixHost.cpp, WindowsHost.cpp).
+// The files and the protocol of the temporary files are written once
+// (Files.cpp, TemporaryFiles.cpp) on the primitives of a host
+// (FileSystem.h): POSIX, Windows, or memory (host/MemoryHost.h).
 #pragma once
 
 #include "host/Fault.h"
@@ -9,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,24 +43,37 @@ struct TFileStamp {
     friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
 };
 
+// Which file an entry or an open file is: its device (volume) and inode
+// (file index).
+struct TFileIdentity {
+    std::int64_t Device = 0;
+    std::int64_t File = 0;
+    friend bool operator==(const TFileIdentity&, const TFileIdentity&) = default;
+};
+
+class TFileSystem;
+struct TTarget;
+
 // A file opened for reading at explicit offsets.
 class TInputFile {
 public:
     TInputFile() = default;
     TInputFile(const TInputFile&) = delete;
     TInputFile& operator=(const TInputFile&) = delete;
-    TInputFile(TInputFile&& other) noexcept : Handle(std::exchange(other.Handle, NoFileHandle)) {}
+    TInputFile(TInputFile&& other) noexcept
+        : Handle(std::exchange(other.Handle, NoFileHandle)), Host(std::exchange(other.Host, nullptr)) {}
     TInputFile& operator=(TInputFile&& other) noexcept {
         if (this != &other) {
             Close();
             Handle = std::exchange(other.Handle, NoFileHandle);
+            Host = std::exchange(other.Host, nullptr);
         }
         return *this;
     }
     ~TInputFile() { Close(); }
 
-    // Opens an existing regular file without waiting on it; a folder, a
-    // named pipe or a device is refused.
+    // Opens an existing regular file of the system's file system without
+    // waiting on it; a folder, a named pipe or a device is refused.
     TDone Open(const std::string& path);
     TFileStamp Stamp() const;
     // Reads up to `count` bytes at `offset`; returns the number read (fewer
@@ -69,7 +83,11 @@ public:
 
 private:
     friend class TTemporaryFiles;
+    // Open on `system`: the temporary files read their targets on their own host.
+    TDone Open(TFileSystem& system, const std::string& path);
+
     std::intptr_t Handle = NoFileHandle;
+    TFileSystem* Host = nullptr;  // the one it was opened on
 };
 
 class TTemporaryFiles;
@@ -106,10 +124,9 @@ private:
     friend class TTemporaryFiles;
 
     std::intptr_t Handle = NoFileHandle;
+    TFileSystem* Host = nullptr;    // the one it was created on
     std::uint64_t Written = 0;      // bytes written so far
     std::uint64_t WrittenBack = 0;  // of which the disk was asked to write out
-    bool InMemory = false;          // a table of a memory folder (UseMemoryFolder)
-    std::vector<unsigned char> MemoryBytes;
 };
 
 // Asked just before a table takes the place of a file that is there, under
@@ -204,11 +221,16 @@ private:
     struct TPending {
         bool Unnamed = false;
         bool Linked = false;                  // it has its temporary name
-        std::intptr_t Keeper = NoFileHandle;  // POSIX, unnamed: a descriptor of the file, open until it is placed
-        std::int64_t Identity[2] = {0, 0};    // the file's device (volume) and inode (file index)
-        std::vector<unsigned char> Memory;    // a finished file of a memory folder
+        std::intptr_t Keeper = NoFileHandle;  // unnamed: a handle of the file, open until it is placed
+        TFileIdentity Identity;
     };
+    // The host they are created on, chosen as the first is.
+    TFileSystem& System();
     TDone TakeLock(const TLockWait& waiting = {});
+    // Whether `check` lets the file `path` be replaced; `target` then gets
+    // what the very file checked is (`described`: where it can be told).
+    static TDone Checked(TFileSystem& system, const std::string& path, const TReplaceCheck& check, TTarget& target,
+                         bool& described);
     void RemoveStale();
     void Remove(std::size_t index);
     void Unlock();
@@ -219,6 +241,7 @@ private:
     }
 
     TOutputFile Output;
+    TFileSystem* Host = nullptr;
     std::string Folder;
     std::vector<TPending> Files;
     bool AllNamed = false;  // the files from now on get names from the start
@@ -238,23 +261,6 @@ std::string TargetOf(const std::string& path);
 // For tests: false makes the temporary table "Buffer.dump" even where the
 // file system has unnamed files (the path every other system takes).
 void AllowUnnamedFiles(bool allowed);
-
-#ifndef _WIN32
-// For the fuzz targets, which convert thousands of history files a second:
-// while a memory folder is in use, every temporary table is written into it
-// and put in place there under the path it would get on the disk, and
-// nothing of it reaches the file system (no file, no lock, no sync; every
-// target may be replaced, and RemoveReplaceable removes what the memory
-// folder holds). Reading files is not affected. Set it only while no
-// conversion runs.
-struct TMemoryFolder {
-    std::map<std::string, std::vector<unsigned char>> Files;  // by the path given to PutInPlace
-    std::size_t Unfinished = 0;  // temporary files neither placed nor discarded
-    // The bytes that may still be written; a write beyond them fails as on a full disk.
-    std::uint64_t Room = UINT64_MAX;
-};
-void UseMemoryFolder(TMemoryFolder* folder);  // nullptr: the file system again
-#endif
 
 // `path` with its last name as the file system will store it: Windows
 // drops the dots and spaces that end a name (but takes a path in the
