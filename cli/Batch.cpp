@@ -17,8 +17,6 @@
 
 namespace cli {
 
-using conversion::TConversionOutcome;
-
 namespace {
 
 // What the command line says of one input of a batch, behind its name.
@@ -30,13 +28,13 @@ std::string InputSaid(const std::string& history, const std::string& text) {
 // How a table that was not written is told: a refusal as the reason alone,
 // a failure as the run's fixed text and its cause; in a batch the texts
 // that do not name the history file get it in front.
-std::string FailureLine(const std::string& history, const conversion::TTableEnd& end, bool batch) {
-    const bool namesHistory = end.Outcome == TConversionOutcome::HistoryUnreadable;
-    if (end.Outcome == TConversionOutcome::Refused)
-        return batch ? InputSaid(history, end.Message) : "his2dbf: " + end.Message;
-    const std::string line = batch && !namesHistory ? InputSaid(history, end.Message) : end.Message;
+std::string FailureLine(const std::string& history, const conversion::TFault& fault, bool batch) {
+    const std::string message = conversion::FixedText(fault), cause = conversion::CauseBelow(fault);
+    if (fault.Kind == conversion::TFaultKind::Refused) return batch ? InputSaid(history, message) : "his2dbf: " + message;
+    const bool namesHistory = fault.Kind == conversion::TFaultKind::HistoryUnreadable;
+    const std::string line = batch && !namesHistory ? InputSaid(history, message) : message;
     // TRANSLATORS: a message, then why (the cause) in brackets.
-    return end.Cause.empty() ? line : Tr("%s (%s)", line, end.Cause);
+    return cause.empty() ? line : Tr("%s (%s)", line, cause);
 }
 
 }  // namespace
@@ -64,12 +62,12 @@ conversion::TRunResult RunPrinted(const conversion::TRunPlan& plan, bool quiet, 
     events.TableEnds = [&](std::size_t index, const conversion::TTableEnd& end) {
         writing.reset();
         if (terminal) terminal->Clear();
-        if (end.Outcome == TConversionOutcome::Converted) {
-            if (!quiet) Print(out, "%s\n", end.Message.c_str());
+        if (end) {
+            if (!quiet) Print(out, "%s\n", end->c_str());
             CheckPrinted(out);
             return;
         }
-        Print(err, "%s\n", FailureLine(plan.Tables[index].History(), end, batch).c_str());
+        Print(err, "%s\n", FailureLine(plan.Tables[index].History(), end.Fault(), batch).c_str());
     };
     conversion::TRunResult result;
     try {
@@ -83,10 +81,10 @@ conversion::TRunResult RunPrinted(const conversion::TRunPlan& plan, bool quiet, 
         return result;
     }
     if (const auto& chart = result.Chart) {
-        if (chart->Outcome != TConversionOutcome::Converted)
-            Print(err, "%s\n", chart->Message.c_str());
+        if (!*chart)
+            Print(err, "%s\n", conversion::FixedText(chart->Fault()).c_str());
         else if (!quiet)
-            Print(out, "%s\n", chart->Message.c_str());
+            Print(out, "%s\n", (*chart)->c_str());
         CheckPrinted(out);
     } else if (result.Stopped && plan.Chart && result.Failed == 0 && !writing) {
         // The chart there is as it was.
@@ -127,7 +125,7 @@ namespace {
 int ConvertAll(const TArguments& arguments, bool& stopped) {
     const auto plan = conversion::PlanRun(RequestOf(arguments));
     if (!plan) {
-        Print(stderr, "%s\n", plan.Fault().Cause.c_str());
+        Print(stderr, "%s\n", conversion::FixedText(plan.Fault()).c_str());
         return ExitFailed;
     }
     const conversion::TRunResult result = RunPrinted(*plan, arguments.Quiet, stdout, stderr);

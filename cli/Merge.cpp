@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "InfoStatistics.h"
 #include "MergedConversion.h"
+#include "Messages.h"
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "host/Translation.h"
@@ -17,7 +18,7 @@ bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err)
     const TTableShape& shape = arguments.Shaping.Shape;
     const TResult<TMergeSummary> summarised = SummariseMerge(arguments.Inputs, shape);
     if (!summarised) {
-        Print(err, "%s\n", summarised.Fault().Cause.c_str());
+        Print(err, "%s\n", FixedText(summarised.Fault()).c_str());
         return false;
     }
     const TMergeSummary& summary = *summarised;
@@ -38,7 +39,7 @@ bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err)
     // The files were joined once already: the count joins them as well.
     const TResult<TShapedCount> count = CountMergedRows(arguments.Inputs, shape);
     if (!count) {
-        Print(err, "%s\n", count.Fault().Cause.c_str());
+        Print(err, "%s\n", FixedText(count.Fault()).c_str());
         return false;
     }
     PrintWrites(*count, shape, out);

@@ -393,7 +393,7 @@ TEST(Cli, AnErrorRaisedByTheRunIsReportedWithTheFileAndTheBatchGoesOn) {
                             [&](const conversion::TRunPlan&, const conversion::TPlannedTable&,
                                 const conversion::TConversionReport&) {
                                 row.Raise();
-                                return conversion::TConversionOutcome::Converted;
+                                return conversion::TTableEnd(std::string());
                             });
         EXPECT_EQ(result.Failed, 1u);
         std::rewind(err);

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "MergedChart.h"
 #include "MergedConversion.h"
+#include "Messages.h"
 #include "ReferenceConversion.h"
 #include "ReferenceValues.h"
 #include "TestKit.h"
@@ -486,6 +487,7 @@ TEST(MergeChart, AFileThatDoesNotFitOrCannotBeReadGivesNoChartButTheMessageNamin
     for (const auto& row : rows) {
         const TResult<TMergedChart> merged = MergedChartOf(row.Inputs, row.Shape, 1200);
         ASSERT_FALSE(merged) << row.Names;
-        EXPECT_NE(merged.Fault().Cause.find(row.Names), std::string::npos) << merged.Fault().Cause;
+        const std::string said = FixedText(merged.Fault());
+        EXPECT_NE(said.find(row.Names), std::string::npos) << said;
     }
 }

@@ -96,7 +96,7 @@ TEST_F(Translation, ChineseComesFromTheCatalogue) {
     for (const std::uint64_t count : {0u, 1u, 2u, 1000000u})
         EXPECT_EQ(TrN("%d byte", "%d bytes", count, count), std::to_string(count) + " 位元組");
     EXPECT_EQ(HistoryFileMessage("記錄.HIS", HistoryChangedCause()), "歷史檔 <記錄.HIS> 無法轉換：轉換期間檔案被修改了。");
-    EXPECT_EQ(TemporaryCause("writing", "out/Buffer.dump", false, Tr("No space left on device")),
+    EXPECT_EQ(TemporaryCause(TStep::Writing, "out/Buffer.dump", false, Tr("No space left on device")),
               "寫入暫存檔 <out/Buffer.dump>：磁碟空間不足");
     // A duration, as the window's look at a recording and --info show it.
     EXPECT_EQ(ClockDuration((86'400 + 4'999) * TicksPerSecond + TicksPerSecond / 2), "1 天 1 小時 23 分 19.5 秒");

@@ -69,7 +69,7 @@ conversion::TRunRequest TMainFormSteps::OneFileRequest() const {
 bool TMainFormSteps::RecordingsFit(const conversion::TRunRequest& request) {
     const auto plan = conversion::PlanRun(request);
     if (!plan) {
-        ShowMessage(plan.Fault().Cause);
+        ShowMessage(conversion::FixedText(plan.Fault()));
         return false;
     }
     if (const conversion::TPlannedTable* unreadable = plan->FirstUnreadable()) {
@@ -149,15 +149,16 @@ void TMainFormSteps::RunOneTable(const conversion::TRunRequest& request) {
     // The recorder's click: its fixed texts stay the first line of its boxes.
     const bool recorders = !OptionsChosen();
     const auto planned = conversion::PlanRun(request);
-    if (!planned) return ShowMessage(planned.Fault().Cause);
+    if (!planned) return ShowMessage(conversion::FixedText(planned.Fault()));
     const conversion::TPlannedTable& table = planned->Tables.front();
     // The recorder's click names a table of any extension, as it always did.
     if (!recorders && table.NamedFormat)
         return ShowMessage(FormatClashMessage(table.Table, *table.NamedFormat, shape.Format,
                                               conversion::NamedForTheFormat(table.Table, shape)));
-    if (table.Refusal)
-        return ShowMessage(recorders ? conversion::OutputErrorMessage(table.Table) + "\n" + table.Refusal->Message
-                                     : table.Refusal->Message);
+    if (table.Refusal) {
+        const std::string why = conversion::FixedText(*table.Refusal);
+        return ShowMessage(recorders ? conversion::OutputErrorMessage(table.Table) + "\n" + why : why);
+    }
 
     // The message comes once the run is over, with the notes and what was
     // applied, or the cause of the failure below its fixed text.
@@ -167,11 +168,11 @@ void TMainFormSteps::RunOneTable(const conversion::TRunRequest& request) {
     const conversion::TRunResult result = WithoutOptionsNote([&] { return conversion::Run(*planned, events); });
     if (result.Stopped || result.Tables.empty()) return;
     const conversion::TTableEnd& end = result.Tables.front();
-    std::string message = end.Message;
-    if (end.Outcome != conversion::TConversionOutcome::Converted) {
-        if (!end.Cause.empty()) message += "\n" + end.Cause;
-        return ShowMessage(message);
+    if (!end) {
+        const std::string cause = conversion::CauseBelow(end.Fault());
+        return ShowMessage(conversion::FixedText(end.Fault()) + (cause.empty() ? "" : "\n" + cause));
     }
+    std::string message = *end;
     if (const auto none = table.NoRecords(); none != conversion::TPlannedTable::TNoRecords::Some)
         notes.push_back(NoRecordsNote(table.History(), none == conversion::TPlannedTable::TNoRecords::NoneRecorded));
     for (const std::string& note : notes) message += "\n" + note;
@@ -231,9 +232,9 @@ void TMainFormSteps::SaveChart(const TRecordingView& view) {
     request.Chart = SaveDialog_Chart.FileName;
     request.ChartText = conversion::ChartSvg(view.Chart());
     const auto planned = conversion::PlanRun(request);
-    if (!planned) return ShowMessage(planned.Fault().Cause);
+    if (!planned) return ShowMessage(conversion::FixedText(planned.Fault()));
     const conversion::TRunResult result = conversion::Run(*planned, RunEvents());
-    if (result.Chart) ShowMessage(result.Chart->Message);
+    if (const auto& chart = result.Chart) ShowMessage(*chart ? **chart : conversion::FixedText(chart->Fault()));
 }
 
 void TMainFormSteps::AboutClick() { Dialogs.ShowMessage(AboutCaption(), AboutText(Version)); }

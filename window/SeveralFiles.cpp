@@ -4,6 +4,7 @@
 // (OneTableFromAll.cpp).
 #include "MainForm.h"
 
+#include "Messages.h"
 #include "UserDialogs.h"
 #include "WindowTexts.h"
 
@@ -22,7 +23,7 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
     request.Shape = ChosenShape;
     Face.PaintNow();
     const auto planned = conversion::PlanRun(request);
-    if (!planned) return ShowMessage(planned.Fault().Cause);
+    if (!planned) return ShowMessage(conversion::FixedText(planned.Fault()));
     const conversion::TRunPlan& plan = *planned;
 
     conversion::TRunEvents events = RunEvents();
@@ -45,11 +46,12 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
     // The fixed texts that do not name the history file get it in front.
     std::vector<std::string> failures;
     events.TableEnds = [&](std::size_t table, const conversion::TTableEnd& end) {
-        using conversion::TConversionOutcome;
-        if (end.Outcome == TConversionOutcome::Converted) return;
-        const bool namesHistory = end.Outcome == TConversionOutcome::HistoryUnreadable;
-        std::string line = namesHistory ? end.Message : FailureOf(plan.Tables[table].History(), end.Message);
-        if (!end.Cause.empty()) line += " (" + end.Cause + ")";
+        if (end) return;
+        const conversion::TFault& fault = end.Fault();
+        const std::string message = conversion::FixedText(fault), cause = conversion::CauseBelow(fault);
+        const bool namesHistory = fault.Kind == conversion::TFaultKind::HistoryUnreadable;
+        std::string line = namesHistory ? message : FailureOf(plan.Tables[table].History(), message);
+        if (!cause.empty()) line += " (" + cause + ")";
         failures.push_back(line);
     };
     const conversion::TRunResult result = WithoutOptionsNote([&] {
@@ -67,8 +69,7 @@ void TMainFormSteps::ConvertSeveral(const std::vector<std::string>& historyPaths
     ShowMessage(text);
     // One warning, for the first table longer than a spreadsheet shows.
     for (std::size_t i = 0; i < files; ++i)
-        if (result.Tables[i].Outcome == conversion::TConversionOutcome::Converted &&
-            plan.Tables[i].LongerThanSpreadsheets(ChosenShape))
+        if (i < result.Tables.size() && result.Tables[i] && plan.Tables[i].LongerThanSpreadsheets(ChosenShape))
             return WarnOfLongTable(plan.Tables[i]);
 }
 

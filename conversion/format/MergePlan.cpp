@@ -60,20 +60,20 @@ TResult<TMergePlan> PlanMerge(const std::vector<std::string>& historyPaths, cons
     // checked, and closed.
     for (const std::string& path : historyPaths) {
         auto read = ReadHisFile(path);
-        if (!read) return TFault(HistoryFileMessage(path, read.Fault().Cause));
+        if (!read) return TFault(TFaultKind::HistoryUnreadable, path, read.Fault().Cause);
         THisData& data = *read;
         const auto clock = RecordClockOf(data.Header);
-        if (!clock) return TFault(HistoryFileMessage(path, clock.Fault().Cause));
+        if (!clock) return TFault(TFaultKind::HistoryUnreadable, path, clock.Fault().Cause);
         const TResult<std::vector<int>> kept = KeptChannels(data.ChannelCount(), shape);
-        if (!kept) return TFault(HistoryFileMessage(path, kept.Fault().Cause));
+        if (!kept) return TFault(TFaultKind::HistoryUnreadable, path, kept.Fault().Cause);
         const std::vector<int>& numbers = *kept;
         if (inputs.empty()) {
             summary.Channels = numbers;
         } else if (numbers.size() != summary.Channels.size()) {
             // TRANSLATORS: why a history file cannot be joined to the first
             // one: its channel count, the first file, that file's count.
-            return TFault(HistoryFileMessage(path, Tr("it has %d channels where <%s> has %d", numbers.size(),
-                                                      inputs.front().Path, summary.Channels.size())));
+            return TFault(TFaultKind::HistoryUnreadable, path, Tr("it has %d channels where <%s> has %d", numbers.size(),
+                                                      inputs.front().Path, summary.Channels.size()));
         }
         inputs.push_back({path, data.Header, data.Channels, *clock});
         data.Close();
@@ -117,8 +117,8 @@ TResult<TMergePlan> PlanMerge(const std::vector<std::string>& historyPaths, cons
                                                ScaleText(now.Low), ScaleText(now.High), input.Path));
             }
         if (records + (count - skipped) > std::numeric_limits<std::uint32_t>::max()) {
-            return TFault(HistoryFileMessage(input.Path, Tr("the joined recording would have more than %d records",
-                                                            std::numeric_limits<std::uint32_t>::max())));
+            return TFault(TFaultKind::HistoryUnreadable, input.Path, Tr("the joined recording would have more than %d records",
+                                                            std::numeric_limits<std::uint32_t>::max()));
         }
         TRecordingPart part;
         part.Path = input.Path;

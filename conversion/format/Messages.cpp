@@ -22,22 +22,48 @@ std::string HistoryFileMessage(const std::string& historyPath, const std::string
     return Tr("History file <%s> cannot be converted: %s.", historyPath, cause);
 }
 
-std::string TemporaryCause(const std::string& step, const std::string& path, bool unnamed, const std::string& reason) {
+std::string TemporaryCause(TStep step, const std::string& path, bool unnamed, const std::string& reason) {
     // The steps of TTemporaryFiles::Create and of the faults of TOutputFile.
     // An unnamed temporary file is named by its folder.
-    if (step == "creating")
+    switch (step) {
+    case TStep::Creating:
         return unnamed ? Tr("creating the temporary file in <%s>: %s", path, reason)
                        : Tr("creating the temporary file <%s>: %s", path, reason);
-    if (step == "writing")
+    case TStep::Writing:
         return unnamed ? Tr("writing the temporary file in <%s>: %s", path, reason)
                        : Tr("writing the temporary file <%s>: %s", path, reason);
-    if (step == "forcing to disk")
+    case TStep::ForcingToDisk:
         return unnamed ? Tr("forcing to disk the temporary file in <%s>: %s", path, reason)
                        : Tr("forcing to disk the temporary file <%s>: %s", path, reason);
-    if (step == "closing")
+    case TStep::Closing:
         return unnamed ? Tr("closing the temporary file in <%s>: %s", path, reason)
                        : Tr("closing the temporary file <%s>: %s", path, reason);
-    return step + " the temporary file " + (unnamed ? "in <" : "<") + path + ">: " + reason;
+    case TStep::None:
+        break;
+    }
+    return Tr("the temporary file <%s>: %s", path, reason);
+}
+
+std::string FixedText(const TFault& fault) {
+    switch (fault.Kind) {
+    case TFaultKind::TemporaryNotCreated:
+        return ReadOnlyMessage();
+    case TFaultKind::HistoryUnreadable:
+        return HistoryFileMessage(fault.Path, fault.Cause);
+    case TFaultKind::OutputFailed:
+        return OutputErrorMessage(fault.Path);
+    case TFaultKind::Stopped:
+        return {};
+    case TFaultKind::Refused:
+    case TFaultKind::Failed:
+        break;
+    }
+    return fault.Cause;
+}
+
+std::string CauseBelow(const TFault& fault) {
+    const bool below = fault.Kind == TFaultKind::TemporaryNotCreated || fault.Kind == TFaultKind::OutputFailed;
+    return below ? fault.Cause : std::string();
 }
 
 std::string PlacementCause(const std::string& tablePath, const std::string& reason, const std::string& keptPath) {

@@ -60,7 +60,7 @@ TDone TOutputFile::CreateReplacing(const std::string& path) {
 }
 
 TDone TOutputFile::Write(const void* data, std::size_t count) {
-    if (TDone put = Host->Write(Handle, data, count); !put) return put.Fault().InStep("writing");
+    if (TDone put = Host->Write(Handle, data, count); !put) return put.Fault().InStep(TStep::Writing);
     Written += count;
     // Without this the disk sits idle until the final sync has all of the
     // file to write at once. Only a start: errors show at the sync.
@@ -72,13 +72,13 @@ TDone TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 TDone TOutputFile::Sync() {
-    if (TDone synced = Host->Sync(Handle); !synced) return synced.Fault().InStep("forcing to disk");
+    if (TDone synced = Host->Sync(Handle); !synced) return synced.Fault().InStep(TStep::ForcingToDisk);
     return TDone();
 }
 
 TDone TOutputFile::Close() {
     if (Handle == NoFileHandle) return TDone();
-    if (TDone closed = Host->Close(std::exchange(Handle, NoFileHandle)); !closed) return closed.Fault().InStep("closing");
+    if (TDone closed = Host->Close(std::exchange(Handle, NoFileHandle)); !closed) return closed.Fault().InStep(TStep::Closing);
     return TDone();
 }
 

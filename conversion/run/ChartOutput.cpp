@@ -37,13 +37,13 @@ TDone ChartPathIsFree(const std::string& historyPath, const std::string& chartPa
     return {};
 }
 
-TResult<TChartPlacing> PutChartInPlace(const std::string& chartPath, const std::string& svg,
-                                       const TConversionReport& report) {
+TDone PutChartInPlace(const std::string& chartPath, const std::string& svg,
+                      const TConversionReport& report) {
     const auto stopped = [&report] { return report.StopRequested && report.StopRequested(); };
     host::TTemporaryFiles temporary;
     if (const TDone created = CreateTemporaryFile(temporary, host::FolderOf(chartPath), report); !created) {
-        if (temporary.GaveUp()) return TChartPlacing::Stopped;
-        return TFault(TemporaryCause("creating", temporary.Where(), temporary.IsUnnamed(), created.Fault().Cause));
+        if (temporary.GaveUp()) return TFault::Stop();
+        return TFault(TemporaryCause(TStep::Creating, temporary.Where(), temporary.IsUnnamed(), created.Fault().Cause));
     }
     host::TOutputFile& file = temporary.File();
     TDone written = file.Write(svg.data(), svg.size());
@@ -54,14 +54,14 @@ TResult<TChartPlacing> PutChartInPlace(const std::string& chartPath, const std::
         return TFault(TemporaryCause(fault.Step, temporary.Where(), temporary.IsUnnamed(), fault.Cause));
     }
     // The last moment a stop may still leave the chart that is there as it was.
-    if (stopped()) return TChartPlacing::Stopped;
+    if (stopped()) return TFault::Stop();
     // Only a chart is replaced, however long the chart took to draw.
     const auto isChart = [](const host::TInputFile& existing) {
         return IsChartFile(existing) ? TDone() : TFault(Tr("it is not an SVG picture"));
     };
     if (const TDone placed = temporary.PutInPlace(chartPath, isChart); !placed)
         return TFault(ChartPlacementCause(placed.Fault().Cause, temporary.Kept() ? temporary.KeptPath() : ""));
-    return TChartPlacing::Placed;
+    return {};
 }
 
 }  // namespace conversion

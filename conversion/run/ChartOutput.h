@@ -26,16 +26,12 @@ bool MayBeReplacedByChart(const std::string& path);
 // file there is not a chart.
 TDone ChartPathIsFree(const std::string& historyPath, const std::string& chartPath, const std::string& tablePath);
 
-enum class TChartPlacing {
-    Placed,
-    Stopped,  // report.StopRequested came first; the file there is as it was
-};
-
 // Puts `svg` in place of `chartPath`, or says why it is not in place (a
-// cause for ChartErrorMessage). Of `report` only StopRequested and
-// ShowWaiting are used, while it waits for another run into the folder and
-// just before the chart takes the place of the file there.
-TResult<TChartPlacing> PutChartInPlace(const std::string& chartPath, const std::string& svg,
-                                       const TConversionReport& report);
+// cause for ChartErrorMessage), or that a stop came first (a fault of kind
+// Stopped: the file there is as it was). Of `report` only StopRequested
+// and ShowWaiting are used, while it waits for another run into the folder
+// and just before the chart takes the place of the file there.
+TDone PutChartInPlace(const std::string& chartPath, const std::string& svg,
+                      const TConversionReport& report);
 
 }  // namespace conversion

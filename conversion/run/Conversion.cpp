@@ -1,5 +1,6 @@
 #include "Conversion.h"
 
+#include "Messages.h"
 #include "TableRun.h"
 #include "TableShape.h"
 #include "host/Host.h"
@@ -34,8 +35,40 @@ TDone TargetIsNotTheTemporaryFile(const std::string& targetPath) {
                      TemporaryFileName));
 }
 
+TConversionOutcome OutcomeOf(const TTableEnd& end) {
+    if (end) return TConversionOutcome::Converted;
+    switch (end.Fault().Kind) {
+    case TFaultKind::TemporaryNotCreated:
+        return TConversionOutcome::TemporaryNotCreated;
+    case TFaultKind::HistoryUnreadable:
+        return TConversionOutcome::HistoryUnreadable;
+    case TFaultKind::Refused:
+        return TConversionOutcome::Refused;
+    case TFaultKind::Stopped:
+        return TConversionOutcome::Stopped;
+    case TFaultKind::OutputFailed:
+    case TFaultKind::Failed:
+        break;
+    }
+    return TConversionOutcome::OutputFailed;
+}
+
+TConversionOutcome Reported(const TConversionReport& report, const TTableEnd& end) {
+    if (end) {
+        report.ShowMessage(*end);
+    } else if (end.Fault().Kind != TFaultKind::Stopped) {
+        if (const std::string cause = CauseBelow(end.Fault()); !cause.empty() && report.ShowCause) report.ShowCause(cause);
+        report.ShowMessage(FixedText(end.Fault()));
+    }
+    return OutcomeOf(end);
+}
+
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report) {
+    return Reported(report, ConvertPlain(historyPath, tablePath, report));
+}
+
+TTableEnd ConvertPlain(const std::string& historyPath, const std::string& tablePath, const TConversionReport& report) {
     // The run of the default shape, with the plain table's own composer.
     return RunTables(historyPath, tablePath, TTableShape{}, report, ComposePlainRows);
 }

@@ -26,11 +26,14 @@ TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPat
 
 TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report) {
+    return Reported(report, ConvertJoined(historyPaths, tablePath, shape, report));
+}
+
+TTableEnd ConvertJoined(const std::vector<std::string>& historyPaths, const std::string& tablePath,
+                        const TTableShape& shape, const TConversionReport& report) {
+    // The message that stops the join names its file already.
     const TResult<TMergePlan> planned = PlanMerge(historyPaths, shape);
-    if (!planned) {
-        report.ShowMessage(planned.Fault().Cause);
-        return TConversionOutcome::HistoryUnreadable;
-    }
+    if (!planned) return planned.Fault();
     const TMergePlan& merge = *planned;
     if (report.ShowNote)
         for (const std::string& note : merge.Summary.Notes) report.ShowNote(note);
@@ -53,18 +56,18 @@ TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPa
     TPartWriter writer(merge.Summary.Inputs, tablePath, shape, report);
     return WriteTables(
         writer, table, count, plan.EndRecord() - plan.FirstRecord(), report,
-        [&](TPartWriter& into, std::optional<TRunEnd>& notWritten, const TRowsReached& reach) {
+        [&](TPartWriter& into, std::optional<TFault>& notWritten, const TRowsReached& reach) {
             return ComposeShapedRows(composer, table.IsWorkbook() ? &books : nullptr, count.Tables, into, notWritten,
                                      reach);
         },
         [&] {
             // The file whose readings could no longer be read.
             const TRecordingPart* unread = composer.UnreadPart();
-            return HistoryFileMessage(unread != nullptr ? unread->Path : merge.Summary.Inputs.front(),
-                                      HistoryCutShortCause());
+            return TFault(TFaultKind::HistoryUnreadable, unread != nullptr ? unread->Path : merge.Summary.Inputs.front(),
+                          HistoryCutShortCause());
         },
         // Each worker checks that each file is still as planned.
-        [] { return std::string(); });
+        [] { return std::optional<TFault>(); });
 }
 
 }  // namespace conversion

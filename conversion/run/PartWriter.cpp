@@ -7,67 +7,67 @@
 
 namespace conversion {
 
-TRunStep TPartWriter::Open() {
+TDone TPartWriter::Open() {
     if (!Targets.empty()) return {};
     // Symbolic links stay: the tables take the places of the files they
     // point to, and their temporary files go beside the first.
     const std::string first = PathOf(0);
     if (const TDone clear = TargetIsNotTheTemporaryFile(first); !clear)
-        return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(first), clear.Fault().Cause);
+        return Failed(clear.Fault().As(TFaultKind::OutputFailed, first));
     Targets.push_back(host::TargetOf(first));
     Folder = host::FolderOf(Targets.front());
-    if (TRunStep kept = HistoriesAreKept(); !kept) return kept;
+    if (TDone kept = HistoriesAreKept(); !kept) return kept;
     return Create();
 }
 
-TRunStep TPartWriter::Begin(const TShapedTable& table, const TShapedCount& count) {
+TDone TPartWriter::Begin(const TShapedTable& table, const TShapedCount& count) {
     Table = &table;
     Count = &count;
     if (count.Tables > 1) {
         for (std::uint64_t part = 1; part < count.Tables; ++part) {
             if (const TDone clear = TargetIsNotTheTemporaryFile(PathOf(part)); !clear)
-                return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(part)), clear.Fault().Cause);
+                return Failed(clear.Fault().As(TFaultKind::OutputFailed, PathOf(part)));
             Targets.push_back(host::TargetOf(PathOf(part)));
         }
-        if (TRunStep kept = HistoriesAreKept(); !kept) return kept;
+        if (TDone kept = HistoriesAreKept(); !kept) return kept;
     }
     return Head();
 }
 
-TRunStep TPartWriter::HistoriesAreKept() {
+TDone TPartWriter::HistoriesAreKept() {
     for (const std::string& history : HistoryPaths)
         if (const TDone kept = HistoryIsKept(history, Targets, Folder); !kept)
-            return Failed(TConversionOutcome::HistoryUnreadable, HistoryFileMessage(history, kept.Fault().Cause));
+            return Failed(kept.Fault().As(TFaultKind::HistoryUnreadable, history));
     return {};
 }
 
-TRunStep TPartWriter::Write(const char* data, std::size_t bytes) {
+TDone TPartWriter::Write(const char* data, std::size_t bytes) {
     while (bytes > 0) {
-        if (TRunStep begun = BeginWhole(); !begun) return begun;
+        if (TDone begun = BeginWhole(); !begun) return begun;
         std::uint64_t rows = 0;
         const std::size_t taken = RowsWithin(data, bytes, RowsOf(Part) - RowsWritten, rows);
         if (!Output->Write(data, taken)) return WriteFailed();
         RowsWritten += rows;
         data += taken, bytes -= taken;
         if (RowsWritten == RowsOf(Part) && Part + 1 < Count->Tables)
-            if (TRunStep ended = EndPart(); !ended) return ended;
+            if (TDone ended = EndPart(); !ended) return ended;
     }
     return {};
 }
 
-TRunStep TPartWriter::BeginWhole() {
+TDone TPartWriter::BeginWhole() {
     if (Output) return {};
-    if (TRunStep created = Create(); !created) return created;
+    if (TDone created = Create(); !created) return created;
     return Head();
 }
 
-TRunStep TPartWriter::End() {
+TDone TPartWriter::End() {
     if (Part == Count->Tables) return {};
-    if (TRunStep begun = BeginWhole(); !begun) return begun;
+    if (TDone begun = BeginWhole(); !begun) return begun;
     return EndPart();
 }
 
-TRunStep TPartWriter::PutInPlace() {
+TDone TPartWriter::PutInPlace() {
     if (const TDone placed = Temporaries.PutInPlace(Targets, Report.MayReplace); !placed) {
         const std::string path = PathOf(Temporaries.Refused());
         std::string cause = PlacementCause(path, placed.Fault().Cause, Temporaries.Kept() ? Temporaries.KeptPath() : "");
@@ -77,7 +77,7 @@ TRunStep TPartWriter::PutInPlace() {
                                                       : PartsMixedCause(PathOf(Count->Tables - placedParts),
                                                                         PathOf(Count->Tables - 1)));
         }
-        return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(path), cause);
+        return Failed(TFault(TFaultKind::OutputFailed, path, cause));
     }
     for (std::uint64_t part = 0; part < Count->Tables; ++part)
         Messages.append(part > 0 ? "\n" : "").append(ConvertedMessage(PathOf(part)));
@@ -107,19 +107,18 @@ std::size_t TPartWriter::RowsWithin(const char* data, std::size_t bytes, std::ui
     return static_cast<std::size_t>(at - data);
 }
 
-TRunStep TPartWriter::Create() {
+TDone TPartWriter::Create() {
     if (const TDone created = CreateTemporaryFile(Temporaries, Folder, Report); !created) {
-        if (Temporaries.GaveUp()) return Failed(TConversionOutcome::Stopped, {});  // while waiting for another run
+        if (Temporaries.GaveUp()) return Failed(TFault::Stop());  // while waiting for another run
         const std::string cause =
-            TemporaryCause("creating", Temporaries.Where(), Temporaries.IsUnnamed(), created.Fault().Cause);
-        return Failed(TConversionOutcome::TemporaryNotCreated, ReadOnlyMessage(),
-                      Part > 0 ? CauseThen(cause, PartsLeftCause()) : cause);
+            TemporaryCause(TStep::Creating, Temporaries.Where(), Temporaries.IsUnnamed(), created.Fault().Cause);
+        return Failed(TFault(TFaultKind::TemporaryNotCreated, {}, Part > 0 ? CauseThen(cause, PartsLeftCause()) : cause));
     }
     Output = std::make_unique<TTableOutput>(Temporaries.File());
     return {};
 }
 
-TRunStep TPartWriter::Head() {
+TDone TPartWriter::Head() {
     const std::vector<unsigned char> head = Table->Head(static_cast<std::uint32_t>(RowsOf(Part)));
     if (!Output->Write(head.data(), head.size())) return WriteFailed();
     RowsWritten = 0;
@@ -127,7 +126,7 @@ TRunStep TPartWriter::Head() {
 }
 
 // Ends the part being written; it waits in its temporary file.
-TRunStep TPartWriter::EndPart() {
+TDone TPartWriter::EndPart() {
     const std::vector<unsigned char> end = Table->End();
     if (!Output->Write(end.data(), end.size())) return WriteFailed();
     if (const TDone finished = Output->Finish(); !finished) return WriteFailed(finished.Fault());
@@ -147,21 +146,20 @@ void TPartWriter::RemoveOlderParts() {
     if (!removed.empty() && Report.ShowNote) Report.ShowNote(OlderPartsRemovedNote(removed));
 }
 
-TRunEnd TPartWriter::WriteFailed() {
+TFault TPartWriter::WriteFailed() {
     // Finish returns the failure that stopped the writes.
     const TDone finished = Output->Finish();
     return WriteFailed(finished.Fault());
 }
 
-TRunEnd TPartWriter::WriteFailed(const TFault& fault) {
+TFault TPartWriter::WriteFailed(const TFault& fault) {
     const std::string cause = TemporaryCause(fault.Step, Temporaries.Where(), Temporaries.IsUnnamed(), fault.Cause);
-    return Failed(TConversionOutcome::OutputFailed, OutputErrorMessage(PathOf(Part)),
-                  Split() ? CauseThen(cause, PartsLeftCause()) : cause);
+    return Failed(TFault(TFaultKind::OutputFailed, PathOf(Part), Split() ? CauseThen(cause, PartsLeftCause()) : cause));
 }
 
-TRunEnd TPartWriter::Failed(TConversionOutcome outcome, std::string message, std::string cause) {
+TFault TPartWriter::Failed(TFault fault) {
     Temporaries.Discard();
-    return {outcome, std::move(message), std::move(cause)};
+    return fault;
 }
 
 }  // namespace conversion

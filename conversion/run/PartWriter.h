@@ -21,19 +21,6 @@
 
 namespace conversion {
 
-// How a run ends without a table: its outcome, the message it shows and the
-// cause shown just before that (may be empty). A stop shows neither.
-struct TRunEnd {
-    TRunEnd() = default;  // stopped
-    TRunEnd(TConversionOutcome outcome, std::string message, std::string cause = {})
-        : Outcome(outcome), Message(std::move(message)), Cause(std::move(cause)) {}
-    TConversionOutcome Outcome = TConversionOutcome::Stopped;
-    std::string Message;
-    std::string Cause;
-};
-// A step of a run: done, or how the run ends.
-using TRunStep = TResult<void, TRunEnd>;
-
 class TPartWriter {
 public:
     // None of the tables may take the place of one of `historyPaths`.
@@ -45,25 +32,25 @@ public:
     // run of one file does so before it reads it, so that a table that
     // cannot be written there fails the run before anything is read. Once
     // opened, the writer stays open.
-    TRunStep Open();
+    TDone Open();
     // Once the rows are counted: the further parts' paths are checked and
     // the first table's head written. Both must outlive the writer.
-    TRunStep Begin(const TShapedTable& table, const TShapedCount& count);
+    TDone Begin(const TShapedTable& table, const TShapedCount& count);
     // Writes the rows of a composed piece.
-    TRunStep Write(const char* data, std::size_t bytes);
+    TDone Write(const char* data, std::size_t bytes);
     // A table written a whole part at a time (a workbook): begins the next
     // part, whose bytes then go to Sink().
-    TRunStep BeginWhole();
+    TDone BeginWhole();
     TByteSink& Sink() { return *Output; }
     std::uint64_t PartRows() const { return RowsOf(Part); }
     // Ends the part; `written` is false when its bytes could not all be
     // written to Sink().
-    TRunStep EndWhole(bool written) { return written ? EndPart() : WriteFailed(); }
+    TDone EndWhole(bool written) { return written ? EndPart() : WriteFailed(); }
     // Ends the last table, unless it is ended, and forces it onto the disk.
-    TRunStep End();
+    TDone End();
     // Puts the tables in place together, then removes the parts of an
     // earlier, longer split beyond them (report.MayReplace).
-    TRunStep PutInPlace();
+    TDone PutInPlace();
     // What a run that put its tables in place shows: a line for each.
     const std::string& Done() const { return Messages; }
     // Removes the tables written so far.
@@ -76,17 +63,17 @@ private:
     std::size_t RowsWithin(const char* data, std::size_t bytes, std::uint64_t room, std::uint64_t& rows) const;
 
     // None of the history files is one of the targets or temporary files.
-    TRunStep HistoriesAreKept();
-    TRunStep Create();
-    TRunStep Head();
-    TRunStep EndPart();
+    TDone HistoriesAreKept();
+    TDone Create();
+    TDone Head();
+    TDone EndPart();
     void RemoveOlderParts();
     // Ends the run on a failed write: the part's first failure, with its step.
-    TRunEnd WriteFailed();
-    TRunEnd WriteFailed(const TFault& fault);
-    // Ends the run: the tables that are not placed go (a refused single
-    // table is kept where the temporary tables say).
-    TRunEnd Failed(TConversionOutcome outcome, std::string message, std::string cause = {});
+    TFault WriteFailed();
+    TFault WriteFailed(const TFault& fault);
+    // Ends the run with `fault`: the tables that are not placed go (a
+    // refused single table is kept where the temporary tables say).
+    TFault Failed(TFault fault);
 
     const std::vector<std::string>& HistoryPaths;
     const std::string& TablePath;

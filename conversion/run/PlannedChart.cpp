@@ -25,12 +25,12 @@ TResult<std::string> Drawn(const TRunPlan& plan, const TRunEvents& events) {
     }
     const std::string& history = request.Histories.front();
     auto read = ReadHisFile(history);
-    if (!read) return TFault(HistoryFileMessage(history, read.Fault().Cause));
+    if (!read) return read.Fault().As(TFaultKind::HistoryUnreadable, history);
     const THisData& data = *read;
     const auto selected = SelectionOf(data, request.Shape);
-    if (!selected) return TFault(HistoryFileMessage(history, selected.Fault().Cause));
+    if (!selected) return selected.Fault().As(TFaultKind::HistoryUnreadable, history);
     auto drawn = DrawChart(data, *selected, request.ChartWidth, history.substr(host::FolderOf(history).size()));
-    if (!drawn) return TFault(HistoryFileMessage(history, drawn.Fault().Cause));
+    if (!drawn) return drawn.Fault().As(TFaultKind::HistoryUnreadable, history);
     return std::move(*drawn);
 }
 
@@ -47,7 +47,7 @@ std::optional<TPlannedChart> PlanChart(const TRunRequest& request, const std::st
     for (const std::string& history : request.Histories) histories.push_back(&history);
     for (const std::string* history : histories)
         if (const TDone clear = ChartPathIsFree(*history, request.Chart, table); !clear) {
-            chart.Refusal = TTableEnd{TConversionOutcome::Refused, ChartErrorMessage(request.Chart, clear.Fault().Cause), {}};
+            chart.Refusal = TFault(TFaultKind::Refused, request.Chart, ChartErrorMessage(request.Chart, clear.Fault().Cause));
             break;
         }
     return chart;
@@ -56,14 +56,14 @@ std::optional<TPlannedChart> PlanChart(const TRunRequest& request, const std::st
 std::optional<TTableEnd> RunChart(const TRunPlan& plan, const TRunEvents& events) {
     const std::string& path = plan.Chart->Path;
     const TResult<std::string> drawn = Drawn(plan, events);
-    if (!drawn) return TTableEnd{TConversionOutcome::HistoryUnreadable, drawn.Fault().Cause, {}};
+    if (!drawn) return TTableEnd(drawn.Fault());
     TConversionReport waiting;
     waiting.StopRequested = events.StopRequested;
     waiting.ShowWaiting = events.ShowWaiting;
-    const TResult<TChartPlacing> placed = PutChartInPlace(path, *drawn, waiting);
-    if (!placed) return TTableEnd{TConversionOutcome::OutputFailed, ChartErrorMessage(path, placed.Fault().Cause), {}};
-    if (*placed == TChartPlacing::Stopped) return std::nullopt;
-    return TTableEnd{TConversionOutcome::Converted, ChartWrittenMessage(path), {}};
+    const TDone placed = PutChartInPlace(path, *drawn, waiting);
+    if (!placed && placed.Fault().Kind == TFaultKind::Stopped) return std::nullopt;
+    if (!placed) return TTableEnd(TFault(ChartErrorMessage(path, placed.Fault().Cause)));
+    return TTableEnd(ChartWrittenMessage(path));
 }
 
 }  // namespace conversion

@@ -59,7 +59,7 @@ void Guard(TPlannedTable& table, const TTableShape& shape) {
         for (const std::string& history : table.Histories) recording = recording || host::IsSameFile(history, target);
         if (recording) continue;
         if (const TDone may = MayBeReplacedByTable(target); !may) {
-            table.Refusal = TTableEnd{TConversionOutcome::Refused, NotReplacedMessage(target, may.Fault().Cause), {}};
+            table.Refusal = TFault(TFaultKind::Refused, target, NotReplacedMessage(target, may.Fault().Cause));
             return;
         }
     }
@@ -114,8 +114,8 @@ TResult<TRunPlan> PlanRun(const TRunRequest& request) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             TPlannedTable table = Planned({request.Histories[i]}, names[i]);
             if (first[i] != i) {
-                table.Refusal = TTableEnd{TConversionOutcome::Refused,
-                                          SameTableCause(request.Histories[first[i]], names[i]), {}};
+                table.Refusal =
+                    TFault(TFaultKind::Refused, names[i], SameTableCause(request.Histories[first[i]], names[i]));
             } else {
                 Count(table, shape);
                 Guard(table, shape);
@@ -129,17 +129,16 @@ TResult<TRunPlan> PlanRun(const TRunRequest& request) {
     return plan;
 }
 
-TConversionOutcome RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report) {
+TTableEnd RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report) {
     const TTableShape& shape = plan.Request.Shape;
     TConversionReport guarded = report;
     // Looked at again in the folder's lock just before the table takes the
     // place of what is there, so that a file put there meanwhile stays too.
     guarded.MayReplace = IsTable;
-    if (plan.Request.Target == TRunTarget::Joined)
-        return RunMergedConversion(table.Histories, table.Table, shape, guarded);
+    if (plan.Request.Target == TRunTarget::Joined) return ConvertJoined(table.Histories, table.Table, shape, guarded);
     // The plain table has a composer of its own.
-    if (shape.IsPlain()) return RunConversion(table.History(), table.Table, guarded);
-    return RunShapedConversion(table.History(), table.Table, shape, guarded);
+    if (shape.IsPlain()) return ConvertPlain(table.History(), table.Table, guarded);
+    return ConvertShaped(table.History(), table.Table, shape, guarded);
 }
 
 TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunner& runner) {
@@ -158,7 +157,7 @@ TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunne
             result.Stopped = true;
             break;
         }
-        TTableEnd end;
+        std::optional<TTableEnd> end;
         if (table.Refusal) {
             end = *table.Refusal;
         } else {
@@ -170,27 +169,27 @@ TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunne
             report.SetPercent = [&](int percent) {
                 if (events.SetPercent) events.SetPercent(percent);
             };
-            report.ShowMessage = [&end](const std::string& text) { end.Message = text; };
-            report.ShowCause = [&end](const std::string& text) { end.Cause = text; };
             report.StopRequested = events.StopRequested;
-            report.ShowWaiting = events.ShowWaiting;
+            report.ShowWaiting = [&](const std::string& text) {
+                if (events.ShowWaiting) events.ShowWaiting(text);
+            };
             report.ShowNote = events.ShowNote;
             try {
-                end.Outcome = runner(plan, table, report);
+                end = runner(plan, table, report);
             } catch (const std::exception& error) {
                 // An impossible start date or time, or memory running out:
                 // in a batch this file fails and the rest go on.
                 if (!batch) throw;
-                end = TTableEnd{TConversionOutcome::HistoryUnreadable, HistoryFileMessage(table.History(), error.what()), {}};
+                end = TFault(TFaultKind::HistoryUnreadable, table.History(), error.what());
             }
-            if (end.Outcome == TConversionOutcome::Stopped) {
+            if (!*end && end->Fault().Kind == TFaultKind::Stopped) {
                 result.Stopped = true;
                 break;
             }
         }
-        ++(end.Outcome == TConversionOutcome::Converted ? result.Converted : result.Failed);
-        if (events.TableEnds) events.TableEnds(i, end);
-        result.Tables.push_back(std::move(end));
+        ++(*end ? result.Converted : result.Failed);
+        if (events.TableEnds) events.TableEnds(i, *end);
+        result.Tables.push_back(*std::move(end));
     }
     if (!plan.Chart || result.Stopped || result.Failed > 0) return result;
     result.Chart = RunChart(plan, events);

@@ -23,11 +23,11 @@ namespace {
 // `notWritten` saying how the run ends, when a part could not be begun,
 // written or ended.
 TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, std::uint64_t tables,
-                            std::optional<TRunEnd>& notWritten,
+                            std::optional<TFault>& notWritten,
                             const TRowsReached& progress) {
     std::uint64_t firstRow = 0;
     for (std::uint64_t part = 0; part < tables; ++part) {
-        if (const TRunStep begun = writer.BeginWhole(); !begun) {
+        if (const TDone begun = writer.BeginWhole(); !begun) {
             notWritten = begun.Fault();
             return TCrewOutcome::NotWritten;
         }
@@ -35,7 +35,7 @@ TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, 
         const TCrewOutcome crew =
             books.WritePart(writer.Sink(), firstRow, rows, [&](std::uint64_t written) { return progress(firstRow + written); });
         if (crew == TCrewOutcome::NotComposed || crew == TCrewOutcome::Stopped) return crew;
-        if (const TRunStep ended = writer.EndWhole(crew == TCrewOutcome::Written); !ended) {
+        if (const TDone ended = writer.EndWhole(crew == TCrewOutcome::Written); !ended) {
             notWritten = ended.Fault();
             return TCrewOutcome::NotWritten;
         }
@@ -53,7 +53,7 @@ std::string RecordingName(const std::string& historyPath) {
 }
 
 TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWorkbooks* books, std::uint64_t tables,
-                               TPartWriter& writer, std::optional<TRunEnd>& notWritten, const TRowsReached& reach) {
+                               TPartWriter& writer, std::optional<TFault>& notWritten, const TRowsReached& reach) {
     if (books != nullptr) return WriteWorkbooks(writer, *books, tables, notWritten, reach);
     return RunCrew(composer, WriteThrough(writer, notWritten),
                    [&](std::uint64_t pieces) { return reach(composer.RecordsIn(pieces)); });
@@ -71,8 +71,13 @@ TResult<TShapedCount> CountShapedRows(const THisData& data, const TTableShape& s
 
 TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report) {
+    return Reported(report, ConvertShaped(historyPath, tablePath, shape, report));
+}
+
+TTableEnd ConvertShaped(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+                        const TConversionReport& report) {
     return RunTables(historyPath, tablePath, shape, report,
-                     [&](const TRunRows& rows, TPartWriter& writer, std::optional<TRunEnd>& notWritten,
+                     [&](const TRunRows& rows, TPartWriter& writer, std::optional<TFault>& notWritten,
                          const TRowsReached& reach) {
                          // The plain table has a composer of its own, which needs no plan.
                          if (shape.IsPlain()) return ComposePlainRows(rows, writer, notWritten, reach);

@@ -21,6 +21,6 @@ std::string RecordingName(const std::string& historyPath);
 // The rows of `composer` written through `writer`: its pieces by a crew,
 // or, when `books` is given, the workbooks of the `tables` parts.
 TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWorkbooks* books, std::uint64_t tables,
-                               TPartWriter& writer, std::optional<TRunEnd>& notWritten, const TRowsReached& reach);
+                               TPartWriter& writer, std::optional<TFault>& notWritten, const TRowsReached& reach);
 
 }  // namespace conversion

@@ -51,13 +51,10 @@ private:
 
 // How a run ends without a table: what was written is removed before the
 // user is told.
-TConversionOutcome End(TPartWriter& writer, TGauge& gauge, const TConversionReport& report, const TRunEnd& ended) {
+TFault End(TPartWriter& writer, TGauge& gauge, TFault ended) {
     writer.Discard();
     gauge.Hide();
-    if (ended.Outcome == TConversionOutcome::Stopped) return ended.Outcome;
-    if (!ended.Cause.empty() && report.ShowCause) report.ShowCause(ended.Cause);
-    report.ShowMessage(ended.Message);
-    return ended.Outcome;
+    return ended;
 }
 
 }  // namespace
@@ -72,41 +69,41 @@ void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& c
     }
 }
 
-TPieceWrite WriteThrough(TPartWriter& writer, std::optional<TRunEnd>& notWritten) {
+TPieceWrite WriteThrough(TPartWriter& writer, std::optional<TFault>& notWritten) {
     return [&writer, &notWritten](const char* bytes, std::size_t length) {
-        const TRunStep written = writer.Write(bytes, length);
+        const TDone written = writer.Write(bytes, length);
         if (!written) notWritten = written.Fault();
         return static_cast<bool>(written);
     };
 }
 
-TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::optional<TRunEnd>& notWritten,
+TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::optional<TFault>& notWritten,
                               const TRowsReached& reach) {
     const TRecordComposer composer(rows.Data, rows.Start, rows.Step);
     return RunCrew(composer, WriteThrough(writer, notWritten),
                    [&](std::uint64_t pieces) { return reach(composer.RecordsIn(pieces)); });
 }
 
-TConversionOutcome RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
-                             const TConversionReport& report, const TComposeFileRows& compose) {
+TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+                    const TConversionReport& report, const TComposeFileRows& compose) {
     const std::vector<std::string> histories{historyPath};
     TPartWriter writer(histories, tablePath, shape, report);
     TGauge gauge(report);
-    const auto unreadable = [&](const std::string& cause) {
-        return End(writer, gauge, report, {TConversionOutcome::HistoryUnreadable, HistoryFileMessage(historyPath, cause)});
+    const auto unreadable = [&](const TFault& fault) {
+        return End(writer, gauge, fault.As(TFaultKind::HistoryUnreadable, historyPath));
     };
-    if (const TRunStep opened = writer.Open(); !opened) return End(writer, gauge, report, opened.Fault());
+    if (const TDone opened = writer.Open(); !opened) return End(writer, gauge, opened.Fault());
 
     auto read = ReadHisFile(historyPath);
-    if (!read) return unreadable(read.Fault().Cause);
+    if (!read) return unreadable(read.Fault());
     THisData& data = *read;
     TResult<std::vector<int>> channels = KeptChannels(data.ChannelCount(), shape);
-    if (!channels) return unreadable(channels.Fault().Cause);
+    if (!channels) return unreadable(channels.Fault());
     TShapedCount count;
     count.Channels = *std::move(channels);
     const double start = StartTime(data.Header);
     const double step = SampleStep(data.Header);
-    if (const TDone fit = RecordTimesFit(data.Header, start); !fit) return unreadable(fit.Fault().Cause);
+    if (const TDone fit = RecordTimesFit(data.Header, start); !fit) return unreadable(fit.Fault());
     const TRecordTimes times(start, step, data.SampleCount());
     // The rows are walked once, for the plan; the count of tables comes from it.
     const TRowPlan plan(times, shape);
@@ -115,27 +112,24 @@ TConversionOutcome RunTables(const std::string& historyPath, const std::string& 
     const TRunRows rows{data, start, step, plan, table, count};
     return WriteTables(
         writer, table, count, plan.EndRecord() - plan.FirstRecord(), report,
-        [&](TPartWriter& into, std::optional<TRunEnd>& notWritten, const TRowsReached& reach) {
+        [&](TPartWriter& into, std::optional<TFault>& notWritten, const TRowsReached& reach) {
             return compose(rows, into, notWritten, reach);
         },
-        [&] { return HistoryFileMessage(historyPath, HistoryCutShortCause()); },
-        [&] {
-            if (!data.Unchanged()) return HistoryFileMessage(historyPath, HistoryChangedCause());
+        [&] { return TFault(TFaultKind::HistoryUnreadable, historyPath, HistoryCutShortCause()); },
+        [&]() -> std::optional<TFault> {
+            if (!data.Unchanged()) return TFault(TFaultKind::HistoryUnreadable, historyPath, HistoryChangedCause());
             data.Close();
-            return std::string();
+            return std::nullopt;
         });
 }
 
-TConversionOutcome WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count,
-                               std::uint64_t kept, const TConversionReport& report, const TComposeRows& compose,
-                               const std::function<std::string()>& whyCutShort,
-                               const std::function<std::string()>& whyChanged) {
+TTableEnd WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count, std::uint64_t kept,
+                      const TConversionReport& report, const TComposeRows& compose,
+                      const std::function<TFault()>& whyCutShort,
+                      const std::function<std::optional<TFault>()>& whyChanged) {
     TGauge gauge(report);
-    if (const TRunStep opened = writer.Open(); !opened) return End(writer, gauge, report, opened.Fault());
-    if (report.CheckTables)
-        if (const TDone checked = report.CheckTables(count); !checked)
-            return End(writer, gauge, report, {TConversionOutcome::OutputFailed, checked.Fault().Cause});
-    if (const TRunStep begun = writer.Begin(table, count); !begun) return End(writer, gauge, report, begun.Fault());
+    if (const TDone opened = writer.Open(); !opened) return End(writer, gauge, opened.Fault());
+    if (const TDone begun = writer.Begin(table, count); !begun) return End(writer, gauge, begun.Fault());
 
     // The gauge follows the kept records composed, or a workbook's rows.
     gauge.Show(table.IsWorkbook() ? count.Rows : kept);
@@ -143,28 +137,27 @@ TConversionOutcome WriteTables(TPartWriter& writer, const TShapedTable& table, c
         gauge.Reach(done);
         return !(report.StopRequested && report.StopRequested());
     };
-    std::optional<TRunEnd> notWritten;
+    std::optional<TFault> notWritten;
     const TCrewOutcome crew = compose(writer, notWritten, reach);
-    if (crew == TCrewOutcome::Stopped) return End(writer, gauge, report, {});
+    if (crew == TCrewOutcome::Stopped) return End(writer, gauge, TFault::Stop());
 
     // The gauge stays at its last percentage while the table is forced to
     // disk, which can take seconds for a large one.
-    std::optional<TRunEnd> failed;
+    std::optional<TFault> failed;
     if (crew == TCrewOutcome::NotComposed)
-        failed = TRunEnd{TConversionOutcome::HistoryUnreadable, whyCutShort()};
-    else if (std::string changed = whyChanged(); !changed.empty())
-        failed = TRunEnd{TConversionOutcome::HistoryUnreadable, std::move(changed)};
+        failed = whyCutShort();
+    else if (std::optional<TFault> changed = whyChanged())
+        failed = std::move(changed);
     else if (crew == TCrewOutcome::NotWritten)
         failed = notWritten;
-    else if (const TRunStep ended = writer.End(); !ended)
+    else if (const TDone ended = writer.End(); !ended)
         failed = ended.Fault();
     gauge.Hide();
-    if (failed) return End(writer, gauge, report, *failed);
+    if (failed) return End(writer, gauge, *failed);
     // The last moment a stop may still leave the tables there as they were.
-    if (report.StopRequested && report.StopRequested()) return End(writer, gauge, report, {});
-    if (const TRunStep placed = writer.PutInPlace(); !placed) return End(writer, gauge, report, placed.Fault());
-    report.ShowMessage(writer.Done());
-    return TConversionOutcome::Converted;
+    if (report.StopRequested && report.StopRequested()) return End(writer, gauge, TFault::Stop());
+    if (const TDone placed = writer.PutInPlace(); !placed) return End(writer, gauge, placed.Fault());
+    return writer.Done();
 }
 
 }  // namespace conversion

@@ -31,7 +31,7 @@ using TRowsReached = std::function<bool(std::uint64_t done)>;
 // Composes the rows and writes them through `writer`. NotWritten, with
 // `notWritten` saying how the run ends, when a write failed.
 using TComposeRows =
-    std::function<TCrewOutcome(TPartWriter& writer, std::optional<TRunEnd>& notWritten, const TRowsReached& reach)>;
+    std::function<TCrewOutcome(TPartWriter& writer, std::optional<TFault>& notWritten, const TRowsReached& reach)>;
 
 // What the rows of a run of one history file are made from, once it is
 // read and its rows are planned.
@@ -44,32 +44,32 @@ struct TRunRows {
     const TShapedCount& Count;
 };
 using TComposeFileRows = std::function<TCrewOutcome(const TRunRows& rows, TPartWriter& writer,
-                                                    std::optional<TRunEnd>& notWritten, const TRowsReached& reach)>;
+                                                    std::optional<TFault>& notWritten, const TRowsReached& reach)>;
 
 // The plain table's rows, by its own composer (RecordComposer.h).
-TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::optional<TRunEnd>& notWritten,
+TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::optional<TFault>& notWritten,
                               const TRowsReached& reach);
 
 // RunCrew's write of a crew's pieces through `writer`, which keeps how the
 // run ends when one cannot be written.
-TPieceWrite WriteThrough(TPartWriter& writer, std::optional<TRunEnd>& notWritten);
+TPieceWrite WriteThrough(TPartWriter& writer, std::optional<TFault>& notWritten);
 
 // The rows and tables of `count`, from the rows `plan` makes.
 void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count);
 
 // Converts `historyPath` into the tables of `shape` at `tablePath`, as
-// RunShapedConversion says, its rows made by `compose`.
-TConversionOutcome RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
-                             const TConversionReport& report, const TComposeFileRows& compose);
+// ConvertShaped says, its rows made by `compose`.
+TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+                    const TConversionReport& report, const TComposeFileRows& compose);
 
 // The second half: `writer` opened here unless its run opened it, then the
 // tables of `count` (the rows of `kept` records, as `table` writes them)
-// composed by `compose`. `whyCutShort` gives the message to show when the
-// rows could not all be read, `whyChanged` (asked once all are composed)
-// the one when a history file changed meanwhile, or empty.
-TConversionOutcome WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count,
-                               std::uint64_t kept, const TConversionReport& report, const TComposeRows& compose,
-                               const std::function<std::string()>& whyCutShort,
-                               const std::function<std::string()>& whyChanged);
+// composed by `compose`. `whyCutShort` gives the fault when the rows could
+// not all be read, `whyChanged` (asked once all are composed) the one when
+// a history file changed meanwhile, or nothing.
+TTableEnd WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count, std::uint64_t kept,
+                      const TConversionReport& report, const TComposeRows& compose,
+                      const std::function<TFault()>& whyCutShort,
+                      const std::function<std::optional<TFault>()>& whyChanged);
 
 }  // namespace conversion

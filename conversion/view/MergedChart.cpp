@@ -103,7 +103,7 @@ TResult<TMergedChart> MergedChartOf(const std::vector<std::string>& historyPaths
         first = rows.FirstRecord();
         end = rows.EndRecord();
     } catch (const EConvertError& error) {
-        return TFault(HistoryFileMessage(merged.Summary.Inputs.front(), error.what()));
+        return TFault(TFaultKind::HistoryUnreadable, merged.Summary.Inputs.front(), error.what());
     }
     // The parts that hold the chosen records, with the run of them each holds.
     std::vector<const TRecordingPart*> parts;
@@ -137,9 +137,9 @@ TResult<TMergedChart> MergedChartOf(const std::vector<std::string>& historyPaths
     for (const TRecordingPart* part : parts) {
         // One file open at a time, the one planned, unchanged while it is read.
         const TResult<THisData> read = ReadHisFile(part->Path);
-        if (!read) return TFault(HistoryFileMessage(part->Path, read.Fault().Cause));
+        if (!read) return TFault(TFaultKind::HistoryUnreadable, part->Path, read.Fault().Cause);
         const THisData& data = *read;
-        if (!StillAsPlanned(data, *part)) return TFault(HistoryFileMessage(part->Path, HistoryChangedCause()));
+        if (!StillAsPlanned(data, *part)) return TFault(TFaultKind::HistoryUnreadable, part->Path, HistoryChangedCause());
         const std::uint32_t from = std::max(first, part->First);
         const std::uint32_t to = std::min(end, part->First + part->Count);
         const TRecordSelection run{part->FileFirst + (from - part->First), to - from, {}};
@@ -159,9 +159,9 @@ TResult<TMergedChart> MergedChartOf(const std::vector<std::string>& historyPaths
                     AddToEnvelopeAt(strip.Columns, length, start + std::uint64_t{offset} * axis.Step, axis.Step,
                                     readings, count);
                 });
-            if (!whole) return TFault(HistoryFileMessage(part->Path, HistoryCutShortCause()));
+            if (!whole) return TFault(TFaultKind::HistoryUnreadable, part->Path, HistoryCutShortCause());
         }
-        if (!data.Unchanged()) return TFault(HistoryFileMessage(part->Path, HistoryChangedCause()));
+        if (!data.Unchanged()) return TFault(TFaultKind::HistoryUnreadable, part->Path, HistoryChangedCause());
     }
     return merged;
 }

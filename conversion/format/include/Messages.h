@@ -7,6 +7,8 @@
 // catalogue (po/) holds every text the user reads, wherever it is written.
 #pragma once
 
+#include "host/Fault.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ std::string ChartPlacementCause(const std::string& reason, const std::string& ke
 // The chart could not be written or put in place; `cause` says why.
 std::string ChartErrorMessage(const std::string& chartPath, const std::string& cause);
 
+// How a run that ends with `fault` is told: its fixed text (the recorder's
+// for its kind, naming the fault's path; the cause itself for a refusal or
+// any other failure), and the cause shown below it, empty where the fixed
+// text says it all. A stop is told neither.
+std::string FixedText(const TFault& fault);
+std::string CauseBelow(const TFault& fault);
+
 // Causes for HistoryFileMessage when a history file changes under a run:
 // its readings can no longer all be read, or it was written to.
 std::string HistoryCutShortCause();
@@ -44,7 +53,7 @@ std::string GroupedDigits(std::uint64_t count);
 // Causes, shown after the two fixed texts above: the step that failed, the
 // path it concerns and the system's reason. `unnamed`: `path` is the folder
 // of a temporary file that has no name.
-std::string TemporaryCause(const std::string& step, const std::string& path, bool unnamed, const std::string& reason);
+std::string TemporaryCause(TStep step, const std::string& path, bool unnamed, const std::string& reason);
 // The finished table could not replace `tablePath`; `keptPath`, when not
 // empty, is where it was left.
 std::string PlacementCause(const std::string& tablePath, const std::string& reason, const std::string& keptPath);

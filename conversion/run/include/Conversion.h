@@ -12,8 +12,6 @@
 
 namespace conversion {
 
-struct TShapedCount;
-
 // How the run reaches its user. All are called on the caller's thread; the
 // last two may be left empty.
 struct TConversionReport {
@@ -40,10 +38,6 @@ struct TConversionReport {
     // again with an empty text once the wait is over. StopRequested is
     // asked while it waits and may end the run then too. May be left empty.
     std::function<void(const std::string& text)> ShowWaiting;
-    // Told what the run writes once it has read the history file, before
-    // anything is composed. A fault ends the run as OutputFailed, with its
-    // cause as the message. May be left empty.
-    std::function<TDone(const TShapedCount& count)> CheckTables;
 };
 
 enum class TConversionOutcome {
@@ -54,6 +48,15 @@ enum class TConversionOutcome {
     Stopped,              // StopRequested ended the run; nothing was changed
     Refused,              // the plan of the run refused the table; nothing was touched
 };
+
+// How a run that writes tables ends: the lines that name the tables put in
+// place (ConvertedMessage, one a table), or the fault that kept them from
+// being written, a stop too (its kind says which outcome it is).
+using TTableEnd = TResult<std::string>;
+TConversionOutcome OutcomeOf(const TTableEnd& end);
+// Tells `end` through `report` as the recorder's run always did: the cause
+// (CauseBelow) and then the message, none for a stop; returns its outcome.
+TConversionOutcome Reported(const TConversionReport& report, const TTableEnd& end);
 
 using host::TemporaryFileName;
 
@@ -89,5 +92,8 @@ TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::strin
 // The run is the shaped one (ShapedConversion.h) with the default shape.
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report);
+// The same, its end returned rather than shown: of `report` only the
+// gauge, the stop, the wait and the notes are used.
+TTableEnd ConvertPlain(const std::string& historyPath, const std::string& tablePath, const TConversionReport& report);
 
 }  // namespace conversion

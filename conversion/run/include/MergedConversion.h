@@ -38,5 +38,8 @@ TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPat
 // report.ShowMessage.
 TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report);
+// The same, its end returned rather than shown (as ConvertPlain).
+TTableEnd ConvertJoined(const std::vector<std::string>& historyPaths, const std::string& tablePath,
+                        const TTableShape& shape, const TConversionReport& report);
 
 }  // namespace conversion

@@ -56,17 +56,6 @@ struct TRunRequest {
     std::string ChartText;
 };
 
-// How one table of a run ended, or why it was not begun: the fixed text
-// (the tables written, a line each, or the failure) and the cause that
-// goes below it (may be empty). A refusal says why in Message alone
-// ("<t.dbf> is there and is not a dBase table; ..."): it names no history
-// file, which a batch's line puts in front.
-struct TTableEnd {
-    TConversionOutcome Outcome = TConversionOutcome::Converted;
-    std::string Message;
-    std::string Cause;
-};
-
 // One table of the plan (with a split shape, its parts).
 struct TPlannedTable {
     // The recording: one history file, or the files to join.
@@ -80,10 +69,12 @@ struct TPlannedTable {
     // Why the recording cannot be read or converted (empty when it can, or
     // when its start date or time is impossible, which the run throws).
     std::string Unreadable;
-    // Why the table is not written (Outcome Refused): nothing is touched.
-    // The recording is not read for a table of a batch that an earlier
-    // history file of the batch has too.
-    std::optional<TTableEnd> Refusal;
+    // Why the table is not written (a fault of kind Refused, whose cause
+    // says why: "<t.dbf> is there and is not a dBase table; ..."; it names
+    // no history file, which a batch's line puts in front): nothing is
+    // touched. The recording is not read for a table of a batch that an
+    // earlier history file of the batch has too.
+    std::optional<TFault> Refusal;
     // The table's name is that of the other format (".csv" for a dBase
     // table ...); the format it names.
     std::optional<TTableFormat> NamedFormat;
@@ -111,7 +102,7 @@ struct TPlannedChart {
     std::string Path;
     // Why it is not written (it would replace a history file, the table
     // or a file that is not a chart): then nothing of the run is.
-    std::optional<TTableEnd> Refusal;
+    std::optional<TFault> Refusal;
 };
 
 struct TRunPlan {
@@ -160,15 +151,13 @@ struct TRunResult {
     bool Stopped = false;
 
     // Every table is in place, and the chart when one was asked for.
-    bool AllWritten() const {
-        return !Stopped && Failed == 0 && (!Chart || Chart->Outcome == TConversionOutcome::Converted);
-    }
+    bool AllWritten() const { return !Stopped && Failed == 0 && (!Chart || *Chart); }
 };
 
 // Writes one planned table; tests put another in its place.
-using TTableRunner = std::function<TConversionOutcome(const TRunPlan& plan, const TPlannedTable& table,
-                                                      const TConversionReport& report)>;
-TConversionOutcome RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report);
+using TTableRunner =
+    std::function<TTableEnd(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report)>;
+TTableEnd RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, const TConversionReport& report);
 
 // Carries out `plan`: its tables, then its chart. A refused chart stops
 // the run before anything is written, and the chart is drawn only once

@@ -40,5 +40,8 @@ TResult<TShapedCount> CountShapedTables(const std::string& historyPath, const TT
 // or time is thrown as EConvertError.
 TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report);
+// The same, its end returned rather than shown (as ConvertPlain).
+TTableEnd ConvertShaped(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+                        const TConversionReport& report);
 
 }  // namespace conversion

@@ -18,16 +18,44 @@
 
 namespace host {
 
+// The step of a file operation that failed, which the words of the cause
+// name ("writing the temporary file <...>: ...").
+enum class TStep { None, Creating, Writing, ForcingToDisk, Closing };
+
+// What a failure is: the outcomes of a run that ends without its table,
+// each with the fixed text the recorder always showed for it, or any other
+// failure, whose cause says it all.
+enum class TFaultKind {
+    Failed,
+    TemporaryNotCreated,  // "Buffer.dump" could not be created in the target's folder
+    HistoryUnreadable,    // the history file at Path cannot be read or converted
+    OutputFailed,         // the table at Path could not be written or put in place
+    Refused,              // the target at Path is not to be replaced; nothing was touched
+    Stopped,              // a stop was asked for; nothing was changed
+};
+
 // Why something could not be done: the cause in words for the user ("it is
-// read-only", "it has no channel 13"), and, where the caller names it, the
-// step that failed ("writing", "forcing to disk"); empty when the cause says
-// it all.
+// read-only", "it has no channel 13"), the step that failed where the caller
+// names it, and for a run's end its kind and the file it concerns.
 struct TFault {
-    TFault(std::string cause, std::string step = {}) : Cause(std::move(cause)), Step(std::move(step)) {}
+    TFault(std::string cause, TStep step = TStep::None) : Cause(std::move(cause)), Step(step) {}
+    TFault(TFaultKind kind, std::string path, std::string cause)
+        : Kind(kind), Cause(std::move(cause)), Path(std::move(path)) {}
+    // A stop asked for, which ends a run without a table and without a word.
+    static TFault Stop() { return TFault(TFaultKind::Stopped, {}, {}); }
     // The same cause, as the failure of `step`.
-    TFault InStep(std::string step) const { return TFault(Cause, std::move(step)); }
+    TFault InStep(TStep step) const {
+        TFault fault = *this;
+        fault.Step = step;
+        return fault;
+    }
+    // The same cause as the end of a run of `kind`, concerning `path`.
+    TFault As(TFaultKind kind, std::string path = {}) const { return TFault(kind, std::move(path), Cause); }
+
+    TFaultKind Kind = TFaultKind::Failed;
     std::string Cause;
-    std::string Step;
+    TStep Step = TStep::None;
+    std::string Path;
 };
 
 // What was asked for, or the fault (E, TFault unless the caller needs more)
@@ -73,5 +101,7 @@ using TDone = TResult<void>;
 namespace conversion {
 using host::TDone;
 using host::TFault;
+using host::TFaultKind;
 using host::TResult;
+using host::TStep;
 }  // namespace conversion
