@@ -6,7 +6,7 @@
 #include "Notes.h"
 #include "Printing.h"
 #include "ShapeReport.h"
-#include "StopSignals.h"
+#include "host/StopSignals.h"
 #include "TableNames.h"
 #include "TerminalReport.h"
 #include "host/Host.h"

@@ -7,7 +7,7 @@
 #include "Merge.h"
 #include "Printing.h"
 #include "ShapeReport.h"
-#include "StopSignals.h"
+#include "host/StopSignals.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The exit status of his2dbf, as its usage text tells it; a stop signal
-// ends it with its own (faces/StopSignals.h: 128 + the signal's number).
+// ends it with its own (host/StopSignals.h: 128 + the signal's number).
 #pragma once
 
 namespace cli {

@@ -11,7 +11,7 @@
 #include "QtApplication.h"
 #include "QtUserDialogs.h"
 #include "Unit_main.h"
-#include "StopSignals.h"
+#include "host/StopSignals.h"
 #include "host/Language.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "StopSignals.h"
+#include "host/StopSignals.h"
 
 #include <atomic>
 #include <csignal>
