@@ -41,9 +41,13 @@ public:
     std::optional<std::vector<std::string>> AskFileNames(const window::TFileDialog& dialog) override {
         Asked.push_back({dialog.Kind, dialog.Title, dialog.Filter, dialog.DefaultExt, dialog.FileName});
         if (SeveralAnswers.empty()) return std::nullopt;
-        std::optional<std::vector<std::string>> answer = std::move(SeveralAnswers.front());
+        // The names moved out of the optional, not the optional itself, which
+        // GCC 12 takes for uninitialized where nothing else fills the queue.
+        const bool cancelled = !SeveralAnswers.front();
+        std::vector<std::string> names = cancelled ? std::vector<std::string>() : std::move(*SeveralAnswers.front());
         SeveralAnswers.pop_front();
-        return answer;
+        if (cancelled) return std::nullopt;
+        return names;
     }
     // The next of Answers, as a folder.
     std::optional<std::string> AskFolder(const window::TFolderDialog& dialog) override {
