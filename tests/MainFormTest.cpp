@@ -116,9 +116,6 @@ bool His2dbf(std::vector<std::string> args) {
     return arguments && cli::ConvertFiles(*arguments) == cli::ExitConverted;
 }
 
-// One character is assigned to the options as a string made first: GCC 12
-// warns falsely (-Wrestrict) of a one-character literal assigned here once
-// the change is inlined.
 TTableOptions Options(const std::function<void(TTableOptions&)>& change) {
     TTableOptions options;
     change(options);
@@ -410,6 +407,18 @@ TEST(MainForm, UnconvertibleHistoryFileFromOutsideAsksNothing) {
     }
 }
 
+// A recording without records gets a table without them, and the click
+// says so below its fixed text.
+TEST(MainForm, AnEmptyRecordingIsSaidBelowTheFixedText) {
+    TNotedForm form;
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("empty.HIS"), testkit::SmallHis(2, 0)));
+    form.Answer({dir.File("empty.HIS"), dir.File("empty.dbf")});
+    form.Click();
+    EXPECT_EQ(form.Dialogs.Messages, Log({Converted(dir.File("empty.dbf")) + "\n<" + dir.File("empty.HIS") +
+                                          "> holds no records; the table has none."}));
+}
+
 // What the window adds to the recorder's texts speaks the user's language;
 // the recorder's texts stay as they are.
 TEST(MainForm, MessagesInTheUsersLanguage) {
@@ -462,13 +471,13 @@ TEST(MainFormAdditions, ABadValueIsRefusedNamingItsField) {
         {"split",
          Options([](TTableOptions& o) {
              o.Split = TTableOptions::TSplit::Typed;
-             o.TypedSplit = std::string("0");
+             o.TypedSplit = "0";
          }),
          window::TOptionField::SplitRows, "At most: \"0\" is not a whole number of records from 1 to 4294967295"},
         {"separator",
          Options([](TTableOptions& o) {
              o.Format = conversion::TTableFormat::Csv;
-             o.Separator = std::string("\"");
+             o.Separator = "\"";
          }),
          window::TOptionField::Separator,
          "Separator: \"\"\" is not one ASCII character other than a quote (\"\\t\" or \"tab\" for a tab)"},
@@ -523,7 +532,7 @@ TEST(MainFormAdditions, TablesAreHis2dbfsWithTheSameOptions) {
         {Options([](TTableOptions& o) {
              o.Format = conversion::TTableFormat::Csv;
              o.DecimalComma = true;
-             o.Separator = std::string(";");
+             o.Separator = ";";
              o.Every = TTableOptions::TEvery::Typed;
              o.TypedEvery = "90s";
              o.Aggregate = conversion::TAggregate::First;
@@ -702,6 +711,42 @@ TEST(MainFormAdditions, SeveralFilesGoIntoOneFolder) {
         EXPECT_FALSE(form.Face.GaugeShown);
         EXPECT_EQ(form.Face.Percent, 0);
     }
+}
+
+// An unticked channel box leaves that channel out of every file's table; a
+// file without a ticked channel keeps the others, and one that has none of
+// the ticked channels is refused by name.
+TEST(MainFormAdditions, TheChannelBoxesLeaveOutTheUntickedChannels) {
+    TNotedForm form;
+    testkit::TTempDir dir;
+    std::filesystem::create_directory(dir.Path / "out");
+    const std::string four = dir.File("four.HIS"), two = dir.File("two.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(four, testkit::SmallHis(4, 30, 1)));
+    ASSERT_TRUE(tools::WriteHisFile(two, testkit::SmallHis(2, 30, 2)));
+    form.Choose(Options([](TTableOptions& o) { o.Channels[1] = false; }));
+    form.Dialogs.SeveralAnswers = {Log{four, two}};
+    form.Dialogs.Answers = {dir.File("out")};
+    form.Command(TMenuCommand::ConvertSeveral);
+    ASSERT_EQ(form.Dialogs.Messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(form.Dialogs.Messages[0], Title + " | 2 of 2 history files converted."))
+        << form.Dialogs.Messages[0];
+    ASSERT_TRUE(His2dbf({"--channels", "1,3,4", four, dir.File("four.dbf")}));
+    ASSERT_TRUE(His2dbf({"--channels", "1", two, dir.File("two.dbf")}));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out/four.dbf")), testkit::ReadBytes(dir.File("four.dbf")));
+    EXPECT_EQ(testkit::ReadBytes(dir.File("out/two.dbf")), testkit::ReadBytes(dir.File("two.dbf")));
+
+    form.Choose(Options([](TTableOptions& o) {
+        o.Channels.fill(false);
+        o.Channels[8] = true;
+    }));
+    form.Dialogs.Asked.clear();
+    form.Answer({four, dir.File("none.dbf")});
+    form.Click();
+    EXPECT_EQ(form.Dialogs.Messages.back(), Title + " | History file <" + four +
+                                                "> cannot be converted: it has none of the channels chosen (its "
+                                                "channels are 1-4).");
+    EXPECT_EQ(form.Dialogs.Asked.size(), 1u) << "before the table is named";
+    EXPECT_FALSE(std::filesystem::exists(testkit::PathOf(dir.File("none.dbf"))));
 }
 
 // With "one table from all", the table's save dialog (the format's) takes
