@@ -713,9 +713,9 @@ TEST(MainFormAdditions, SeveralFilesGoIntoOneFolder) {
     }
 }
 
-// An unticked channel box leaves that channel out of every file's table; a
-// file without a ticked channel keeps the others, and one that has none of
-// the ticked channels is refused by name.
+// An unticked channel box leaves that channel out of the click's table and
+// of every file's; a file without a ticked channel keeps the others, and
+// one that has none of the ticked channels is refused by name.
 TEST(MainFormAdditions, TheChannelBoxesLeaveOutTheUntickedChannels) {
     TNotedForm form;
     testkit::TTempDir dir;
@@ -724,14 +724,21 @@ TEST(MainFormAdditions, TheChannelBoxesLeaveOutTheUntickedChannels) {
     ASSERT_TRUE(tools::WriteHisFile(four, testkit::SmallHis(4, 30, 1)));
     ASSERT_TRUE(tools::WriteHisFile(two, testkit::SmallHis(2, 30, 2)));
     form.Choose(Options([](TTableOptions& o) { o.Channels[1] = false; }));
+    ASSERT_TRUE(His2dbf({"--channels", "1,3,4", four, dir.File("four.dbf")}));
+    ASSERT_TRUE(His2dbf({"--channels", "1", two, dir.File("two.dbf")}));
+    form.Answer({four, dir.File("mine.dbf")});
+    form.Click();
+    ASSERT_EQ(form.Dialogs.Messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(form.Dialogs.Messages[0], Converted(dir.File("mine.dbf")))) << form.Dialogs.Messages[0];
+    EXPECT_EQ(testkit::ReadBytes(dir.File("mine.dbf")), testkit::ReadBytes(dir.File("four.dbf")));
+
+    form.Dialogs.Messages.clear();
     form.Dialogs.SeveralAnswers = {Log{four, two}};
     form.Dialogs.Answers = {dir.File("out")};
     form.Command(TMenuCommand::ConvertSeveral);
     ASSERT_EQ(form.Dialogs.Messages.size(), 1u);
     EXPECT_TRUE(StartsWith(form.Dialogs.Messages[0], Title + " | 2 of 2 history files converted."))
         << form.Dialogs.Messages[0];
-    ASSERT_TRUE(His2dbf({"--channels", "1,3,4", four, dir.File("four.dbf")}));
-    ASSERT_TRUE(His2dbf({"--channels", "1", two, dir.File("two.dbf")}));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out/four.dbf")), testkit::ReadBytes(dir.File("four.dbf")));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out/two.dbf")), testkit::ReadBytes(dir.File("two.dbf")));
 

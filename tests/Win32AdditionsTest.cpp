@@ -2,14 +2,14 @@
 // on a right-click, the table options dialog and the look at a recording as
 // a person uses them (driven through their own message loops), several
 // files dropped on the window, the note of the options chosen, and a
-// history file from the command line. Runs under Wine.
+// history file from the command line. What the additions' steps do is in
+// MainFormTest. Runs under Wine.
 #include "AnsweringDialogs.h"
 #include "ChartPainter.h"
 #include "FormDesign.h"
 #include "OptionsNote.h"
 #include "RecordingDialog.h"
 #include "RecordingView.h"
-#include "ShapedConversion.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
 #include "TableOptionsDialog.h"
@@ -374,10 +374,10 @@ TEST(Win32Face, TableOptionsDialogRefusesInPlace) {
     EXPECT_TRUE(*chosen == TTableOptions{});
 }
 
-// Options chosen: the note in the gauge strip names them before the click
-// and is there again after the run; the table is the core's shaped table.
-// The defaults take the note away.
-TEST_F(Win32Additions, OptionsNoteAndTheShapedTable) {
+// Options chosen: the note on the gauge strip names them before the click
+// and is there again after the run, whose message names them too. The
+// defaults take the note away.
+TEST_F(Win32Additions, OptionsNoteOnTheGaugeStrip) {
     testkit::TTempDir dir;
     ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(3, 400)));
     TTableOptions options;
@@ -386,8 +386,7 @@ TEST_F(Win32Additions, OptionsNoteAndTheShapedTable) {
     options.IsoTime = true;
     EXPECT_FALSE(Form->Label_Options().Visible());
     Choose(options);
-    const std::string line = window::AppliedOptionsLine(Form->Steps().Shape());
-    EXPECT_EQ(line, "Table options: one record per 1min (maximum), ISO times");
+    const std::string line = "Table options: one record per 1min (maximum), ISO times";
     EXPECT_TRUE(Form->Label_Options().Visible());
     EXPECT_EQ(Form->Label_Options().Text(), window::Wide(line));
     const RECT gauge = [&] {
@@ -404,42 +403,10 @@ TEST_F(Win32Additions, OptionsNoteAndTheShapedTable) {
     ASSERT_EQ(Dialogs->Messages.size(), 1u);
     EXPECT_NE(Dialogs->Messages[0].find(line), std::string::npos) << Dialogs->Messages[0];
     EXPECT_TRUE(Form->Label_Options().Visible()) << "back after the run";
-
-    conversion::TConversionReport quiet;
-    quiet.ShowGauge = [](bool) {};
-    quiet.SetPercent = [](int) {};
-    quiet.ShowMessage = [](const std::string&) {};
-    quiet.ShowCause = [](const std::string&) {};
-    quiet.StopRequested = [] { return false; };
-    conversion::RunShapedConversion(dir.File("in.HIS"), dir.File("core.dbf"), Form->Steps().Shape(), quiet);
-    EXPECT_EQ(testkit::ReadBytes(dir.File("mine.dbf")), testkit::ReadBytes(dir.File("core.dbf")));
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS", "mine.dbf"}));
 
     Choose(TTableOptions{});
     EXPECT_FALSE(Form->Label_Options().Visible());
-    EXPECT_TRUE(Form->Steps().Shape().IsPlain());
-}
-
-// An unticked channel box leaves that channel out: a recording with fewer
-// channels than the boxes keeps those of its own that are ticked.
-TEST_F(Win32Additions, TheChannelBoxesLeaveOutTheUntickedChannels) {
-    testkit::TTempDir dir;
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("four.HIS"), testkit::SmallHis(4, 30)));
-    TTableOptions options;
-    options.Channels[1] = false;
-    Choose(options);
-    Dialogs->Answers = {dir.File("four.HIS"), dir.File("mine.dbf")};
-    Form->Steps().Click();
-    ASSERT_EQ(Dialogs->Messages.size(), 1u);
-    EXPECT_EQ(Dialogs->Messages[0].rfind(Title + " | 檔案 <" + dir.File("mine.dbf") + "> 輸出完畢!!", 0), 0u)
-        << Dialogs->Messages[0];
-    conversion::TConversionReport quiet;
-    quiet.ShowGauge = [](bool) {};
-    quiet.SetPercent = [](int) {};
-    quiet.ShowMessage = [](const std::string&) {};
-    conversion::TTableShape exact;
-    exact.Channels = {1, 3, 4};
-    conversion::RunShapedConversion(dir.File("four.HIS"), dir.File("core.dbf"), exact, quiet);
-    EXPECT_EQ(testkit::ReadBytes(dir.File("mine.dbf")), testkit::ReadBytes(dir.File("core.dbf")));
 }
 
 namespace {
@@ -487,27 +454,6 @@ TEST_F(Win32Additions, DroppedFilesGoTheirWays) {
     ASSERT_EQ(Dialogs->Asked.size(), 1u);
     EXPECT_TRUE(Dialogs->Asked[0].Kind == window::TFileDialog::TKind::Save);
     EXPECT_EQ(dir.Entries(), Log({"a.HIS", "b.his", "notes.txt", "one.dbf", "out"}));
-}
-
-// With "one table from all" chosen, several files make one table: the
-// table's save dialog takes the folder dialog's place.
-TEST_F(Win32Additions, SeveralFilesIntoOneTable) {
-    testkit::TTempDir dir;
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("a.HIS"), testkit::SmallHis(2, 5)));
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("b.HIS"), testkit::SmallHis(2, 5, 2)));
-    TTableOptions options;
-    options.OneTable = true;
-    Choose(options);
-    ASSERT_TRUE(Dialogs->Refusals.empty());
-    Dialogs->SeveralAnswers = {std::vector<std::string>{dir.File("a.HIS"), dir.File("b.HIS")}};
-    Dialogs->Answers = {dir.File("all.dbf")};
-    SendMessageW(Form->Handle(), WM_SYSCOMMAND, window::MenuCommandId(window::TMenuCommand::ConvertSeveral), 0);
-    EXPECT_TRUE(Dialogs->FoldersAsked.empty());
-    ASSERT_EQ(Dialogs->Asked.size(), 2u);
-    EXPECT_TRUE(Dialogs->Asked[1].Kind == window::TFileDialog::TKind::Save);
-    EXPECT_EQ(dir.Entries(), Log({"a.HIS", "all.dbf", "b.HIS"}));
-    EXPECT_EQ(Dialogs->Messages.size(), 1u);
-    EXPECT_TRUE(Dialogs->Errors.empty()) << Dialogs->Errors.front();
 }
 
 // A history file from the command line is taken up by the message loop, with

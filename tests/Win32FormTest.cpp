@@ -1,11 +1,12 @@
-// The Windows face: the window as built on Win32 controls, and the click
-// from both dialogs to the last message, with the dialogs and message boxes
-// answered by TAnsweringDialogs instead of a person. Runs under Wine.
+// The Windows face: the window as built on Win32 controls and what it shows
+// of the shared steps (MainFormTest) when its button is clicked, the dialogs
+// and message boxes answered by TAnsweringDialogs instead of a person: the
+// gauge's paints, its messages during a long run, the boxes of a click that
+// fails; its own dialogs, message boxes, pictures and edges. Runs under Wine.
 #include "AnsweringDialogs.h"
 #include "FileDialog.h"
 #include "FormDesign.h"
 #include "MessageBoxes.h"
-#include "Messages.h"
 #include "ReferenceConversion.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
@@ -14,7 +15,6 @@
 #include "Win32Text.h"
 #include "Win32UserDialogs.h"
 #include "host/Host.h"
-#include "host/Language.h"
 
 #include <commdlg.h>
 #include <gtest/gtest.h>
@@ -155,118 +155,28 @@ TEST_F(Win32Form, OpensAsTheWindowIsDescribed) {
     EXPECT_EQ(Form->CGauge_Progress().Progress(), 0);
 }
 
+// One click through the real button, the dialogs answered: each whole
+// percentage the steps set is on the screen before the next record.
 TEST_F(Win32Form, ClickConvertsWithTheGaugeMoving) {
-    struct Row {
-        const char* Typed;
-        const char* Table;
-        bool TableExists;
-    } const rows[] = {{"out.dbf", "out.dbf", false}, {"out", "out.dbf", false}, {"out.dbf", "out.dbf", true}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Typed + std::string(row.TableExists ? ", existing" : ""));
-        TearDown();
-        SetUp();
-        testkit::TTempDir dir;
-        const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
-        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
-        if (row.TableExists) testkit::WriteBytes(dir.File(row.Table), testkit::OldTable());
-        const std::string table = dir.File(row.Table);
-
-        Answer({dir.File("in.HIS"), dir.File(row.Typed)});
-        Click();
-        ASSERT_EQ(Dialogs->Asked.size(), 2u);
-        EXPECT_TRUE(Dialogs->Asked[0].Kind == TFileDialog::TKind::Open);
-        EXPECT_EQ(Dialogs->Asked[0].Title, "Please Select the HIS File");
-        EXPECT_EQ(Dialogs->Asked[0].Filter, "History File (*.HIS)|*.HIS;*.his");
-        EXPECT_TRUE(Dialogs->Asked[1].Kind == TFileDialog::TKind::Save);
-        EXPECT_EQ(Dialogs->Asked[1].Title, "Please Input the output DBF file name");
-        EXPECT_EQ(Dialogs->Asked[1].Filter, "DBF File (*.dbf)|*.dbf");
-        EXPECT_EQ(Dialogs->Asked[1].DefaultExt, "dbf");
-        // Painted with the window once the dialogs are closed; each whole
-        // percentage is on the screen before the next record.
-        EXPECT_EQ(Events, Log({"0", "33", "66", "100", "0", "hidden", "message"}));
-        EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案 <" + table + "> 輸出完畢!!"}));
-        EXPECT_TRUE(Dialogs->Errors.empty());
-        EXPECT_EQ(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
-        EXPECT_EQ(dir.Entries(), Log({"in.HIS", row.Table}));
-        EXPECT_FALSE(Form->CGauge_Progress().Visible());
-
-        // The next click offers the names again and shows the gauge anew.
-        Answer({dir.File("in.HIS"), table});
-        Click();
-        ASSERT_EQ(Dialogs->Asked.size(), 4u);
-        EXPECT_EQ(Dialogs->Asked[2].Offered, dir.File("in.HIS"));
-        EXPECT_EQ(Dialogs->Asked[3].Offered, table);
-        EXPECT_EQ(Events, Log({"shown", "33", "66", "100", "0", "hidden", "message"}));
-    }
-}
-
-TEST_F(Win32Form, CancelledOrEmptyDialogTouchesNothing) {
-    struct Row {
-        bool CancelOpen;
-        bool Empty;
-    } const rows[] = {{true, false}, {false, false}, {false, true}, {true, true}};  // an empty open name is kept
     testkit::TTempDir dir;
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 5)));
-    const std::string his = dir.File("in.HIS"), table = dir.File("out.dbf");
-    // Nothing at all on the first click.
-    Click();
-    EXPECT_TRUE(Events.empty());
-    EXPECT_EQ(dir.Entries(), Log({"in.HIS"}));
-    Answer({his, table});
-    Click();
-    ASSERT_EQ(Dialogs->Messages.size(), 1u);
-    const auto bytes = testkit::ReadBytes(table);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.CancelOpen ? "open" : "save") + (row.Empty ? " empty" : " cancelled"));
-        const std::size_t asked = Dialogs->Asked.size();
-        const std::optional<std::string> ending = row.Empty ? std::optional<std::string>("") : std::nullopt;
-        if (row.CancelOpen)
-            Answer({ending, his});
-        else
-            Answer({his, ending});
-        Click();
-        EXPECT_EQ(Dialogs->Asked.size(), asked + (row.CancelOpen ? 1 : 2));
-        EXPECT_EQ(Dialogs->Asked[asked].Offered, his);
-        EXPECT_TRUE(Events.empty());
-        EXPECT_EQ(Dialogs->Messages.size(), 1u);
-        EXPECT_FALSE(Form->CGauge_Progress().Visible());
-        EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
-        EXPECT_EQ(testkit::ReadBytes(table), bytes);
-    }
-}
+    const tools::TGeneratedHis his = testkit::SmallHis(3, 3);
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
+    const std::string table = dir.File("out.dbf");
 
-TEST_F(Win32Form, ImpossibleStartReachesTheErrorDisplay) {
-    struct Row {
-        int Month, Hour;
-        const char* Error;
-    } const rows[] = {{0, 14, "Invalid argument to date encode."},
-                      {10, 24, "Invalid argument to time encode."},
-                      {13, 24, "Invalid argument to date encode."}};  // the date first
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Error);
-        TearDown();
-        SetUp();
-        testkit::TTempDir dir;
-        tools::TGeneratedHis bad = testkit::SmallHis(1, 3);
-        bad.Month = row.Month;
-        bad.Hour = row.Hour;
-        ASSERT_TRUE(tools::WriteHisFile(dir.File("bad.HIS"), bad));
-        ASSERT_TRUE(tools::WriteHisFile(dir.File("good.HIS"), testkit::SmallHis(1, 3)));
-        Answer({dir.File("bad.HIS"), dir.File("out.dbf")});
-        Click();
-        // The gauge, painted with the window, stays as it was.
-        EXPECT_EQ(Events, Log({"0", "error"}));
-        EXPECT_EQ(Dialogs->Errors, Log({Title + " | " + row.Error}));
-        EXPECT_TRUE(Form->CGauge_Progress().Visible());
-        EXPECT_EQ(dir.Entries(), Log({"bad.HIS", "good.HIS"}));
+    Answer({dir.File("in.HIS"), table});
+    Click();
+    // Painted with the window once the dialogs are closed.
+    EXPECT_EQ(Events, Log({"0", "33", "66", "100", "0", "hidden", "message"}));
+    EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案 <" + table + "> 輸出完畢!!"}));
+    EXPECT_TRUE(Dialogs->Errors.empty());
+    EXPECT_EQ(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
+    EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
+    EXPECT_FALSE(Form->CGauge_Progress().Visible());
 
-        // The window carries on.
-        Answer({dir.File("good.HIS"), dir.File("out.dbf")});
-        Click();
-        ASSERT_FALSE(Events.empty());
-        EXPECT_EQ(Events.back(), "message");
-        EXPECT_EQ(dir.Entries(), Log({"bad.HIS", "good.HIS", "out.dbf"}));
-    }
+    // The next click shows the gauge anew.
+    Answer({dir.File("in.HIS"), table});
+    Click();
+    EXPECT_EQ(Events, Log({"shown", "33", "66", "100", "0", "hidden", "message"}));
 }
 
 TEST_F(Win32Form, MissingTargetFolderIsReported) {
@@ -350,33 +260,6 @@ TEST_F(Win32Form, FailedClickSaysWhyBelowTheFixedText) {
     }
 }
 
-// What the window adds to the recorder's texts speaks the user's language,
-// from the catalogue compiled into the program; the recorder's texts stay.
-TEST_F(Win32Form, MessagesInTheUsersLanguage) {
-    struct TEnglishAfterwards {
-        ~TEnglishAfterwards() { host::UseLanguage(""); }
-    } english;
-    testkit::TTempDir dir;
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
-    const std::string missing = dir.File("missing.HIS");
-    const struct {
-        const char* Language;
-        std::string Cause;
-    } rows[] = {
-        {"", "History file <" + missing + "> cannot be converted: No such file or directory."},
-        {"zh_TW", "歷史檔 <" + missing + "> 無法轉換：找不到檔案或資料夾。"},
-    };
-    for (const auto& row : rows) {
-        ASSERT_TRUE(host::UseLanguage(row.Language));
-        Dialogs->Messages.clear();
-        Answer({missing, dir.File("out.dbf"), dir.File("in.HIS"), dir.File("out.dbf")});
-        Click();
-        Click();
-        EXPECT_EQ(Dialogs->Messages,
-                  Log({Title + " | " + row.Cause, Title + " | 檔案 <" + dir.File("out.dbf") + "> 輸出完畢!!"}));
-    }
-}
-
 // During a long run the window handles its messages: what was covered is
 // painted again, and a close stops the run cleanly and ends the window.
 TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
@@ -406,89 +289,6 @@ TEST_F(Win32Form, LongRunRepaintsAndStopsWhenClosed) {
     EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
     EXPECT_EQ(testkit::ReadBytes(dir.File("out.dbf")), testkit::OldTable());
     DestroyWindow(messenger);
-}
-
-std::string CaptionOf(HWND window) {
-    wchar_t caption[512];
-    const int length = GetWindowTextW(window, caption, 512);
-    return host::Utf8Of(caption, length);
-}
-
-// A run into a folder that another run is writing into waits for it: the
-// caption says so while it waits, and a close then ends the run cleanly and
-// closes the window.
-TEST_F(Win32Form, WaitForAnotherRunShowsInTheCaption) {
-    const std::string caption = "無紙紀錄儀HIS轉DBF轉檔程式";
-    for (const bool closed : {true, false}) {
-        SCOPED_TRACE(closed ? "closed while it waits" : "the other run finishes");
-        TearDown();
-        SetUp();
-        testkit::TTempDir dir;
-        const tools::TGeneratedHis his = testkit::SmallHis(2, 30);
-        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
-        const std::string table = dir.File("out.dbf");
-        testkit::WriteBytes(table, testkit::OldTable());
-        testkit::TNoUnnamedFiles named;  // as Windows has none
-        testkit::TFolderHeld other(host::FolderOf(table));
-        ASSERT_TRUE(other.Held());
-        Form->Steps().EventInterval = std::chrono::milliseconds(0);
-
-        const std::string waiting = conversion::WaitingMessage(host::FolderOf(table)) + " - " + caption;
-        Log captions;
-        // The user, or the other run, as the window handles its messages.
-        const HWND messenger = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        const HWND form = Form->Handle();
-        StartWatching(messenger, [&](UINT message, WPARAM) {
-            if (message != WM_TIMER || !IsWindow(form)) return;
-            const std::string now = CaptionOf(form);
-            if (captions.empty() || captions.back() != now) captions.push_back(now);
-            if (now != waiting) return;
-            if (closed)
-                PostMessageW(form, WM_CLOSE, 0, 0);
-            else
-                other.Release();
-        });
-        SetTimer(messenger, 1, 10, nullptr);
-        Answer({dir.File("in.HIS"), table});
-        Click();
-        KillTimer(messenger, 1);
-        DestroyWindow(messenger);
-
-        EXPECT_FALSE(other.RanOut()) << "the run went on only once the other was gone";
-        EXPECT_NE(std::find(captions.begin(), captions.end(), waiting), captions.end()) << "no word that it waits";
-        EXPECT_TRUE(Dialogs->Errors.empty());
-        if (closed) {
-            EXPECT_FALSE(IsWindow(form));
-            EXPECT_TRUE(Dialogs->Messages.empty());
-            EXPECT_EQ(testkit::ReadBytes(table), testkit::OldTable());
-            // The other run's "Buffer.dump" is its own still.
-            EXPECT_EQ(dir.Entries(), Log({"Buffer.dump", "in.HIS", "out.dbf"}));
-        } else {
-            EXPECT_EQ(CaptionOf(form), caption);
-            EXPECT_EQ(Dialogs->Messages, Log({Title + " | 檔案 <" + table + "> 輸出完畢!!"}));
-            EXPECT_EQ(testkit::ReadBytes(table), tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes);
-            EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
-        }
-    }
-}
-
-// A history file given from outside (the command line, a drop) goes on with
-// the save dialog, and the open dialog offers it on the next click.
-TEST_F(Win32Form, HistoryFileFromOutsideGoesToTheSaveDialog) {
-    testkit::TTempDir dir;
-    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
-    Answer({dir.File("out.dbf")});
-    Pump();
-    Events.clear();
-    Form->ConvertFrom(dir.File("in.HIS"));
-    ASSERT_EQ(Dialogs->Asked.size(), 1u);
-    EXPECT_TRUE(Dialogs->Asked[0].Kind == TFileDialog::TKind::Save);
-    ASSERT_FALSE(Events.empty());
-    EXPECT_EQ(Events.back(), "message");
-    EXPECT_EQ(dir.Entries(), Log({"in.HIS", "out.dbf"}));
-    Click();
-    ASSERT_EQ(Dialogs->Asked.size(), 2u);
-    EXPECT_EQ(Dialogs->Asked[1].Offered, dir.File("in.HIS"));
 }
 
 // Where a file dialog starts for the name it remembers: whole where its
