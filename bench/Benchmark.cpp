@@ -49,6 +49,7 @@
 #include "MergedConversion.h"
 #include "RecordTimes.h"
 #include "Workbook.h"
+#include "ShapedWorkbook.h"
 #include "WorkbookRecords.h"
 #include "host/Host.h"
 
@@ -426,8 +427,8 @@ std::uint64_t WorkbookToNothing(const std::string& history, unsigned threads) {
     Require(static_cast<bool>(read), "cannot read " + history);
     const conversion::THisData& data = *read;
     conversion::TWorkbookInfo info;
-    info.Application = "his2dbf";
-    info.Version = "1.0.0";
+    info.Application = conversion::WorkbookApplication;
+    info.Version = conversion::WorkbookVersion;
     info.Recording = "bench";
     const conversion::TWorkbook book(info, conversion::RecordColumns(data), data.SampleCount());
     const conversion::TRecordSheets sheets(data, conversion::StartTime(data.Header),

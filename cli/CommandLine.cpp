@@ -11,10 +11,6 @@
 
 #include <cstdio>
 
-#ifndef HIS2DBF_VERSION
-#define HIS2DBF_VERSION "0.0.0"
-#endif
-
 namespace cli {
 namespace {
 

@@ -1,6 +1,12 @@
 # What the programs, their packages and the desktop say about the product,
 # each fact stated once here. Included by the top-level CMakeLists.txt.
 
+# The version that --version, the about box and the workbooks' properties
+# give, from project(VERSION) alone: a source that shows it links
+# his2dbf_version and reads HIS2DBF_VERSION.
+add_library(his2dbf_version INTERFACE)
+target_compile_definitions(his2dbf_version INTERFACE HIS2DBF_VERSION="${PROJECT_VERSION}")
+
 # Who makes it: the packages' vendor, the Windows programs' company and the
 # installer's publisher.
 set(HIS2DBF_PUBLISHER "The his2dbf developers")

@@ -809,7 +809,7 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{"a.HIS", "b.HIS"}, 2, "the table b.HIS would replace a history file; to convert several files use -o DIR"},
         {{"a.HIS", ""}, 2, "the table's name is empty"},
         {{"--help"}, 0, "Usage: his2dbf"},
-        {{"--version"}, 0, "his2dbf 1."},
+        {{"--version"}, 0, "his2dbf " HIS2DBF_VERSION "\n"},
         {{"--json", "a.HIS"}, 2, "--json goes with --info"},
         {{"--chart", "c.svg", "--chart-width", "12x", "a.HIS"}, 2, "--chart-width takes a whole number"},
         {{"--chart", "c.svg", "--chart-width", "399", "a.HIS"}, 2, "from 400 to 10000, not \"399\""},

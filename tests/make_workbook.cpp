@@ -11,6 +11,7 @@
 #include "TableShape.h"
 #include "TimeText.h"
 #include "Workbook.h"
+#include "ShapedWorkbook.h"
 #include "WorkbookRecords.h"
 
 #include <cstdio>
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string in = argv[1], out = argv[2];
     conversion::TWorkbookInfo info;
-    info.Application = "his2dbf";
-    info.Version = "1.0.0";
+    info.Application = conversion::WorkbookApplication;
+    info.Version = conversion::WorkbookVersion;
     const std::size_t folder = in.find_last_of("/\\");
     info.Recording = in.substr(folder == std::string::npos ? 0 : folder + 1);
     info.Recording = info.Recording.substr(0, info.Recording.rfind('.'));

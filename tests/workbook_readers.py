@@ -1,7 +1,7 @@
 """Reads workbooks made by make_workbook and by his2dbf --format xlsx back
 with other programs.
 
-Usage: workbook_readers.py MAKE_WORKBOOK HIS2DBF WORKDIR
+Usage: workbook_readers.py MAKE_WORKBOOK HIS2DBF WORKDIR VERSION
 
 For history files of the test's own making, the archive is tested by
 Python's zipfile, and by zip -T and unzip -t where they are installed; the
@@ -9,7 +9,7 @@ sheets are read by openpyxl against the CSV text his2dbf makes of the same
 file: the header, bold and frozen, with its autofilter; the times as
 datetimes to the millisecond, the values as floats equal to the texts, the
 empty cells empty; the sheets' names, the number formats and the document
-properties. The same workbook is made with small sheets, ISO times, ZIP64
+properties (VERSION: the project's, as the application's). The same workbook is made with small sheets, ISO times, ZIP64
 records (the zip limits lowered) and no records at all. his2dbf's workbooks
 of every shaping option are read against its CSV text with the same options.
 """
@@ -98,7 +98,7 @@ def check_workbook(path, name, header, rows, sheet_rows, iso, sheet_names=None):
     return workbook
 
 
-def check_properties(path, workbook, name, header_rows, iso):
+def check_properties(path, workbook, name, header_rows, iso, version):
     assert workbook.properties.title == name, workbook.properties.title
     if header_rows:
         first, last = header_rows[0][0], header_rows[-1][0]
@@ -110,7 +110,9 @@ def check_properties(path, workbook, name, header_rows, iso):
         names = archive.namelist()
     ns = "{http://schemas.openxmlformats.org/officeDocument/2006/extended-properties}"
     assert app.find(ns + "Application").text == "his2dbf"
-    assert app.find(ns + "AppVersion").text == "01.0000"
+    # The format's XX.YYYY: 1.2.3 is 01.0203.
+    major, minor, patch = (int(part) for part in version.split("."))
+    assert app.find(ns + "AppVersion").text == "%02d.%02d%02d" % (major, minor, patch)
     assert not any("sharedStrings" in n or "vba" in n.lower() for n in names), names
 
 
@@ -158,7 +160,7 @@ def check_shaped(his2dbf, history, work, options):
 
 
 def main():
-    make_workbook, his2dbf, work = sys.argv[1:4]
+    make_workbook, his2dbf, work, version = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
     history = os.path.join(work, "mixed.HIS")
     make_history(history, 60)
@@ -175,13 +177,13 @@ def main():
     for sheet_rows in (25, 1048575):
         path = make("mixed-%d.xlsx" % sheet_rows, "--sheet-rows", str(sheet_rows))
         workbook = check_workbook(path, "mixed", header, rows, sheet_rows, False)
-        check_properties(path, workbook, "mixed", rows, False)
+        check_properties(path, workbook, "mixed", rows, False, version)
 
     # ISO times.
     iso_header, iso_rows = table_text(his2dbf, history, work, True)
     path = make("iso.xlsx", "--iso-time", "--sheet-rows", "25")
     workbook = check_workbook(path, "mixed", iso_header, iso_rows, 25, True)
-    check_properties(path, workbook, "mixed", iso_rows, True)
+    check_properties(path, workbook, "mixed", iso_rows, True, version)
 
     # ZIP64 records, from limits small enough for this workbook.
     path = make("zip64.xlsx", "--sheet-rows", "25", "--zip-limits", "1000", "3")
@@ -211,7 +213,7 @@ def main():
     path = os.path.join(work, "empty.xlsx")
     subprocess.run([make_workbook, empty, path], check=True)
     workbook = check_workbook(path, "empty", empty_header, empty_rows, 1048575, False)
-    check_properties(path, workbook, "empty", empty_rows, False)
+    check_properties(path, workbook, "empty", empty_rows, False, version)
     print("workbooks of make_workbook and of %d shapes read back by zipfile, zip -T, unzip -t and openpyxl"
           % len(SHAPES))
 

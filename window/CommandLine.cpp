@@ -2,10 +2,6 @@
 
 #include "host/Translation.h"
 
-#ifndef HIS2DBF_VERSION
-#define HIS2DBF_VERSION "0.0.0"
-#endif
-
 namespace window {
 
 namespace {

@@ -6,9 +6,6 @@
 #include <algorithm>
 
 namespace conversion {
-#ifndef HIS2DBF_VERSION
-#define HIS2DBF_VERSION "0.0.0"
-#endif
 
 const char* const WorkbookVersion = HIS2DBF_VERSION;
 
