@@ -42,15 +42,18 @@
 #include "RunPlan.h"
 #include "Conversion.h"
 #include "DateTime.h"
-#include "ShapedConversion.h"
 #include "DbfTable.h"
 #include "HisGenerator.h"
 #include "Info.h"
 #include "MergedConversion.h"
 #include "RecordTimes.h"
-#include "Workbook.h"
+#include "ShapedComposer.h"
+#include "ShapedConversion.h"
+#include "ShapedRows.h"
+#include "ShapedTable.h"
 #include "ShapedWorkbook.h"
-#include "WorkbookRecords.h"
+#include "TableShape.h"
+#include "Workbook.h"
 #include "host/Host.h"
 
 #include <algorithm>
@@ -420,21 +423,23 @@ public:
     std::uint64_t Bytes = 0;
 };
 
-// The plain table of `history` as a workbook into a sink that keeps
-// nothing, composed by `threads` threads; its bytes.
+// `history` as his2dbf --format xlsx composes its workbook, into a sink
+// that keeps nothing, composed by `threads` threads; its bytes.
 std::uint64_t WorkbookToNothing(const std::string& history, unsigned threads) {
     auto read = conversion::ReadHisFile(history);
     Require(static_cast<bool>(read), "cannot read " + history);
     const conversion::THisData& data = *read;
-    conversion::TWorkbookInfo info;
-    info.Application = conversion::WorkbookApplication;
-    info.Version = conversion::WorkbookVersion;
-    info.Recording = "bench";
-    const conversion::TWorkbook book(info, conversion::RecordColumns(data), data.SampleCount());
-    const conversion::TRecordSheets sheets(data, conversion::StartTime(data.Header),
-                                           conversion::SampleStep(data.Header));
+    conversion::TTableShape shape;
+    shape.Format = conversion::TTableFormat::Xlsx;
+    const conversion::TRecordTimes times(conversion::StartTime(data.Header), conversion::SampleStep(data.Header),
+                                         data.SampleCount());
+    const conversion::TRowPlan plan(times, shape);
+    const conversion::TShapedTable table(shape, *conversion::KeptChannels(data.ChannelCount(), shape));
+    const conversion::TShapedComposer composer(data, plan, table, shape.Aggregate);
+    const conversion::TShapedWorkbooks books(data, "bench", shape, plan, composer);
+    const conversion::TWorkbook book(books.InfoOf(0, plan.RowCount()), books.Columns(), plan.RowCount());
     TNullSink sink;
-    Require(conversion::WriteWorkbook(sink, book, sheets.Sources(), threads) == conversion::TCrewOutcome::Written,
+    Require(conversion::WriteWorkbook(sink, book, composer.SheetSources(0), threads) == conversion::TCrewOutcome::Written,
             "the workbook of " + history + " failed");
     return sink.Bytes;
 }

@@ -71,8 +71,16 @@ TEST(ShapeValues, ReadsTimesChannelListsAndDurations) {
 
 TEST(ShapeValues, ReadsTheOtherValues) {
     using conversion::TAggregate;
-    EXPECT_EQ(conversion::ParseAggregate("max"), TAggregate::Max);
-    EXPECT_FALSE(conversion::ParseAggregate("Max"));
+    struct AggregateRow {
+        const char* Text;
+        TAggregate Aggregate;
+    } const aggregates[] = {{"mean", TAggregate::Mean},
+                            {"min", TAggregate::Min},
+                            {"max", TAggregate::Max},
+                            {"first", TAggregate::First},
+                            {"last", TAggregate::Last}};
+    for (const AggregateRow& row : aggregates) EXPECT_EQ(conversion::ParseAggregate(row.Text), row.Aggregate) << row.Text;
+    for (const char* bad : {"Max", "average", ""}) EXPECT_FALSE(conversion::ParseAggregate(bad)) << bad;
     EXPECT_EQ(conversion::ParseSplitRows("1048575"), 1'048'575u);
     EXPECT_EQ(conversion::ParseSplitRows("4294967295"), 4'294'967'295u);
     for (const char* bad : {"0", "4294967296", "1,000", " 5", ""}) EXPECT_FALSE(conversion::ParseSplitRows(bad)) << bad;
@@ -110,9 +118,6 @@ TEST(ShapeValues, ValuesShownBackReadTheSame) {
         EXPECT_EQ(conversion::BucketLengthText(row.Seconds), row.Text);
         EXPECT_EQ(conversion::ParseBucketLength(row.Text), row.Seconds) << row.Text;
     }
-    for (const auto aggregate : {conversion::TAggregate::Mean, conversion::TAggregate::Min, conversion::TAggregate::Max,
-                                 conversion::TAggregate::First, conversion::TAggregate::Last})
-        EXPECT_EQ(conversion::ParseAggregate(conversion::AggregateName(aggregate)), aggregate);
     for (const char delimiter : {',', ';', '\t', '|'})
         EXPECT_EQ(conversion::ParseDelimiter(conversion::DelimiterText(delimiter)), delimiter);
 }

@@ -1,18 +1,20 @@
-// make_workbook: writes the plain table of a history file as a workbook, for
-// the tests that read workbooks back with other programs.
+// make_workbook: writes a history file as a workbook, as his2dbf --format
+// xlsx composes it, for the tests that read workbooks back with other
+// programs and with lowered limits.
 //   make_workbook IN.HIS OUT.xlsx [--name NAME] [--iso-time] [--sheet-rows N]
 //                 [--zip-limits FIELD32 FIELD16] [--threads N]
 // The recording's name is IN's name without its folder and extension
 // unless --name gives one; --sheet-rows and --zip-limits make the limits of
 // a sheet and of the zip fields small.
-#include "HisFile.h"
 #include "DateTime.h"
-#include "RecordTimes.h"
-#include "TableShape.h"
-#include "TimeText.h"
-#include "Workbook.h"
+#include "HisFile.h"
+#include "ShapedComposer.h"
+#include "ShapedRows.h"
+#include "ShapedRun.h"
+#include "ShapedTable.h"
 #include "ShapedWorkbook.h"
-#include "WorkbookRecords.h"
+#include "TableShape.h"
+#include "Workbook.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,21 +42,18 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string in = argv[1], out = argv[2];
-    conversion::TWorkbookInfo info;
-    info.Application = conversion::WorkbookApplication;
-    info.Version = conversion::WorkbookVersion;
-    const std::size_t folder = in.find_last_of("/\\");
-    info.Recording = in.substr(folder == std::string::npos ? 0 : folder + 1);
-    info.Recording = info.Recording.substr(0, info.Recording.rfind('.'));
+    std::string recording = conversion::RecordingName(in);
+    conversion::TTableShape shape;
+    shape.Format = conversion::TTableFormat::Xlsx;
     std::uint64_t sheetRows = conversion::SpreadsheetRows;
     conversion::TZipLimits limits;
     unsigned threads = conversion::MachineCrew;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--name" && i + 1 < argc) {
-            info.Recording = argv[++i];
+            recording = argv[++i];
         } else if (arg == "--iso-time") {
-            info.IsoTime = true;
+            shape.IsoTime = true;
         } else if (arg == "--sheet-rows" && i + 1 < argc) {
             sheetRows = std::strtoull(argv[++i], nullptr, 10);
         } else if (arg == "--zip-limits" && i + 2 < argc) {
@@ -72,20 +71,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const conversion::THisData& data = *read;
-    const double start = conversion::StartTime(data.Header);
-    const double step = conversion::SampleStep(data.Header);
-    const conversion::TRecordClock clock{start, step};
-    if (data.SampleCount() > 0) {
-        const auto text = [&](std::uint32_t record) {
-            char time[conversion::RecTimeTextLength];
-            conversion::TShapedTimeText(info.IsoTime).Write(clock.RecordMs(record) / 1000, time);
-            return std::string(time, sizeof time);
-        };
-        info.FirstTime = text(0);
-        info.LastTime = text(data.SampleCount() - 1);
-    }
-    const conversion::TWorkbook book(info, conversion::RecordColumns(data), data.SampleCount(), sheetRows);
-    const conversion::TRecordSheets sheets(data, start, step);
+    // The rows and the book as the shaped conversion makes them, every
+    // record and channel kept.
+    const conversion::TRecordTimes times(conversion::StartTime(data.Header), conversion::SampleStep(data.Header),
+                                         data.SampleCount());
+    const conversion::TRowPlan plan(times, shape);
+    const conversion::TShapedTable table(shape, *conversion::KeptChannels(data.ChannelCount(), shape));
+    const conversion::TShapedComposer composer(data, plan, table, shape.Aggregate);
+    const conversion::TShapedWorkbooks books(data, recording, shape, plan, composer);
+    const conversion::TWorkbook book(books.InfoOf(0, plan.RowCount()), books.Columns(), plan.RowCount(), sheetRows);
     std::FILE* file = std::fopen(out.c_str(), "wb");
     if (file == nullptr) {
         std::fprintf(stderr, "make_workbook: cannot create %s\n", out.c_str());
@@ -93,7 +87,7 @@ int main(int argc, char** argv) {
     }
     TFileSink sink(file);
     const conversion::TCrewOutcome outcome =
-        conversion::WriteWorkbook(sink, book, sheets.Sources(), threads, {}, limits);
+        conversion::WriteWorkbook(sink, book, composer.SheetSources(0), threads, {}, limits);
     const bool closed = std::fclose(file) == 0;
     if (outcome != conversion::TCrewOutcome::Written || !closed) {
         std::fprintf(stderr, "make_workbook: cannot write %s\n", out.c_str());

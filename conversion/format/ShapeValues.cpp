@@ -179,12 +179,6 @@ std::string BucketLengthText(std::int64_t seconds) {
     return std::to_string(seconds) + "s";
 }
 
-const char* AggregateName(TAggregate aggregate) {
-    for (const auto& known : Aggregates)
-        if (known.Aggregate == aggregate) return known.Name;
-    return "mean";
-}
-
 std::string DelimiterText(char delimiter) { return delimiter == '\t' ? "tab" : std::string(1, delimiter); }
 
 char DefaultDelimiter(bool decimalComma) { return decimalComma ? ';' : ','; }

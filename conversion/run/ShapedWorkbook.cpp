@@ -1,11 +1,31 @@
 #include "ShapedWorkbook.h"
 
+#include "FieldNames.h"
 #include "TimeText.h"
-#include "WorkbookRecords.h"
+#include "ValueText.h"
 
 #include <algorithm>
 
 namespace conversion {
+namespace {
+
+std::size_t TextChars(const TValueText& text) {
+    const auto first = std::find_if(text.begin(), text.end(), [](char c) { return c != ' '; });
+    return static_cast<std::size_t>(text.end() - first);
+}
+
+// The characters of a channel's widest value text (without its padding):
+// that of its lowest or of its highest reading, as the value only rises or
+// only falls with the reading.
+std::size_t WidestValueText(float low, float high) {
+    const std::size_t lowest = TextChars(FormatValueText(ChannelValue(low, high, 0)));
+    const std::size_t highest = TextChars(FormatValueText(ChannelValue(low, high, 65535)));
+    // An end without a text has values next to it that take all 12.
+    if (lowest == 0 || highest == 0) return ValueTextLength;
+    return std::max(lowest, highest);
+}
+
+}  // namespace
 
 const char* const WorkbookVersion = HIS2DBF_VERSION;
 

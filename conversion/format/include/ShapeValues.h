@@ -46,7 +46,6 @@ std::string BadShapeValueMessage(const std::string& field, const std::string& va
 std::string ShapeTimeText(std::int64_t second);              // "2024/03/18 08:00:00"
 std::string ChannelListText(const std::vector<int>& numbers);  // "1,3-5"
 std::string BucketLengthText(std::int64_t seconds);          // "90s", "10min", "1h"
-const char* AggregateName(TAggregate aggregate);             // "mean" ...
 std::string DelimiterText(char delimiter);                   // "tab", or the character
 // The separator CSV text takes when none is given: ";" beside a decimal
 // comma, "," otherwise.

@@ -22,13 +22,6 @@ struct TChannelEnvelope {
     std::vector<TEnvelopeColumn> Columns;
 };
 
-// The column of record `offset` of `records` spread over `columns` columns:
-// offset × columns ÷ records, truncated. With fewer records than columns
-// some columns hold none.
-inline std::uint32_t ColumnOfRecord(std::uint64_t offset, std::uint64_t records, std::uint32_t columns) {
-    return static_cast<std::uint32_t>(offset * columns / records);
-}
-
 // Adds `count` readings, from record `offset` of `records`, to the columns
 // of one channel's envelope.
 void AddToEnvelope(std::vector<TEnvelopeColumn>& columns, std::uint64_t records, std::uint32_t offset,
