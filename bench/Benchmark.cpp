@@ -1,24 +1,29 @@
-// his2dbf_bench: how fast the conversion runs next to what the disk allows.
+// his2dbf_bench: how fast and in how much memory the conversions run, next
+// to what the disk allows.
 //
 //   his2dbf_bench [--runs N] [--folder DIR] [--only ratio|plain|speed|memory|scaling|shaped|view|workbook|merge]...
 //
 // Generates history files with the project's generator in DIR (default: a
-// fresh folder under the current one, removed afterwards) and prints, from
-// one run, on this machine:
+// fresh folder under the current one, removed afterwards; a folder in
+// /dev/shm too, where there is one) and prints, from one run, on this
+// machine:
 //   - the conversion of 12 channels x 2,000,000 samples, smooth signals and
 //     random readings: wall time, records/s, MB/s of table;
 //   - the physical limit: the same number of bytes written into the same
-//     folder in 1 MiB writes, with the conversion's flush policy (one fsync
-//     of the temporary file at the end, then the rename), and the ratio;
+//     folder in 1 MiB writes, with the conversion's flush policy (through
+//     the host's output file, written back as it grows, forced to disk at
+//     the end, renamed, the folder forced), and the ratio;
 //   - the plain per-value formatted-print path (every sample block in
 //     memory, one fprintf "%12.4f" per value through a buffered stdio
 //     stream) and the speed-up over it;
 //   - the same conversion on the disk and in a memory file system, smooth
 //     and random: the shortest wall time, user and system time of the runs
-//     (scripts/bench --cores 2 runs the benchmark on two processors);
+//     and the median wall time (scripts/bench --cores 2 runs the benchmark
+//     on two processors);
 //   - the peak resident memory of a conversion of a 12-channel history file
 //     of over 150 MB, measured in a child process;
-//   - the time per record at 100,000, 1,000,000 and 4,000,000 samples;
+//   - the time per record at 100,000, 1,000,000 and 4,000,000 samples, and
+//     the disk's limit per record at each;
 //   - shaped tables of 12 x 2,000,000 (CSV text of every record, and one
 //     record per minute with --every 1min): wall time next to the limit
 //     and peak memory. The limit of CSV text is that of its own bytes; a
@@ -30,13 +35,15 @@
 //   - the conversion of 12 x 1,048,575 random readings into a workbook
 //     (--format xlsx) next to a reference writer's 28.4 s on this kind of
 //     machine and to the conversion into CSV text, both into the same
-//     folder (a memory one where there is one); the workbook writer alone
-//     into a sink that keeps nothing, on all cores and on two composing
-//     threads; and the conversion's peak resident memory in a child process;
+//     folder (a memory one where there is one); the same workbook composed
+//     as the conversion composes it into a sink that keeps nothing, on all
+//     cores and on two composing threads; and the conversion's peak
+//     resident memory in a child process;
 //   - one table joined from 100 files of 12 x 200,000 samples, and from 2
 //     files of 12 x 10,000,000, next to the plain conversion of one file of
-//     the same 20,000,000 records: records per second within 10 %, and the
-//     peak resident memory of the join in a child process.
+//     the same 20,000,000 records, both into the memory folder where there
+//     is one: records per second within 10 %, and the peak resident memory
+//     of the join in a child process.
 // Every timing is repeated; the conversion and its limit take turns, and the
 // ratios are of the medians. POSIX only.
 #include "RunPlan.h"
@@ -173,8 +180,9 @@ double TimedConversion(const std::string& history, const std::string& table, int
 }
 
 // The physical limit: `bytes` written as the conversion writes its table,
-// into "Buffer.dump" in the same folder, forced onto the disk once at the
-// end and renamed into place.
+// into "Buffer.dump" in the same folder through the host's output file
+// (written back as it grows), forced onto the disk at the end, renamed into
+// place and the folder forced.
 double TimedLimit(const std::string& folder, const std::string& table, std::uint64_t bytes) {
     static const std::vector<char> block(std::size_t{1} << 20, ' ');
     RemoveAndSettle(table);
@@ -298,9 +306,10 @@ bool SameBytes(const std::string& a, const std::string& b) {
 }
 
 // Peak resident memory in KiB of a run of this program in a fresh process.
-// `how`: "--convert", or "--convert-csv" / "--convert-every" for a shaped table,
-// "--info" or "--chart" (into `table`) for those of his2dbf, "--workbook"
-// (with the composing threads in `table`) for a workbook into no file.
+// `how`: "--convert", or "--convert-csv" / "--convert-every" /
+// "--convert-xlsx" for a shaped table, "--info" or "--chart" (into `table`)
+// for those of his2dbf, "--merge" for the join of `history`0.HIS,
+// `history`1.HIS ... into `table`.
 long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table,
                           const std::string& how = "--convert") {
     const pid_t child = ::fork();
@@ -444,9 +453,11 @@ std::uint64_t WorkbookToNothing(const std::string& history, unsigned threads) {
     return sink.Bytes;
 }
 
-// The workbook of 12 x 1,048,575 random readings on all cores and on two
-// composing threads, next to the reference writer and to the CSV text of
-// the same records; then its peak memory. True when the targets are met.
+// The workbook of 12 x 1,048,575 random readings converted on all cores,
+// next to the reference writer and to the CSV text of the same records;
+// the same workbook into nothing on all cores and on two composing
+// threads; then the conversion's peak memory. True when the targets are
+// met (the time has its target only on 15 cores or more).
 bool WorkbookFigures(const std::string& self, const std::string& folder, const std::string& memoryFolder,
                      const std::string& history, int runs) {
     constexpr std::uint32_t Records = 1'048'575;
@@ -534,7 +545,7 @@ bool JoinFiles(const std::string& prefix, const std::string& table) {
 // plain conversion of one file of as many records, both written into
 // `tableFolder` (a memory folder, where there is one: the disk's own pace
 // would hide the difference). True when the join keeps within 10 % of its
-// records per second.
+// records per second and within 32 MiB.
 bool MergeFigures(const std::string& self, const std::string& folder, const std::string& tableFolder, int runs) {
     const struct {
         const char* Name;
@@ -610,8 +621,6 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--info") return Info(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--merge") return JoinFiles(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--chart") return Chart(argv[2], argv[3]) ? 0 : 1;
-    if (argc == 4 && std::string(argv[1]) == "--workbook")
-        return WorkbookToNothing(argv[2], static_cast<unsigned>(std::atoi(argv[3]))) > 0 ? 0 : 1;
 
     int runs = 5;
     std::string folderArgument;
