@@ -1,5 +1,6 @@
 #include "ChartPainter.h"
 
+#include "FieldNames.h"
 #include "OwnWindows.h"
 #include "Win32Text.h"
 
@@ -98,8 +99,8 @@ void PaintStrip(HDC dc, const TPlace& place, const TFonts& fonts, const TChartSt
     const int labelX = place.X(frame.Left - ChartLabelGap);
     SelectObject(dc, fonts.Bold.get());
     SetTextColor(dc, pen);
-    Text(dc, labelX, place.Y(frame.Top + frame.Height / 2 + ChartNameDrop), "CH " + std::to_string(strip.Channel + 1),
-         TA_RIGHT);
+    Text(dc, labelX, place.Y(frame.Top + frame.Height / 2 + ChartNameDrop),
+         conversion::ChannelFieldName(strip.Channel + 1), TA_RIGHT);
     SelectObject(dc, fonts.Small.get());
     SetTextColor(dc, Colour(ChartTextColour));
     Text(dc, labelX, place.Y(frame.Top + ChartHighDrop), ChartLimitText(strip.High), TA_RIGHT);
