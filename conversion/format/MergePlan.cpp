@@ -44,8 +44,6 @@ std::uint32_t FirstAfter(const TMergeInput& input, std::int64_t ms) {
     return low;
 }
 
-double IntervalMs(const THisHeader& header) { return static_cast<double>(header.SampleInterval) * (1000.0 / TicksPerSecond); }
-
 bool SameScale(const THisChannel& a, const THisChannel& b) {
     return std::memcmp(&a.Low, &b.Low, sizeof(float)) == 0 && std::memcmp(&a.High, &b.High, sizeof(float)) == 0;
 }

@@ -12,7 +12,7 @@ TChart ChartOfEnvelopes(const THisData& data, const TRecordClock& clock, const T
     chart.FirstMs = clock.RecordMs(selection.FirstRecord);
     // Each record stands for one interval, so the axis ends where the last
     // record's interval does.
-    chart.SpanMs = static_cast<double>(selection.RecordCount) * data.Header.SampleInterval * (1000.0 / TicksPerSecond);
+    chart.SpanMs = TicksMs(std::uint64_t{selection.RecordCount} * data.Header.SampleInterval);
     chart.Title = title;
     if (selection.RecordCount > 0) {
         chart.Subtitle = FormatRecTime(chart.FirstMs) + " \u2013 " +

@@ -127,7 +127,7 @@ TResult<TMergedChart> MergedChartOf(const std::vector<std::string>& historyPaths
     const std::uint64_t origin = AxisOf(*parts.front()).TicksOf(*parts.front(), first);
     const std::uint64_t lastAt = AxisOf(last).TicksOf(last, end - 1) - origin;
     const std::uint64_t length = std::max(lastAt + last.Header.SampleInterval, lastAt + 1);
-    chart.SpanMs = static_cast<double>(lastAt + last.Header.SampleInterval) * (1000.0 / TicksPerSecond);
+    chart.SpanMs = TicksMs(lastAt + last.Header.SampleInterval);
     // A break, as the join's notes tell it, is longer than twice the longest
     // interval: so many columns without readings in a row.
     std::uint64_t longest = 0;

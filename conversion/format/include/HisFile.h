@@ -36,6 +36,12 @@ struct THisHeader {
     std::uint32_t SampleCount = 0;     // offset 14: C, samples per channel
 };
 
+// A span of `ticks` ticks in milliseconds: the chart's time axis and the
+// join's breaks are measured so.
+inline double TicksMs(std::uint64_t ticks) { return static_cast<double>(ticks) * (1000.0 / TicksPerSecond); }
+// The sample interval in milliseconds.
+inline double IntervalMs(const THisHeader& header) { return TicksMs(header.SampleInterval); }
+
 struct THisChannel {
     float High = 0;  // offset 16: engineering value of raw 65535
     float Low = 0;   // offset 20: engineering value of raw 0
