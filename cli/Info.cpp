@@ -2,16 +2,13 @@
 
 #include "Console.h"
 #include "Conversion.h"
-#include "DateTime.h"
-#include "DbfTable.h"
 #include "HisFile.h"
 #include "InfoJson.h"
 #include "InfoStatistics.h"
 #include "Messages.h"
 #include "RecordTimes.h"
+#include "RecordingFacts.h"
 #include "host/Translation.h"
-
-#include <optional>
 
 namespace cli {
 
@@ -19,20 +16,16 @@ using namespace conversion;
 
 namespace {
 
-// The first record's time (none when it is impossible), and whether
-// conversion takes the file's record times (or why it refuses them).
+// The first record's time (or why it has none), and whether conversion
+// takes the file's record times (or why it refuses them).
 struct TTimes {
-    std::optional<std::string> Start;
+    TResult<std::string> Start;
     TDone Converted;
 };
 
 TTimes TimesOf(const THisHeader& header) {
-    try {
-        const double start = StartTime(header);
-        return {FormatRecTime(TRecordClock{start, SampleStep(header)}.RecordMs(0)), RecordTimesFit(header, start)};
-    } catch (const EConvertError& error) {
-        return {std::nullopt, TFault(error.what())};
-    }
+    const TResult<TRecordClock> clock = RecordClockOf(header);
+    return {StartText(header), clock ? TDone() : TDone(clock.Fault())};
 }
 
 // A file that cannot be read or that conversion would refuse: the message
@@ -65,22 +58,14 @@ bool PrintHistoryInfo(const std::string& path, std::FILE* out, std::FILE* err, b
     }
     std::string text = Tr("History file <%s>", path) + "\n";
     text += InfoLine(TInfoLabel::Channels, std::to_string(data.ChannelCount()));
-    text += InfoLine(TInfoLabel::Start, times.Start ? *times.Start : Tr("impossible (%s)", times.Converted.Fault().Cause));
-    // TRANSLATORS: the interval in seconds, then in the ticks of 1/256 s the
-    // file counts it in.
-    const std::string interval =
-        Tr("%s s (%d/%d s)", SecondsText(header.SampleInterval), header.SampleInterval, TicksPerSecond);
-    text += InfoLine(TInfoLabel::Interval, interval);
-    text += InfoLine(TInfoLabel::Samples, Tr("%d per channel", header.SampleCount));
+    text += InfoLine(TInfoLabel::Start, StartShown(times.Start));
+    text += InfoLine(TInfoLabel::Interval, IntervalShown(header));
+    text += InfoLine(TInfoLabel::Samples, SamplesShown(header.SampleCount, TDigits::Plain));
     for (int i = 0; i < data.ChannelCount(); ++i) {
         const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
-        char low[32], high[32];
-        std::snprintf(low, sizeof low, "%.9g", static_cast<double>(channel.Low));
-        std::snprintf(high, sizeof high, "%.9g", static_cast<double>(channel.High));
-        text += ChannelLine(i + 1, Tr("low %s, high %s", low, high));
+        text += ChannelLine(i + 1, Tr("low %s, high %s", LimitShown(channel.Low), LimitShown(channel.High)));
     }
-    const std::uint64_t tableBytes = DbfTableSize(data.ChannelCount(), header.SampleCount);
-    text += InfoLine(TInfoLabel::TableSize, TrN("%d byte", "%d bytes", tableBytes, tableBytes));
+    text += InfoLine(TInfoLabel::TableSize, TableSizeShown(header, TDigits::Plain));
     Print(out, "%s", text.c_str());
     PrintRecordingFacts(facts, out);
     return times.Converted || Refuse(path, times.Converted.Fault().Cause, false, out, err);

@@ -1,29 +1,16 @@
 #include "RecordingView.h"
 
 #include "Conversion.h"
-#include "DbfTable.h"
 #include "FieldNames.h"
 #include "Messages.h"
-#include "RecordTimes.h"
+#include "RecordingFacts.h"
 #include "RecordingLook.h"
 #include "host/Host.h"
 #include "host/Translation.h"
 
-#include <cstdio>
-
 namespace window {
 
 using namespace conversion;
-
-namespace {
-
-std::string LimitText(float limit) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(limit));
-    return text;
-}
-
-}  // namespace
 
 TRecordingView::TRecordingView(std::string historyPath, TTableShape shape)
     : History(std::move(historyPath)), Shape(std::move(shape)) {
@@ -50,13 +37,6 @@ void TRecordingView::Read() {
         }
         const THisData& data = *read;
         const THisHeader& header = data.Header;
-        std::string start;
-        try {
-            const double first = StartTime(header);
-            start = FormatRecTime(TRecordClock{first, SampleStep(header)}.RecordMs(0));
-        } catch (const EConvertError& error) {
-            start = Tr("impossible (%s)", error.what());
-        }
         const TResult<TRecordSelection> selected = SelectionOf(data, Shape);
         if (!selected) {
             FailureText = HistoryFileMessage(History, selected.Fault().Cause);
@@ -77,12 +57,10 @@ void TRecordingView::Read() {
         const TRecordingFacts& facts = look.Facts;
         FactLines = {
             {Tr("Channels:"), std::to_string(data.ChannelCount())},
-            {Tr("Start:"), start},
-            {Tr("Interval:"),
-             Tr("%s s (%d/%d s)", SecondsText(header.SampleInterval), header.SampleInterval, TicksPerSecond)},
-            {Tr("Records:"), TrN("%s per channel", "%s per channel", header.SampleCount, GroupedDigits(header.SampleCount))},
-            {Tr("Table size:"), TrN("%s byte", "%s bytes", DbfTableSize(data.ChannelCount(), header.SampleCount),
-                                    GroupedDigits(DbfTableSize(data.ChannelCount(), header.SampleCount)))},
+            {Tr("Start:"), StartShown(StartText(header))},
+            {Tr("Interval:"), IntervalShown(header)},
+            {Tr("Records:"), SamplesShown(header.SampleCount, TDigits::Grouped)},
+            {Tr("Table size:"), TableSizeShown(header, TDigits::Grouped)},
         };
         if (const auto& times = facts.Times) {
             FactLines.push_back({Tr("First:"), times->FirstRecord});
@@ -95,7 +73,7 @@ void TRecordingView::Read() {
                   Tr("Mean"),    Tr("At 0"), Tr("At 65535"), Tr("Empty")};
         for (const TChannelStatistics& channel : facts.Channels) {
             const THisChannel& limits = data.Channels[static_cast<std::size_t>(channel.Channel)];
-            Rows.push_back({ChannelFieldName(channel.Channel + 1), LimitText(limits.Low), LimitText(limits.High),
+            Rows.push_back({ChannelFieldName(channel.Channel + 1), LimitShown(limits.Low), LimitShown(limits.High),
                             ValueShown(channel.Minimum), ValueShown(channel.Maximum), ValueShown(channel.Mean),
                             GroupedDigits(channel.AtFloor), GroupedDigits(channel.AtCeiling),
                             GroupedDigits(channel.Empty)});

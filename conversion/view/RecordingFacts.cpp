@@ -1,6 +1,8 @@
 #include "RecordingFacts.h"
 
 #include "DateTime.h"
+#include "DbfTable.h"
+#include "Messages.h"
 #include "RecordTimes.h"
 #include "ValueText.h"
 #include "host/Translation.h"
@@ -9,6 +11,13 @@
 #include <cstdio>
 
 namespace conversion {
+namespace {
+
+std::string DigitsOf(std::uint64_t count, TDigits digits) {
+    return digits == TDigits::Grouped ? GroupedDigits(count) : std::to_string(count);
+}
+
+}  // namespace
 
 TRecordingFacts RecordingTimes(const THisData& data, const TRecordSelection& selection) {
     TRecordingFacts facts;
@@ -82,6 +91,39 @@ std::string ValueShown(double value) {
     char wide[32];
     std::snprintf(wide, sizeof wide, "%.6g", value);
     return wide;
+}
+
+TResult<std::string> StartText(const THisHeader& header) {
+    try {
+        return FormatRecTime(TRecordClock{StartTime(header), SampleStep(header)}.RecordMs(0));
+    } catch (const EConvertError& error) {
+        return TFault(error.what());
+    }
+}
+
+std::string StartShown(const TResult<std::string>& start) {
+    return start ? *start : Tr("impossible (%s)", start.Fault().Cause);
+}
+
+std::string IntervalShown(const THisHeader& header) {
+    // TRANSLATORS: the interval in seconds, then in the ticks of 1/256 s the
+    // file counts it in.
+    return Tr("%s s (%d/%d s)", SecondsText(header.SampleInterval), header.SampleInterval, TicksPerSecond);
+}
+
+std::string SamplesShown(std::uint32_t samples, TDigits digits) {
+    return TrN("%s per channel", "%s per channel", samples, DigitsOf(samples, digits));
+}
+
+std::string TableSizeShown(const THisHeader& header, TDigits digits) {
+    const std::uint64_t bytes = DbfTableSize(header.ChannelCount, header.SampleCount);
+    return TrN("%s byte", "%s bytes", bytes, DigitsOf(bytes, digits));
+}
+
+std::string LimitShown(float limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(limit));
+    return text;
 }
 
 }  // namespace conversion

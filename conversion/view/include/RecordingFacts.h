@@ -45,4 +45,24 @@ std::string DurationShown(std::uint64_t ticks);
 // leaves empty as "%.6g" would show it ("1e+15", "inf"), and "-" for none.
 std::string ValueShown(double value);
 
+// The header's facts as --info and the look at a recording show them, in
+// the user's language; counts in plain digits ("1048575", --info's) or
+// grouped ("1,048,575", the window's).
+enum class TDigits { Plain, Grouped };
+
+// The first record's time as "Rec Time" shows it, or why it has none (a
+// start date or time that does not exist).
+TResult<std::string> StartText(const THisHeader& header);
+// That time, or "impossible (why)".
+std::string StartShown(const TResult<std::string>& start);
+// The interval in seconds and in the file's ticks: "0.5 s (128/256 s)".
+std::string IntervalShown(const THisHeader& header);
+// "3600 per channel".
+std::string SamplesShown(std::uint32_t samples, TDigits digits);
+// The size of the recording's plain table: "262994 bytes".
+std::string TableSizeShown(const THisHeader& header, TDigits digits);
+// A channel's low or high limit, to the nine digits that give back the
+// float the file stores.
+std::string LimitShown(float limit);
+
 }  // namespace conversion
