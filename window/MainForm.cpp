@@ -8,10 +8,6 @@
 #include "UserDialogs.h"
 #include "host/Host.h"
 
-#ifndef HIS2DBF_VERSION
-#define HIS2DBF_VERSION "0.0.0"
-#endif
-
 namespace window {
 
 TMainFormSteps::TMainFormSteps(TUserDialogs& dialogs, TFormFace& face, std::string applicationTitle)

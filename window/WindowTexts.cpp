@@ -83,7 +83,7 @@ std::string AboutCaption() { return Tr("About HisToDbf"); }
 
 std::string AboutText(const std::string& version) {
     return Tr("HisToDbf %s\n\nConverts the history files (.HIS) of a paperless chart recorder into dBase III tables "
-              "(.dbf) or CSV text.\n\nFree software under the MIT licence.\n\nThe same conversions on the command "
+              "(.dbf), CSV text or Excel workbooks (.xlsx).\n\nFree software under the MIT licence.\n\nThe same conversions on the command "
               "line: his2dbf IN.HIS [OUT.dbf]; \"his2dbf --help\" lists its options.",
               version);
 }
