@@ -4,16 +4,16 @@
 #include "ExitStatus.h"
 #include "HisFile.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 #include "TableNames.h"
 
 #include <set>
 
 namespace cli {
 
-using host::TDone;
-using host::TFault;
-using host::TResult;
+using base::TDone;
+using base::TFault;
+using base::TResult;
 
 std::string UsageLines() {
     // TRANSLATORS: the lines after the first begin under "his2dbf"; the

@@ -10,7 +10,7 @@
 #include "TableNames.h"
 #include "TerminalReport.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <exception>
 #include <optional>

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "RecordTimes.h"
 #include "RecordingFacts.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace cli {
 

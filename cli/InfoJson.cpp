@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "DbfTable.h"
 #include "FieldNames.h"
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,7 +52,7 @@ std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8SequenceAt(text, i);
+        const std::size_t length = base::Utf8SequenceAt(text, i);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "FieldNames.h"
 #include "TextWidth.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <algorithm>
 

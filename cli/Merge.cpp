@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "Printing.h"
 #include "ShapeReport.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 
 namespace cli {

@@ -1,6 +1,6 @@
 #include "Notes.h"
 
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace cli {
 

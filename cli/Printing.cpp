@@ -3,7 +3,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "host/Reasons.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <cerrno>
 #include <string>

@@ -3,15 +3,15 @@
 #include "Messages.h"
 #include "ShapeValues.h"
 #include "TableNames.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <algorithm>
 
 namespace cli {
 
-using host::TDone;
-using host::TFault;
-using host::TResult;
+using base::TDone;
+using base::TFault;
+using base::TResult;
 
 using conversion::TTableShape;
 

@@ -8,7 +8,7 @@
 #include "Notes.h"
 #include "ShapedConversion.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <variant>
 

@@ -1,6 +1,6 @@
 #include "TextWidth.h"
 
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +27,7 @@ std::vector<TCharacter> CharactersOf(std::string_view text) {
     std::vector<TCharacter> characters;
     for (std::size_t i = 0; i < text.size();) {
         // A byte that is not UTF-8 shows as one replacement character.
-        const conversion::TCodePoint c = conversion::CodePointAt(text, i);
+        const base::TCodePoint c = base::CodePointAt(text, i);
         characters.push_back({i, c.Length == 0 ? 1 : ColumnsOf(c.Value)});
         i += c.Length == 0 ? 1 : c.Length;
     }

@@ -1,14 +1,14 @@
 #include "ViewOptions.h"
 
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <charconv>
 
 namespace cli {
 
-using host::TDone;
-using host::TFault;
-using host::TResult;
+using base::TDone;
+using base::TFault;
+using base::TResult;
 
 TResult<bool> TakeViewOption(const std::vector<std::string>& args, std::size_t& i, TViewOptions& view) {
     const std::string& arg = args[i];

@@ -2,14 +2,14 @@
 // for a success, so that one comparison checks both.
 #pragma once
 
-#include "host/Fault.h"
+#include "base/Fault.h"
 
 #include <string>
 
 namespace testkit {
 
 template <typename T>
-std::string CauseOf(const host::TResult<T>& result) {
+std::string CauseOf(const base::TResult<T>& result) {
     return result ? std::string() : result.Fault().Cause;
 }
 

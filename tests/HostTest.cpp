@@ -263,7 +263,7 @@ TEST(Host, ATableNeverReplacesAReadOnlyTableOrAFolder) {
         ASSERT_TRUE(temporary.Create(dir.File("")));
         ASSERT_TRUE(temporary.File().Write("\1\2\3", 3));
         ASSERT_TRUE(temporary.File().Close());
-        const host::TDone status = temporary.PutInPlace(to);
+        const base::TDone status = temporary.PutInPlace(to);
         EXPECT_FALSE(status);
         EXPECT_EQ(testkit::CauseOf(status), row.Reason);
         ASSERT_TRUE(temporary.Kept());
@@ -427,7 +427,7 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
         ASSERT_TRUE(temporary.File().Write("abc", 3));
         ASSERT_TRUE(temporary.File().Sync());
         ASSERT_TRUE(temporary.File().Close());
-        const host::TDone placed = temporary.PutInPlace(table);
+        const base::TDone placed = temporary.PutInPlace(table);
         EXPECT_FALSE(placed);
         EXPECT_EQ(testkit::CauseOf(placed), "In use by another program");
         EXPECT_TRUE(temporary.Kept());
@@ -444,7 +444,7 @@ TEST(Host, ATableHeldOpenByAnotherProgramIsSaidToBeInUse) {
 TEST(Host, DevicesAreNotOpenedAsFiles) {
     for (const char* device : {"NUL", "\\\\.\\NUL"}) {
         host::TInputFile file;
-        const host::TDone status = file.Open(device);
+        const base::TDone status = file.Open(device);
         EXPECT_FALSE(status) << device;
         EXPECT_EQ(testkit::CauseOf(status), "it is not a regular file") << device;
     }
@@ -467,7 +467,7 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
     const std::vector<unsigned char> fresh = {'n', 'e', 'w'}, old = {'o', 'l', 'd'}, other = {'x'};
     const host::TReplaceCheck onlyOld = [&](const host::TInputFile& existing) {
         unsigned char first = 0;
-        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? host::TDone() : host::TFault("it is not old");
+        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? base::TDone() : base::TFault("it is not old");
     };
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "named temporary files");
@@ -484,7 +484,7 @@ TEST(Host, ATableTakesThePlaceOnlyOfWhatTheCheckLetsGo) {
         {
             host::TTemporaryFiles tables;
             Finished(tables, folder, fresh);
-            const host::TDone placed = tables.PutInPlace(dir.File("b.dbf"), onlyOld);
+            const base::TDone placed = tables.PutInPlace(dir.File("b.dbf"), onlyOld);
             EXPECT_EQ(testkit::CauseOf(placed), "it is not old");
             EXPECT_TRUE(tables.Kept());
         }
@@ -511,7 +511,7 @@ TEST(Host, ATargetThatCannotBeReadForTheCheckStays) {
     const std::string target = dir.File("t.dbf");
     const std::vector<unsigned char> old = {'o', 'l', 'd'};
     testkit::WriteBytes(target, old);
-    const host::TReplaceCheck any = [](const host::TInputFile&) { return host::TDone(); };
+    const host::TReplaceCheck any = [](const host::TInputFile&) { return base::TDone(); };
     std::string reason;
 #ifdef _WIN32
     HANDLE held = CreateFileW(testkit::PathOf(target).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -573,7 +573,7 @@ TEST(Host, AMemoryHostChecksWhatATableReplaces) {
     const std::vector<unsigned char> fresh = {'n', 'e', 'w'}, old = {'o', 'l', 'd'}, other = {'x'};
     const host::TReplaceCheck onlyOld = [&](const host::TInputFile& existing) {
         unsigned char first = 0;
-        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? host::TDone() : host::TFault("it is not old");
+        return existing.ReadAt(0, &first, 1) == 1 && first == 'o' ? base::TDone() : base::TFault("it is not old");
     };
     host::TMemoryFolder memory;
     memory.Files = {{"m/a.dbf", old}, {"m/b.dbf", other}};

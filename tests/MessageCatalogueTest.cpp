@@ -1,11 +1,11 @@
 #include "TestKit.h"
-#include "MessageCatalogue.h"
+#include "base/MessageCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using host::TMessageCatalogue;
+using base::TMessageCatalogue;
 
 namespace {
 
@@ -101,17 +101,17 @@ TEST(MessageCatalogue, PluralRulesOfTheLanguages) {
         {"n != 1 x", 2, 0},
         {"m != 1", 2, 0},
     };
-    for (const Row& row : rows) EXPECT_EQ(host::PluralFormOf(row.Rule, row.Count), row.Form) << row.Rule << " n=" << row.Count;
+    for (const Row& row : rows) EXPECT_EQ(base::PluralFormOf(row.Rule, row.Count), row.Form) << row.Rule << " n=" << row.Count;
 }
 
 TEST(MessageCatalogue, HeaderFieldsByName) {
     const std::string header = "Project-Id-Version: his2dbf 1.0\nLanguage: zh_TW\nPlural-Forms: nplurals=1; plural=0;\n";
-    EXPECT_EQ(host::HeaderField(header, "Language"), "zh_TW");
-    EXPECT_EQ(host::HeaderField(header, "Plural-Forms"), "nplurals=1; plural=0;");
-    EXPECT_EQ(host::HeaderField(header, "Project-Id-Version"), "his2dbf 1.0");
-    EXPECT_EQ(host::HeaderField(header, "Lang"), "");
-    EXPECT_EQ(host::HeaderField("", "Language"), "");
-    EXPECT_EQ(host::HeaderField("Language:zh_TW", "Language"), "zh_TW");
+    EXPECT_EQ(base::HeaderField(header, "Language"), "zh_TW");
+    EXPECT_EQ(base::HeaderField(header, "Plural-Forms"), "nplurals=1; plural=0;");
+    EXPECT_EQ(base::HeaderField(header, "Project-Id-Version"), "his2dbf 1.0");
+    EXPECT_EQ(base::HeaderField(header, "Lang"), "");
+    EXPECT_EQ(base::HeaderField("", "Language"), "");
+    EXPECT_EQ(base::HeaderField("Language:zh_TW", "Language"), "zh_TW");
 }
 
 TEST(MessageCatalogue, FindsTranslationsAndTheirPluralForms) {
@@ -191,9 +191,9 @@ TEST(MessageCatalogue, WindowsUsersGetTheirLanguageOrEnglish) {
         {"de-DE", "de"},      {"de-AT", "de"},      {"de", "de"},        {"pt-BR", "pt_BR"},
         {"pt-PT", "pt"},      {"fr-FR", ""},        {"zh_TW", "zh_TW"},
     };
-    for (const Row& row : rows) EXPECT_EQ(host::CatalogueForLocale(row.Locale, languages), row.Catalogue) << row.Locale;
-    EXPECT_EQ(host::CatalogueForLocale("zh-TW", {"de"}), "");
-    EXPECT_EQ(host::CatalogueForLocale("zh-CN", {"zh_TW", "zh_CN"}), "zh_CN");
+    for (const Row& row : rows) EXPECT_EQ(base::CatalogueForLocale(row.Locale, languages), row.Catalogue) << row.Locale;
+    EXPECT_EQ(base::CatalogueForLocale("zh-TW", {"de"}), "");
+    EXPECT_EQ(base::CatalogueForLocale("zh-CN", {"zh_TW", "zh_CN"}), "zh_CN");
 }
 
 #ifdef HIS2DBF_BUILD_LOCALE_DIR

@@ -2,7 +2,8 @@
 #include "Messages.h"
 #include "RecordingFacts.h"
 #include "TestKit.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
+#include "host/Language.h"
 
 #include <gtest/gtest.h>
 
@@ -62,19 +63,19 @@ TEST(TextFormat, ArgumentsTakeTheirPlaces) {
         {"歷史檔 <%s>：%s。", {"記錄.HIS", "原因"}, "歷史檔 <記錄.HIS>：原因。"},
     };
     for (const Row& row : rows) {
-        std::vector<host::TTextArgument> arguments(row.Arguments.begin(), row.Arguments.end());
+        std::vector<base::TTextArgument> arguments(row.Arguments.begin(), row.Arguments.end());
         std::string text;
         switch (arguments.size()) {
-        case 0: text = host::FormatText(row.Pattern, {}); break;
-        case 1: text = host::FormatText(row.Pattern, {arguments[0]}); break;
-        default: text = host::FormatText(row.Pattern, {arguments[0], arguments[1]}); break;
+        case 0: text = base::FormatText(row.Pattern, {}); break;
+        case 1: text = base::FormatText(row.Pattern, {arguments[0]}); break;
+        default: text = base::FormatText(row.Pattern, {arguments[0], arguments[1]}); break;
         }
         EXPECT_EQ(text, row.Text) << row.Pattern;
     }
 }
 
 TEST(TextFormat, NumbersAreWrittenInPlainDigits) {
-    EXPECT_EQ(host::FormatText("%d|%d|%d", {std::uint64_t{18446744073709551615u}, -5, 1048576}),
+    EXPECT_EQ(base::FormatText("%d|%d|%d", {std::uint64_t{18446744073709551615u}, -5, 1048576}),
               "18446744073709551615|-5|1048576");
 }
 

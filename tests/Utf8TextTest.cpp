@@ -1,10 +1,10 @@
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using conversion::Utf8SequenceAt;
+using base::Utf8SequenceAt;
 
 // What SVG and JSON may hold of a file name: well-formed UTF-8 only. Found
 // by fuzzing the chart: overlong forms, surrogates and values past U+10FFFF
@@ -56,11 +56,11 @@ TEST(Utf8Text, CodePointsAreDecoded) {
         {"\xE8\xA8\x98", U'記'}, {"\xEF\xBF\xBF", 0xFFFF}, {"\xF0\x90\x80\x80", 0x10000}, {"\xF4\x8F\xBF\xBF", 0x10FFFF},
     };
     for (const Row& row : rows) {
-        const conversion::TCodePoint c = conversion::CodePointAt(row.Bytes, 0);
+        const base::TCodePoint c = base::CodePointAt(row.Bytes, 0);
         EXPECT_EQ(c.Value, row.Value) << row.Bytes;
         EXPECT_EQ(c.Length, std::string(row.Bytes).size()) << row.Bytes;
     }
     // Further on in a text, and cut short at its end.
-    EXPECT_EQ(conversion::CodePointAt("x\xE8\xA8\x98", 1).Value, U'記');
-    EXPECT_EQ(conversion::CodePointAt(std::string_view("\xE8\xA8\x98", 2), 0).Length, 0u);
+    EXPECT_EQ(base::CodePointAt("x\xE8\xA8\x98", 1).Value, U'記');
+    EXPECT_EQ(base::CodePointAt(std::string_view("\xE8\xA8\x98", 2), 0).Length, 0u);
 }

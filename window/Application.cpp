@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ std::string ApplicationTitleOf(const std::string& programFile, const TToLower& t
     name = name.substr(0, name.find('.'));
     if (name.empty()) return name;
     // The first character is kept whole; a byte that is not UTF-8 counts as one.
-    const std::size_t first = std::max<std::size_t>(conversion::Utf8SequenceAt(name, 0), 1);
+    const std::size_t first = std::max<std::size_t>(base::Utf8SequenceAt(name, 0), 1);
     return name.substr(0, first) + toLower(name.substr(first));
 }
 

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace window {
 

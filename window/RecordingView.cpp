@@ -6,7 +6,7 @@
 #include "RecordingFacts.h"
 #include "RecordingLook.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace window {
 

@@ -3,7 +3,7 @@
 #include "FieldNames.h"
 #include "Messages.h"
 #include "ShapeValues.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace window {
 

@@ -9,7 +9,7 @@
 
 #include "HisFile.h"
 #include "TableShape.h"
-#include "host/Fault.h"
+#include "base/Fault.h"
 
 #include <array>
 #include <string>

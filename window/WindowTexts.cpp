@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "TableShape.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace window {
 

@@ -1,6 +1,6 @@
 #include "HisFile.h"
 
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <bit>
 #include <cstring>

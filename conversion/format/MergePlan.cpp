@@ -3,7 +3,7 @@
 #include "DateTime.h"
 #include "Messages.h"
 #include "RecordTimes.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <algorithm>
 #include <charconv>

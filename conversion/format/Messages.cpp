@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace conversion {
 

@@ -2,7 +2,7 @@
 
 #include "DateTime.h"
 #include "TimeText.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 namespace conversion {
 

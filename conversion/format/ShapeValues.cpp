@@ -2,7 +2,7 @@
 
 #include "DateTime.h"
 #include "HisFile.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "WorkbookParts.h"
 
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 #include "WorkbookRows.h"
 #include "XmlText.h"
 
@@ -56,7 +56,7 @@ TSheetName CleanSheetName(const std::string& name) {
     TSheetName clean;
     std::size_t units = 0;
     for (std::size_t at = 0; at < name.size();) {
-        const TCodePoint c = CodePointAt(name, at);
+        const base::TCodePoint c = base::CodePointAt(name, at);
         if (c.Length == 0) {
             clean.Text += Replacement;
             ++at;
@@ -100,7 +100,7 @@ std::string XmlText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const TCodePoint c = CodePointAt(text, at);
+        const base::TCodePoint c = base::CodePointAt(text, at);
         if (c.Length == 0 || !IsXmlChar(c.Value)) {
             out += Replacement;
             at += std::max<std::size_t>(c.Length, 1);

@@ -3,7 +3,7 @@
 #include "FileSystem.h"
 
 #include "host/Reasons.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,7 @@
 #include "host/Language.h"
 
-#include "MessageCatalogue.h"
+#include "base/MessageCatalogue.h"
+#include "base/Translation.h"
 
 #include <atomic>
 #include <clocale>
@@ -46,9 +47,19 @@ void BindCatalogues() {
     ::bind_textdomain_codeset(TextDomain, "UTF-8");
 }
 
+const char* CatalogueText(const char* text) { return Speaking ? ::dgettext(TextDomain, text) : text; }
+
+const char* CataloguePlural(const char* singular, const char* plural, std::uint64_t count) {
+    if (!Speaking) return count == 1 ? singular : plural;
+    return ::dngettext(TextDomain, singular, plural, static_cast<unsigned long>(count));
+}
+
+const base::TTranslator Translator{&CatalogueText, &CataloguePlural};
+
 }  // namespace
 
 void StartTranslation() {
+    base::UseTranslator(&Translator);
     // The messages category alone: LC_NUMERIC would change how printf
     // writes the numbers of tables, charts and --info.
     std::setlocale(LC_MESSAGES, "");
@@ -57,6 +68,7 @@ void StartTranslation() {
 }
 
 bool UseLanguage(const std::string& language) {
+    base::UseTranslator(&Translator);
     BindCatalogues();
     Speaking = true;
     if (language.empty()) return std::setlocale(LC_MESSAGES, "C") != nullptr;
@@ -65,14 +77,7 @@ bool UseLanguage(const std::string& language) {
 
 std::string SpokenLanguage() {
     // The catalogue's header is the translation of the empty text.
-    return Speaking ? HeaderField(::dgettext(TextDomain, ""), "Language") : std::string();
-}
-
-const char* Translated(const char* text) { return Speaking ? ::dgettext(TextDomain, text) : text; }
-
-const char* TranslatedPlural(const char* singular, const char* plural, std::uint64_t count) {
-    if (!Speaking) return count == 1 ? singular : plural;
-    return ::dngettext(TextDomain, singular, plural, static_cast<unsigned long>(count));
+    return Speaking ? base::HeaderField(::dgettext(TextDomain, ""), "Language") : std::string();
 }
 
 }  // namespace host

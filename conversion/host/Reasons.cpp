@@ -1,6 +1,6 @@
 #include "host/Reasons.h"
 
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "FileSystem.h"
 
 #include "host/Reasons.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 
 #include "LongPath.h"
 #include "host/Reasons.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 #include "host/WindowsApi.h"
 
 #include <algorithm>

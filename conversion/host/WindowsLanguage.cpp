@@ -1,6 +1,7 @@
 #include "host/Language.h"
 
-#include "MessageCatalogue.h"
+#include "base/MessageCatalogue.h"
+#include "base/Translation.h"
 #include "host/WindowsApi.h"
 
 #include <atomic>
@@ -16,14 +17,14 @@ namespace {
 // A catalogue under the name of its po/<language>.po.
 struct TLanguage {
     std::string Name;
-    TMessageCatalogue Catalogue;
+    base::TMessageCatalogue Catalogue;
 };
 
 const std::vector<TLanguage>& Languages() {
     static const std::vector<TLanguage> languages = [] {
         std::vector<TLanguage> read;
         for (const TEmbeddedCatalogue* embedded = EmbeddedCatalogues; embedded->Language; ++embedded)
-            if (auto catalogue = TMessageCatalogue::Read(embedded->Bytes, embedded->Size))
+            if (auto catalogue = base::TMessageCatalogue::Read(embedded->Bytes, embedded->Size))
                 read.push_back({embedded->Language, std::move(*catalogue)});
         return read;
     }();
@@ -33,9 +34,24 @@ const std::vector<TLanguage>& Languages() {
 // Nothing until a program asks for the user's language: English.
 std::atomic<const TLanguage*> Speaking{nullptr};
 
+const char* CatalogueText(const char* text) {
+    const TLanguage* language = Speaking;
+    const char* translation = language ? language->Catalogue.Find(text) : nullptr;
+    return translation ? translation : text;
+}
+
+const char* CataloguePlural(const char* singular, const char* plural, std::uint64_t count) {
+    const TLanguage* language = Speaking;
+    const char* translation = language ? language->Catalogue.FindPlural(singular, count) : nullptr;
+    return translation ? translation : count == 1 ? singular : plural;
+}
+
+const base::TTranslator Translator{&CatalogueText, &CataloguePlural};
+
 }  // namespace
 
 void StartTranslation() {
+    base::UseTranslator(&Translator);
     // The interface language the user chose, as a locale name ("zh-TW").
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = L"";
     if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0)
@@ -46,6 +62,7 @@ void StartTranslation() {
 }
 
 bool UseLanguage(const std::string& language) {
+    base::UseTranslator(&Translator);
     Speaking = nullptr;
     if (language.empty()) return true;
     for (const TLanguage& candidate : Languages()) {
@@ -59,18 +76,6 @@ bool UseLanguage(const std::string& language) {
 std::string SpokenLanguage() {
     const TLanguage* language = Speaking;
     return language ? language->Name : std::string();
-}
-
-const char* Translated(const char* text) {
-    const TLanguage* language = Speaking;
-    const char* translation = language ? language->Catalogue.Find(text) : nullptr;
-    return translation ? translation : text;
-}
-
-const char* TranslatedPlural(const char* singular, const char* plural, std::uint64_t count) {
-    const TLanguage* language = Speaking;
-    const char* translation = language ? language->Catalogue.FindPlural(singular, count) : nullptr;
-    return translation ? translation : count == 1 ? singular : plural;
 }
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "TableOutput.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Conversion.h"
-#include "host/Fault.h"
+#include "base/Fault.h"
 #include "host/Host.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "TableRun.h"
 #include "TableShape.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <vector>
 

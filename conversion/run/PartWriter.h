@@ -9,7 +9,7 @@
 #include "ShapedConversion.h"
 #include "ShapedTable.h"
 #include "TableOutput.h"
-#include "host/Fault.h"
+#include "base/Fault.h"
 #include "host/Host.h"
 
 #include <cstddef>

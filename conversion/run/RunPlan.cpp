@@ -8,7 +8,7 @@
 #include "TableGuard.h"
 #include "TableNames.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <exception>
 

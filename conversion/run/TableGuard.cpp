@@ -4,7 +4,7 @@
 #include "FieldNames.h"
 #include "OwnWorkbook.h"
 #include "host/Host.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "TableShape.h"
-#include "host/Fault.h"
+#include "base/Fault.h"
 #include "host/Host.h"
 
 #include <cstdint>

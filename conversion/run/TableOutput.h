@@ -3,7 +3,7 @@
 
 #include "Conversion.h"
 #include "ZipArchive.h"  // TByteSink
-#include "host/Fault.h"
+#include "base/Fault.h"
 #include "host/Host.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "ChartSvg.h"
 
 #include "FieldNames.h"
-#include "Utf8Text.h"
+#include "base/Utf8Text.h"
 #include "XmlText.h"
 
 #include <array>
@@ -36,7 +36,7 @@ std::string XmlText(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8SequenceAt(text, i);
+        const std::size_t length = base::Utf8SequenceAt(text, i);
         const bool notCharacter = length == 3 && text.compare(i, 2, "\xEF\xBF") == 0 &&
                                   static_cast<unsigned char>(text[i + 2]) >= 0xBE;
         if (notCharacter) {

@@ -9,7 +9,7 @@
 #include "ShapedRows.h"
 #include "TimeText.h"
 #include "ValueText.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <algorithm>
 #include <cmath>

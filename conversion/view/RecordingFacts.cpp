@@ -5,7 +5,7 @@
 #include "Messages.h"
 #include "RecordTimes.h"
 #include "ValueText.h"
-#include "host/Translation.h"
+#include "base/Translation.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,7 +8,7 @@
 //                      C readings are samples.
 #pragma once
 
-#include "host/Fault.h"
+#include "base/Fault.h"
 #include "host/Host.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // catalogue (po/) holds every text the user reads, wherever it is written.
 #pragma once
 
-#include "host/Fault.h"
+#include "base/Fault.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include "DateTime.h"
 #include "FieldNames.h"
-#include "host/Fault.h"
+#include "base/Fault.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DateTime.h"  // EConvertError
-#include "host/Fault.h"
+#include "base/Fault.h"
 #include "host/Host.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 // (FileSystem.h): POSIX, Windows, or memory (host/MemoryHost.h).
 #pragma once
 
-#include "host/Fault.h"
-#include "host/Translation.h"
+#include "base/Fault.h"
+#include "base/Translation.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Where the texts of Tr and TrN (host/Translation.h) come from: the message
+// Where the texts of Tr and TrN (base/Translation.h) come from: the message
 // catalogue of the user's language, in the text domain "his2dbf".
 // - POSIX: the C library's gettext. The language is the locale's messages
 //   category (LC_ALL, LC_MESSAGES, LANG; then LANGUAGE's list), the compiled
@@ -19,8 +19,9 @@ namespace host {
 
 constexpr const char* TextDomain = "his2dbf";
 
-// Speaks the user's language from now on; English where no catalogue
-// matches it. Called once by a program at its start.
+// Speaks the user's language from now on (the translator of
+// base/Translation.h); English where no catalogue matches it. Called once
+// by a program at its start.
 void StartTranslation();
 
 // For tests: speaks `language` ("zh_TW"; empty for English) whatever the
@@ -30,11 +31,5 @@ bool UseLanguage(const std::string& language);
 
 // The language of the catalogue in use ("zh_TW"), empty for English.
 std::string SpokenLanguage();
-
-// The translation of `text`, or `text` itself where the catalogue has none.
-const char* Translated(const char* text);
-// The form for `count` of the message `singular`/`plural`; without a
-// translation `singular` for 1 and `plural` for any other count.
-const char* TranslatedPlural(const char* singular, const char* plural, std::uint64_t count);
 
 }  // namespace host

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace conversion {
+namespace base {
 
 // The code point of the UTF-8 sequence at text[at] and its length; Length 0
 // when the bytes there are not one: a lone or missing continuation byte, an
@@ -40,4 +40,4 @@ constexpr TCodePoint CodePointAt(std::string_view text, std::size_t at) {
 // bytes there are not one.
 constexpr std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) { return CodePointAt(text, at).Length; }
 
-}  // namespace conversion
+}  // namespace base

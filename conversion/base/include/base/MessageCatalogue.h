@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace base {
 
 class TMessageCatalogue {
 public:
@@ -68,4 +68,4 @@ struct TEmbeddedCatalogue {
     std::size_t Size;
 };
 
-}  // namespace host
+}  // namespace base

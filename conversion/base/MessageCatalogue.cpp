@@ -1,10 +1,10 @@
-#include "MessageCatalogue.h"
+#include "base/MessageCatalogue.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-namespace host {
+namespace base {
 namespace {
 
 // The .mo layout: a magic number (in the byte order of the machine that
@@ -267,4 +267,4 @@ std::string CatalogueForLocale(std::string_view localeName, const std::vector<st
     return has(language) ? language : std::string();
 }
 
-}  // namespace host
+}  // namespace base

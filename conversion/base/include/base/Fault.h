@@ -16,7 +16,7 @@
 #include <utility>
 #include <variant>
 
-namespace host {
+namespace base {
 
 // The step of a file operation that failed, which the words of the cause
 // name ("writing the temporary file <...>: ...").
@@ -95,13 +95,20 @@ private:
 
 using TDone = TResult<void>;
 
-}  // namespace host
+}  // namespace base
 
-// The core's rooms use them as their own.
+// The rooms above use them as their own.
+namespace host {
+using base::TDone;
+using base::TFault;
+using base::TFaultKind;
+using base::TResult;
+using base::TStep;
+}  // namespace host
 namespace conversion {
-using host::TDone;
-using host::TFault;
-using host::TFaultKind;
-using host::TResult;
-using host::TStep;
+using base::TDone;
+using base::TFault;
+using base::TFaultKind;
+using base::TResult;
+using base::TStep;
 }  // namespace conversion

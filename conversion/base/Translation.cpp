@@ -1,8 +1,9 @@
-#include "host/Translation.h"
+#include "base/Translation.h"
 
+#include <atomic>
 #include <cstddef>
 
-namespace host {
+namespace base {
 
 std::string FormatText(std::string_view pattern, std::initializer_list<TTextArgument> arguments) {
     std::string text;
@@ -38,4 +39,23 @@ std::string FormatText(std::string_view pattern, std::initializer_list<TTextArgu
     return text;
 }
 
-}  // namespace host
+namespace {
+
+std::atomic<const TTranslator*> InUse{nullptr};
+
+}  // namespace
+
+void UseTranslator(const TTranslator* translator) { InUse.store(translator, std::memory_order_release); }
+
+const char* Translated(const char* text) {
+    const TTranslator* translator = InUse.load(std::memory_order_acquire);
+    return translator ? translator->Translated(text) : text;
+}
+
+const char* TranslatedPlural(const char* singular, const char* plural, std::uint64_t count) {
+    const TTranslator* translator = InUse.load(std::memory_order_acquire);
+    if (translator) return translator->TranslatedPlural(singular, plural, count);
+    return count == 1 ? singular : plural;
+}
+
+}  // namespace base
