@@ -1,7 +1,7 @@
 #include "Arguments.h"
 
 #include "Chart.h"
-#include "ExitStatus.h"
+#include "base/ExitStatus.h"
 #include "HisFile.h"
 #include "host/Host.h"
 #include "base/Translation.h"
@@ -47,8 +47,8 @@ std::string UsageText() {
               "                the chart's width in pixels, %d to %d (default %d)\n",
               conversion::MinChartWidth, conversion::MaxChartWidth, conversion::DefaultChartWidth) +
            Tr("  --help        show this text\n") + Tr("  --version     show the version\n") +
-           Tr("Exit status: %d converted, %d a conversion failed, %d usage error.\n", ExitConverted, ExitFailed,
-              ExitUsage);
+           Tr("Exit status: %d converted, %d a conversion failed, %d usage error.\n", base::ExitConverted, base::ExitFailed,
+              base::ExitUsage);
 }
 
 namespace {

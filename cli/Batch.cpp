@@ -1,7 +1,7 @@
 #include "Batch.h"
 
 #include "Console.h"
-#include "ExitStatus.h"
+#include "base/ExitStatus.h"
 #include "Messages.h"
 #include "Notes.h"
 #include "Printing.h"
@@ -126,20 +126,20 @@ int ConvertAll(const TArguments& arguments, bool& stopped) {
     const auto plan = conversion::PlanRun(RequestOf(arguments));
     if (!plan) {
         Print(stderr, "%s\n", conversion::FixedText(plan.Fault()).c_str());
-        return ExitFailed;
+        return base::ExitFailed;
     }
     const conversion::TRunResult result = RunPrinted(*plan, arguments.Quiet, stdout, stderr);
     stopped = result.Stopped;
     // A refused chart ends the run before any table is written.
     if (plan->Request.Target != conversion::TRunTarget::Folder || (plan->Chart && plan->Chart->Refusal))
-        return result.AllWritten() ? ExitConverted : ExitFailed;
+        return result.AllWritten() ? base::ExitConverted : base::ExitFailed;
     const std::size_t inputs = arguments.Inputs.size();
     if (result.Stopped) {
         const std::string said = TrN("stopped: %d of %d history file converted, %d failed",
                                      "stopped: %d of %d history files converted, %d failed", inputs, result.Converted,
                                      inputs, result.Failed);
         Print(stderr, "his2dbf: %s\n", said.c_str());
-        return ExitFailed;
+        return base::ExitFailed;
     }
     std::FILE* summary = result.Failed > 0 ? stderr : stdout;
     if (result.Failed > 0 || !arguments.Quiet) {
@@ -150,7 +150,7 @@ int ConvertAll(const TArguments& arguments, bool& stopped) {
                 result.Converted, inputs, result.Failed);
         Print(summary, "his2dbf: %s\n", said.c_str());
     }
-    return result.AllWritten() ? ExitConverted : ExitFailed;
+    return result.AllWritten() ? base::ExitConverted : base::ExitFailed;
 }
 
 }  // namespace

@@ -21,22 +21,22 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
         // view above the prompt.
         Print(stderr, "his2dbf: %s\n%s%s", arguments.Fault().Cause.c_str(), UsageLines().c_str(),
               Tr("Try 'his2dbf --help' for more information.\n").c_str());
-        return ExitUsage;
+        return base::ExitUsage;
     }
     const TArguments& parsed = *arguments;
     const conversion::TTableShape& shape = parsed.Shaping.Shape;
     switch (parsed.Mode) {
     case TArguments::TMode::Help:
         Print(stdout, "%s%s", UsageText().c_str(), ShapeUsageText().c_str());
-        return ExitConverted;
+        return base::ExitConverted;
     case TArguments::TMode::Version:
         Print(stdout, "his2dbf %s\n", HIS2DBF_VERSION);
-        return ExitConverted;
+        return base::ExitConverted;
     case TArguments::TMode::Info: {
         if (parsed.Merge) {
             const bool read = PrintMergeInfo(parsed, stdout, stderr);
             CheckPrinted(stdout);
-            return read ? ExitConverted : ExitFailed;
+            return read ? base::ExitConverted : base::ExitFailed;
         }
         bool allRead = true;
         for (const std::string& input : parsed.Inputs) {
@@ -44,7 +44,7 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
                       (shape.IsPlain() || PrintShapedInfo(input, shape, stdout, stderr)) && allRead;
             CheckPrinted(stdout);
         }
-        return allRead ? ExitConverted : ExitFailed;
+        return allRead ? base::ExitConverted : base::ExitFailed;
     }
     case TArguments::TMode::Convert:
         break;

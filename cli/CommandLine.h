@@ -2,7 +2,7 @@
 // fuzz target that feeds it any arguments.
 #pragma once
 
-#include "ExitStatus.h"
+#include "base/ExitStatus.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Printing.h"
 
 #include "Console.h"
-#include "ExitStatus.h"
+#include "base/ExitStatus.h"
 #include "host/Reasons.h"
 #include "base/Translation.h"
 
@@ -46,7 +46,7 @@ int StatusAfterPrinting(int status) {
         Print(stderr, "his2dbf: %s\n", FailureText(FirstFailure.Stream, FirstFailure.Reason).c_str());
         std::fflush(stderr);
     }
-    return status == ExitConverted ? ExitFailed : status;
+    return status == base::ExitConverted ? base::ExitFailed : status;
 }
 
 }  // namespace cli

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::EndGuard();
     host::UseMemoryHost(nullptr);
 
-    if (usable ? status != cli::ExitConverted && status != cli::ExitFailed : status != cli::ExitUsage)
+    if (usable ? status != base::ExitConverted && status != base::ExitFailed : status != base::ExitUsage)
         fuzz::Broken("exit status " + std::to_string(status) + (usable ? " for arguments that are usable" : " for a usage error: " + parsed.Fault().Cause));
     if (memory.Unfinished != 0) fuzz::Broken("a temporary table was left behind");
     for (const TFile& file : Files)

@@ -9,7 +9,7 @@
 #include "Arguments.h"
 #include "Batch.h"
 #include "DbfTable.h"
-#include "ExitStatus.h"
+#include "base/ExitStatus.h"
 #include "FileDialog.h"
 #include "HisFile.h"
 #include "MainForm.h"
@@ -113,7 +113,7 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 bool His2dbf(std::vector<std::string> args) {
     args.insert(args.begin(), "-q");
     const conversion::TResult<cli::TArguments> arguments = cli::ParseArguments(args);
-    return arguments && cli::ConvertFiles(*arguments) == cli::ExitConverted;
+    return arguments && cli::ConvertFiles(*arguments) == base::ExitConverted;
 }
 
 TTableOptions Options(const std::function<void(TTableOptions&)>& change) {

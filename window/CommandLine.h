@@ -4,6 +4,8 @@
 // it is used. Texts are UTF-8.
 #pragma once
 
+#include "base/ExitStatus.h"
+
 #include <string>
 #include <vector>
 
@@ -30,7 +32,5 @@ std::string VersionText();
 std::string HelpText();
 std::string UsageErrorText(const std::string& problem);
 
-// The exit status of a usage error; everything else ends with 0.
-constexpr int UsageExitStatus = 2;
 
 }  // namespace window

@@ -32,7 +32,7 @@ bool Printed(const window::TCommandLine& line, int& status) {
     if (line.Request == TRequest::Window) return false;
     if (line.Request == TRequest::UsageError) {
         std::fputs(window::UsageErrorText(line.Problem).c_str(), stderr);
-        status = window::UsageExitStatus;
+        status = base::ExitUsage;
         return true;
     }
     std::fputs((line.Request == TRequest::Version ? window::VersionText() : window::HelpText()).c_str(), stdout);

@@ -42,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return window::PrintForUser(window::HelpText(), false) ? 0 : 1;
     case TRequest::UsageError:
         window::PrintForUser(window::UsageErrorText(line.Problem), true);
-        return window::UsageExitStatus;
+        return base::ExitUsage;
     case TRequest::Window:
         break;
     }
