@@ -55,6 +55,7 @@ conversion::TRunResult RunPrinted(const conversion::TRunPlan& plan, bool quiet, 
     events.TableBegins = [&](std::size_t index) {
         const conversion::TPlannedTable& table = plan.Tables[index];
         writing = index;
+        for (const std::string& note : table.Notes) Print(err, "%s\n", NoteLine(note).c_str());
         PrintNotes(table, shape, err);
         terminal.emplace(table.History(), !quiet && IsTerminal(err));
         terminal->Bind(events);

@@ -159,7 +159,7 @@ void TMainFormSteps::RunOneTable(const conversion::TRunRequest& request) {
     // The message comes once the run is over, with the notes and what was
     // applied, or the cause of the failure below its fixed text.
     conversion::TRunEvents events = RunEvents();
-    std::vector<std::string> notes;
+    std::vector<std::string> notes = table.Notes;
     events.ShowNote = [&notes](const std::string& text) { notes.push_back(text); };
     const conversion::TRunResult result = WithoutOptionsNote([&] { return conversion::Run(*planned, events); });
     if (result.Stopped || result.Tables.empty()) return;

@@ -14,9 +14,11 @@ TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPat
     return std::move(plan->Summary);
 }
 
-TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape) {
+TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape,
+                                      std::vector<std::string>* notes) {
     const TResult<TMergePlan> plan = PlanMerge(historyPaths, shape);
     if (!plan) return plan.Fault();
+    if (notes) *notes = plan->Summary.Notes;
     TShapedCount count;
     count.Channels = plan->Summary.Channels;
     const TRecordTimes times = MergedTimes(plan->Parts);
@@ -26,6 +28,10 @@ TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPat
 
 TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report) {
+    // The notes of the join come before the run.
+    if (report.ShowNote)
+        if (const TResult<TMergeSummary> summary = SummariseMerge(historyPaths, shape))
+            for (const std::string& note : summary->Notes) report.ShowNote(note);
     return Reported(report, ConvertJoined(historyPaths, tablePath, shape, report));
 }
 
@@ -35,8 +41,6 @@ TTableEnd ConvertJoined(const std::vector<std::string>& historyPaths, const std:
     const TResult<TMergePlan> planned = PlanMerge(historyPaths, shape);
     if (!planned) return planned.Fault();
     const TMergePlan& merge = *planned;
-    if (report.ShowNote)
-        for (const std::string& note : merge.Summary.Notes) report.ShowNote(note);
     TShapedCount count;
     count.Channels = merge.Summary.Channels;
     const TRecordTimes times = MergedTimes(merge.Parts);

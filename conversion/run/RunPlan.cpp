@@ -47,14 +47,7 @@ void Count(TPlannedTable& table, const TTableShape& shape) {
 // run, which refuses it by the recording's name.
 void Guard(TPlannedTable& table, const TTableShape& shape) {
     if (const auto named = FormatNamedBy(table.Table); named && *named != shape.Format) table.NamedFormat = named;
-    std::vector<std::string> targets;
-    if (shape.SplitRows == 0) {
-        targets.push_back(table.Table);
-    } else if (table.Count) {
-        for (std::uint64_t part = 1; part <= table.Count->Tables; ++part)
-            targets.push_back(TablePartPath(table.Table, part));
-    }
-    for (const std::string& target : targets) {
+    for (const std::string& target : table.Targets(shape)) {
         bool recording = false;
         for (const std::string& history : table.Histories) recording = recording || host::IsSameFile(history, target);
         if (recording) continue;
@@ -69,6 +62,14 @@ void Guard(TPlannedTable& table, const TTableShape& shape) {
 
 std::string TPlannedTable::FirstTable(const TTableShape& shape) const {
     return shape.SplitRows > 0 ? TablePartPath(Table, 1) : Table;
+}
+
+std::vector<std::string> TPlannedTable::Targets(const TTableShape& shape) const {
+    if (shape.SplitRows == 0) return {Table};
+    std::vector<std::string> parts;
+    if (Count)
+        for (std::uint64_t part = 1; part <= Count->Tables; ++part) parts.push_back(TablePartPath(Table, part));
+    return parts;
 }
 
 const TPlannedTable* TRunPlan::FirstUnreadable() const {
@@ -90,7 +91,7 @@ TResult<TRunPlan> PlanRun(const TRunRequest& request) {
         TPlannedTable table = Planned(request.Histories, request.Table);
         // The files are joined once for the count; one that cannot be read
         // or does not fit stops the plan.
-        auto counted = CountMergedRows(request.Histories, shape);
+        auto counted = CountMergedRows(request.Histories, shape, &table.Notes);
         if (!counted) return counted.Fault();
         table.Count = *std::move(counted);
         // The records of the join are those of the table of every record.

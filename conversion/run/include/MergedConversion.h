@@ -29,7 +29,9 @@ TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPat
 
 // What the table of the joined recording holds, as CountShapedRows tells it
 // for one file, or the message that stops the join.
-TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape);
+// With `notes`, the notes of the join go there.
+TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape,
+                                      std::vector<std::string>* notes = nullptr);
 
 // Joins `historyPaths` into the table `tablePath` (or its parts), written
 // as RunShapedConversion writes one file's. The notes are shown through
@@ -38,7 +40,8 @@ TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPat
 // report.ShowMessage.
 TConversionOutcome RunMergedConversion(const std::vector<std::string>& historyPaths, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report);
-// The same, its end returned rather than shown (as ConvertPlain).
+// The same, its end returned rather than shown (as ConvertPlain), and its
+// notes left to the plan (CountMergedRows).
 TTableEnd ConvertJoined(const std::vector<std::string>& historyPaths, const std::string& tablePath,
                         const TTableShape& shape, const TConversionReport& report);
 

@@ -75,6 +75,9 @@ struct TPlannedTable {
     // touched. The recording is not read for a table of a batch that an
     // earlier history file of the batch has too.
     std::optional<TFault> Refusal;
+    // What the join of the recording's files found (overlaps, gaps longer
+    // than twice the larger interval, a channel whose scale changes).
+    std::vector<std::string> Notes;
     // The table's name is that of the other format (".csv" for a dBase
     // table ...); the format it names.
     std::optional<TTableFormat> NamedFormat;
@@ -95,6 +98,9 @@ struct TPlannedTable {
     }
     // The first table written: the table, or its first part.
     std::string FirstTable(const TTableShape& shape) const;
+    // Every file it writes: the table, or each of its parts (when they
+    // could be counted).
+    std::vector<std::string> Targets(const TTableShape& shape) const;
 };
 
 // The chart of the plan.
