@@ -15,7 +15,7 @@ foreach(language IN LISTS LANGUAGES)
 endforeach()
 file(WRITE ${OUTPUT} "\
 // Made by cmake/EmbedCatalogues.cmake from po/*.po; not to be edited.
-#include \"MessageCatalogue.h\"
+#include \"base/MessageCatalogue.h\"
 
 namespace host {
 namespace {
@@ -23,8 +23,8 @@ namespace {
 ${arrays}
 }  // namespace
 
-extern const TEmbeddedCatalogue EmbeddedCatalogues[];
-const TEmbeddedCatalogue EmbeddedCatalogues[] = {
+extern const base::TEmbeddedCatalogue EmbeddedCatalogues[];
+const base::TEmbeddedCatalogue EmbeddedCatalogues[] = {
 ${entries}    {nullptr, nullptr, 0},
 };
 
