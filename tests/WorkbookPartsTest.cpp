@@ -100,7 +100,10 @@ TEST(WorkbookParts, ASheetsHeadAndTailSpanItsHeaderAndRows) {
     EXPECT_NE(head.find("tabSelected=\"1\""), std::string::npos);
     EXPECT_EQ(SheetHead(columns, 5, false).find("tabSelected"), std::string::npos) << "only the first sheet is selected";
     EXPECT_NE(head.find("state=\"frozen\""), std::string::npos);
-    EXPECT_EQ(Count(head, "<c s=\"3\" t=\"inlineStr\">"), 3u) << "the header's cells, bold";
+    for (const char* cell : {"<c r=\"A1\" s=\"3\" t=\"inlineStr\">", "<c r=\"B1\" s=\"3\" t=\"inlineStr\">",
+                             "<c r=\"C1\" s=\"3\" t=\"inlineStr\">"})
+        EXPECT_EQ(Count(head, cell), 1u) << "the header's cells, bold, each with its reference: " << cell;
+    EXPECT_EQ(Count(head, "<c "), 3u);
     EXPECT_NE(head.find("<t>CH &lt;2&gt;</t>"), std::string::npos);
     EXPECT_EQ(head.substr(head.size() - 6), "</row>") << "the rows follow the header";
     EXPECT_EQ(SheetTail(3, 5), "</sheetData><autoFilter ref=\"A1:C6\"/></worksheet>");

@@ -1,5 +1,5 @@
-// A sheet's rows as SpreadsheetML: the cells of a row, the serial dates
-// they carry, and the most bytes a row takes.
+// A sheet's rows as SpreadsheetML: the cells of a row, each with its
+// reference, the serial dates they carry, and the most bytes a row takes.
 #include "DateTime.h"
 #include "TimeText.h"
 #include "ValueText.h"
@@ -44,15 +44,17 @@ TEST(WorkbookRows, ARowIsItsTimeAndItsValuesInOrder) {
     };
     const TCase cases[] = {
         {"values as the table shows them", {"42.8467", "-5.2500", "12345678.500"},
-         "<c s=\"2\"><v>42.8467</v></c><c s=\"2\"><v>-5.2500</v></c><c s=\"2\"><v>12345678.500</v></c>"},
+         "<c r=\"B2\" s=\"2\"><v>42.8467</v></c><c r=\"C2\" s=\"2\"><v>-5.2500</v></c>"
+         "<c r=\"D2\" s=\"2\"><v>12345678.500</v></c>"},
         {"texts cut before their decimals or their point", {"118562598097", "11856259809.", "-1185625980."},
-         "<c s=\"2\"><v>118562598097.0</v></c><c s=\"2\"><v>11856259809.0</v></c>"
-         "<c s=\"2\"><v>-1185625980.0</v></c>"},
+         "<c r=\"B2\" s=\"2\"><v>118562598097.0</v></c><c r=\"C2\" s=\"2\"><v>11856259809.0</v></c>"
+         "<c r=\"D2\" s=\"2\"><v>-1185625980.0</v></c>"},
         {"an empty value between two", {"1.0000", "", "3.0000"},
-         "<c s=\"2\"><v>1.0000</v></c><c r=\"D2\" s=\"2\"><v>3.0000</v></c>"},
+         "<c r=\"B2\" s=\"2\"><v>1.0000</v></c><c r=\"D2\" s=\"2\"><v>3.0000</v></c>"},
         {"an empty first value", {"", "2.0000", "3.0000"},
-         "<c r=\"C2\" s=\"2\"><v>2.0000</v></c><c s=\"2\"><v>3.0000</v></c>"},
-        {"an empty last value", {"1.0000", "2.0000", ""}, "<c s=\"2\"><v>1.0000</v></c><c s=\"2\"><v>2.0000</v></c>"},
+         "<c r=\"C2\" s=\"2\"><v>2.0000</v></c><c r=\"D2\" s=\"2\"><v>3.0000</v></c>"},
+        {"an empty last value", {"1.0000", "2.0000", ""},
+         "<c r=\"B2\" s=\"2\"><v>1.0000</v></c><c r=\"C2\" s=\"2\"><v>2.0000</v></c>"},
         {"no values at all", {"", "", ""}, ""},
         {"no channels", {}, ""},
     };
@@ -60,16 +62,43 @@ TEST(WorkbookRows, ARowIsItsTimeAndItsValuesInOrder) {
         SCOPED_TRACE(c.Name);
         TSheetRowWriter writer(c.Values.size());
         EXPECT_EQ(Row(writer, March18, c.Values),
-                  "<row r=\"2\"><c s=\"1\"><v>45369.333333333336</v></c>" + c.Cells + "</row>");
+                  "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45369.333333333336</v></c>" + c.Cells + "</row>");
     }
 }
 
 TEST(WorkbookRows, RowsAreNumberedOnFromWhereTheyStart) {
     TSheetRowWriter writer(2);
     writer.StartAt(1'048'575);
-    EXPECT_EQ(Row(writer, 0, {"", ""}), "<row r=\"1048575\"><c s=\"1\"><v>0</v></c></row>");
+    EXPECT_EQ(Row(writer, 0, {"", ""}), "<row r=\"1048575\"><c r=\"A1048575\" s=\"1\"><v>0</v></c></row>");
     EXPECT_EQ(Row(writer, MsPerDay / 2, {"", "1.0000"}),
-              "<row r=\"1048576\"><c s=\"1\"><v>0.5</v></c><c r=\"C1048576\" s=\"2\"><v>1.0000</v></c></row>");
+              "<row r=\"1048576\"><c r=\"A1048576\" s=\"1\"><v>0.5</v></c>"
+              "<c r=\"C1048576\" s=\"2\"><v>1.0000</v></c></row>");
+    writer.StartAt(9);
+    EXPECT_EQ(Row(writer, 0, {"1.0000", "2.0000"}),
+              "<row r=\"9\"><c r=\"A9\" s=\"1\"><v>0</v></c><c r=\"B9\" s=\"2\"><v>1.0000</v></c>"
+              "<c r=\"C9\" s=\"2\"><v>2.0000</v></c></row>");
+    EXPECT_EQ(Row(writer, 0, {"1.0000", "2.0000"}).substr(0, 32), "<row r=\"10\"><c r=\"A10\" s=\"1\"><v>")
+        << "a row of more digits";
+}
+
+TEST(WorkbookRows, EveryCellNamesItsColumnAndRow) {
+    // Past Z the letters are two; the third value is left out.
+    const std::size_t channels = 28;
+    std::vector<std::string> values(channels, "1.0000");
+    values[2] = "";
+    TSheetRowWriter writer(channels);
+    writer.StartAt(123);
+    const std::string row = Row(writer, 0, values);
+    std::vector<std::string> references;
+    for (std::size_t at = row.find("<c "); at != std::string::npos; at = row.find("<c ", at + 1)) {
+        ASSERT_EQ(row.compare(at, 6, "<c r=\""), 0) << row.substr(at, 20);
+        references.push_back(row.substr(at + 6, row.find('"', at + 6) - at - 6));
+    }
+    std::vector<std::string> expected = {"A123"};
+    for (std::size_t i = 0; i < channels; ++i)
+        if (i != 2) expected.push_back(ColumnLetters(i + 1) + "123");
+    EXPECT_EQ(references, expected);
+    EXPECT_EQ(references.back(), "AC123");
 }
 
 TEST(WorkbookRows, ASerialDateReadsBackAsItsMillisecond) {

@@ -297,8 +297,9 @@ std::string SheetHead(const std::vector<TWorkbookColumn>& columns, std::uint64_t
         xml += "<col min=\"" + Number(i + 1) + "\" max=\"" + Number(i + 1) + "\" width=\"" +
                Number(ColumnWidth(columns[i])) + "\" customWidth=\"1\"/>";
     xml += "</cols><sheetData><row r=\"1\">";
-    for (const TWorkbookColumn& column : columns)
-        xml += "<c s=\"3\" t=\"inlineStr\"><is><t>" + XmlText(column.Name) + "</t></is></c>";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        xml += "<c r=\"" + ColumnLetters(i) + "1\" s=\"3\" t=\"inlineStr\"><is><t>" + XmlText(columns[i].Name) +
+               "</t></is></c>";
     xml += "</row>";
     return xml;
 }

@@ -18,16 +18,16 @@ static_assert(TimeCellStyle == 1 && ValueCellStyle == 2, "the cell texts below n
 constexpr std::string_view RowOpen = "<row r=\"";
 constexpr std::string_view RowOpenEnd = "\">";
 constexpr std::string_view RowClose = "</row>";
-constexpr std::string_view TimeCellOpen = "<c s=\"1\"><v>";
-constexpr std::string_view ValueCellOpen = "<c s=\"2\"><v>";
-constexpr std::string_view PlacedCellOpen = "<c r=\"";        // then the reference,
-constexpr std::string_view PlacedCellOpenEnd = "\" s=\"2\"><v>";  // then the value
+constexpr std::string_view CellOpen = "<c r=\"";                 // then the column's letters and the row's number,
+constexpr std::string_view TimeCellOpenEnd = "\" s=\"1\"><v>";   // then the time
+constexpr std::string_view ValueCellOpenEnd = "\" s=\"2\"><v>";  // or the value
 constexpr std::string_view CellClose = "</v></c>";
 
 // Row numbers have at most 7 digits (1,048,576), column letters 3 (XFD);
 // the shortest text of a double at most 24 characters; a value its text
 // and ".0".
 constexpr std::size_t RowDigits = 7;
+constexpr std::size_t LetterChars = 3;
 constexpr std::size_t SerialChars = 24;
 constexpr std::size_t ValueChars = ValueTextLength + 2;
 // Where a value text that is not cut has its decimal point.
@@ -49,15 +49,27 @@ std::string ColumnLetters(std::size_t column) {
 
 TSheetRowWriter::TSheetRowWriter(std::size_t channels)
     : Channels(channels), SerialMs(std::numeric_limits<std::int64_t>::min()) {
+    static_assert(CellOpen.size() + LetterChars <= CellStartRoom, "a cell's start fits its block");
+    static_assert(RowDigits + ValueCellOpenEnd.size() <= RowTailRoom, "a row's number and style fit their block");
     if (channels >= SheetColumnLimit) throw std::length_error("a sheet has no room for that many columns");
-    for (std::size_t i = 0; i < channels; ++i) Letters.push_back(ColumnLetters(i + 1));
+    for (std::size_t i = 0; i < channels; ++i) {
+        const std::string start = std::string(CellOpen) + ColumnLetters(i + 1);
+        TCellStart& cell = CellStarts.emplace_back();
+        cell.Text.fill(0);
+        std::memcpy(cell.Text.data(), start.data(), start.size());
+        cell.Length = start.size();
+    }
 }
 
 std::size_t TSheetRowWriter::MaxRowBytes(std::size_t channels) {
-    const std::size_t placedCell =
-        PlacedCellOpen.size() + 3 + RowDigits + PlacedCellOpenEnd.size() + ValueChars + CellClose.size();
-    return RowOpen.size() + RowDigits + RowOpenEnd.size() + TimeCellOpen.size() + SerialChars + CellClose.size() +
-           channels * placedCell + RowClose.size();
+    const std::size_t valueCell =
+        CellOpen.size() + LetterChars + RowDigits + ValueCellOpenEnd.size() + ValueChars + CellClose.size();
+    const std::size_t timeCell =
+        CellOpen.size() + 1 + RowDigits + TimeCellOpenEnd.size() + SerialChars + CellClose.size();
+    // The last block copied, of a row's number, reaches at most its width
+    // past the row's end.
+    return RowOpen.size() + RowDigits + RowOpenEnd.size() + timeCell + channels * valueCell + RowClose.size() +
+           RowTailRoom;
 }
 
 void TSheetRowWriter::MakeSerial(std::int64_t ms) {
@@ -69,38 +81,40 @@ void TSheetRowWriter::MakeSerial(std::int64_t ms) {
     SerialMs = ms;
 }
 
-char* TSheetRowWriter::Write(std::int64_t ms, const char* values, char* out) {
+void TSheetRowWriter::MakeRowTail(std::uint32_t row) {
     char digits[RowDigits + 3];
     char* const digitsEnd = digits + sizeof digits;
-    const char* const rowDigits = WriteDigitsBefore(Row++, digitsEnd);
-    const auto rowLength = static_cast<std::size_t>(digitsEnd - rowDigits);
+    const char* const first = WriteDigitsBefore(row, digitsEnd);
+    RowNumberLength = static_cast<std::size_t>(digitsEnd - first);
+    if (RowNumberLength > RowDigits) throw std::length_error("a sheet has no row of that number");
+    std::memcpy(RowTail, first, RowNumberLength);
+    std::memcpy(RowTail + RowNumberLength, ValueCellOpenEnd.data(), ValueCellOpenEnd.size());
+    RowTailLength = RowNumberLength + ValueCellOpenEnd.size();
+}
 
+char* TSheetRowWriter::Write(std::int64_t ms, const char* values, char* out) {
+    MakeRowTail(Row++);
     out = Put(RowOpen, out);
-    std::memcpy(out, rowDigits, rowLength);
-    out = Put(RowOpenEnd, out + rowLength);
+    std::memcpy(out, RowTail, RowTailRoom);
+    out = Put(RowOpenEnd, out + RowNumberLength);
     if (ms != SerialMs) MakeSerial(ms);
-    out = Put(TimeCellOpen, out);
+    out = Put(CellOpen, out);
+    *out++ = 'A';
+    std::memcpy(out, RowTail, RowTailRoom);
+    out = Put(TimeCellOpenEnd, out + RowNumberLength);
     std::memcpy(out, Serial, SerialLength);
     out = Put(CellClose, out + SerialLength);
 
-    bool leftOut = false;  // the cell before was left out: this one says where it is
     for (std::size_t i = 0; i < Channels; ++i, values += ValueTextLength) {
-        if (IsEmptyValueText(values)) {
-            leftOut = true;
-            continue;
-        }
+        if (IsEmptyValueText(values)) continue;
         // The texts are right-aligned: the value starts after the spaces.
         std::size_t lead = 0;
         while (values[lead] == ' ') ++lead;
-        if (leftOut) {
-            out = Put(PlacedCellOpen, out);
-            out = Put(Letters[i], out);
-            std::memcpy(out, rowDigits, rowLength);
-            out = Put(PlacedCellOpenEnd, out + rowLength);
-            leftOut = false;
-        } else {
-            out = Put(ValueCellOpen, out);
-        }
+        const TCellStart& cell = CellStarts[i];
+        std::memcpy(out, cell.Text.data(), CellStartRoom);
+        out += cell.Length;
+        std::memcpy(out, RowTail, RowTailRoom);
+        out += RowTailLength;
         const std::size_t length = ValueTextLength - lead;
         std::memcpy(out, values + lead, length);
         out += length;
