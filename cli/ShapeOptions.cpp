@@ -20,8 +20,8 @@ std::string ShapeUsageText() {
     // usage above; the values (mean, csv, portable ...) stay as they are.
     return Tr("Choosing what goes into the table (all combine, also with -o DIR):\n") +
            Tr("  --from TIME, --to TIME   only the records with FROM <= time < TO; TIME is\n"
-              "                           \"YYYY/MM/DD hh:mm:ss\" (or YYYY-MM-DD, and T for\n"
-              "                           the space)\n") +
+              "                           \"YYYY/MM/DD hh:mm:ss\", or a date alone for its\n"
+              "                           00:00:00 (YYYY-MM-DD too, and T for the space)\n") +
            Tr("  --channels LIST          only these channels, e.g. 1,3-5; each keeps its\n"
               "                           number\n") +
            Tr("  --every DURATION         one record per time bucket of 10s, 1min, 1h...\n"

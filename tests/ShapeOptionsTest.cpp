@@ -43,6 +43,17 @@ TEST(ShapeOptions, CombineWithEachOtherAndTheRestOfTheCommandLine) {
     EXPECT_FALSE(book->Shaping.Shape.IsPlain());
 }
 
+TEST(ShapeOptions, ADateAloneIsThatDaysMidnight) {
+    // 2004-01-01 00:00:00 in seconds from 1899-12-30.
+    constexpr std::int64_t Day = 37'987LL * 86'400;
+    const auto parsed = cli::ParseArguments({"--from", "2004-01-01", "--to=2004/01/02", "a.HIS"});
+    ASSERT_TRUE(parsed) << parsed.Fault().Cause;
+    const conversion::TTableShape& shape = parsed->Shaping.Shape;
+    EXPECT_TRUE(shape.HasFrom && shape.HasTo);
+    EXPECT_EQ(shape.FromSecond, Day);
+    EXPECT_EQ(shape.ToSecond, Day + 86'400);
+}
+
 TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
     struct Row {
         std::vector<std::string> Args;

@@ -184,7 +184,8 @@ TTableOptionsTexts TableOptionsTexts() {
     texts.Range = Tr("Only the records with From <= time < To");
     texts.From = Tr("From:");
     texts.To = Tr("To:");
-    texts.RangeHint = Tr("YYYY/MM/DD hh:mm:ss (or YYYY-MM-DD, and T for the space); empty: the whole recording");
+    texts.RangeHint = Tr("YYYY/MM/DD hh:mm:ss, or a date alone for its 00:00:00 (YYYY-MM-DD too, and T for "
+                         "the space); empty: the whole recording");
     texts.Channels = Tr("Only these channels; each keeps its number");
     for (int number = 1; number <= conversion::MaxChannels; ++number)
         texts.ChannelNames.push_back(conversion::ChannelFieldName(number));

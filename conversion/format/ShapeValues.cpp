@@ -46,14 +46,21 @@ const struct {
 }  // namespace
 
 std::optional<std::int64_t> ParseShapeTime(const std::string& text) {
-    // YYYY?MM?DD?hh:mm:ss
-    if (text.size() != 19) return std::nullopt;
+    // YYYY?MM?DD, then ?hh:mm:ss or nothing: a date alone is its 00:00:00.
+    if (text.size() != 10 && text.size() != 19) return std::nullopt;
     const char dateSeparator = text[4];
     if ((dateSeparator != '/' && dateSeparator != '-') || text[7] != dateSeparator) return std::nullopt;
-    if ((text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':') return std::nullopt;
-    for (const std::size_t at : {0u, 5u, 8u, 11u, 14u, 17u})
+    for (const std::size_t at : {0u, 5u, 8u})
         if (!AllDigits(text, at, at + (at == 0 ? 4 : 2))) return std::nullopt;
-    const int hour = Number(text, 11, 2), minute = Number(text, 14, 2), second = Number(text, 17, 2);
+    int hour = 0, minute = 0, second = 0;
+    if (text.size() == 19) {
+        if ((text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':') return std::nullopt;
+        for (const std::size_t at : {11u, 14u, 17u})
+            if (!AllDigits(text, at, at + 2)) return std::nullopt;
+        hour = Number(text, 11, 2);
+        minute = Number(text, 14, 2);
+        second = Number(text, 17, 2);
+    }
     try {
         const double day = EncodeDate(Number(text, 0, 4), Number(text, 5, 2), Number(text, 8, 2));
         EncodeTime(hour, minute, second, 0);

@@ -15,7 +15,8 @@
 namespace conversion {
 
 // "YYYY/MM/DD hh:mm:ss" or "YYYY-MM-DD hh:mm:ss", either with "T" for the
-// space: the second it names (TTableShape's count).
+// space, or a date alone ("YYYY/MM/DD", "YYYY-MM-DD") for its 00:00:00: the
+// second it names (TTableShape's count).
 std::optional<std::int64_t> ParseShapeTime(const std::string& text);
 // "1,3-5": channel numbers 1-12, given in any order; ascending, without
 // repeats.
