@@ -120,6 +120,7 @@ TResult<bool> TakeShapeOption(const std::vector<std::string>& args, std::size_t&
         if (!second) return bad(TShapeValue::Time);
         (name == "--from" ? shape.HasFrom : shape.HasTo) = true;
         (name == "--from" ? shape.FromSecond : shape.ToSecond) = *second;
+        (name == "--from" ? options.FromGiven : options.ToGiven) = value;
     } else if (name == "--channels") {
         const auto channels = conversion::ParseChannelList(value);
         if (!channels) return bad(TShapeValue::Channels);
@@ -155,6 +156,11 @@ TResult<bool> TakeShapeOption(const std::vector<std::string>& args, std::size_t&
 
 TDone FinishShapeOptions(TShapeOptions& options) {
     TTableShape& shape = options.Shape;
+    // Records are taken with FROM <= time < TO, each a date and a time of
+    // day (a date alone is its 00:00:00): a range that does not start
+    // before it ends holds none, whatever the recording.
+    if (shape.HasFrom && shape.HasTo && shape.FromSecond >= shape.ToSecond)
+        return TFault(conversion::EmptyRangeMessage("--from", options.FromGiven, "--to", options.ToGiven));
     if (options.AggregateGiven && shape.EverySeconds == 0) return TFault(Tr("--agg needs --every"));
     const bool csv = shape.Format == conversion::TTableFormat::Csv;
     if (!csv && (options.DelimiterGiven || shape.DecimalComma))

@@ -14,6 +14,7 @@ struct TShapeOptions {
     conversion::TTableShape Shape;
     bool DelimiterGiven = false;
     bool AggregateGiven = false;
+    std::string FromGiven, ToGiven;  // --from and --to as given
 };
 
 // Takes args[i] (and its value, advancing i) when it is a shaping option:

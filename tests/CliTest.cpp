@@ -822,6 +822,8 @@ TEST(Cli, UsageErrorsExitWithTwo) {
         {{"a.HIS", "tab.csv"}, 2, "name it tab.dbf, or give --format csv"},
         {{"-o", "x", "-o", "y", "a.HIS"}, 2, "-o is given twice; give it once"},
         {{"--channels", "1", "--channels", "2", "a.HIS"}, 2, "--channels is given twice; give it once"},
+        {{"--from", "2024/03/18 09:00:00", "--to", "2024/03/18 08:00:00", "a.HIS"}, 2,
+         "--from \"2024/03/18 09:00:00\" is not before --to \"2024/03/18 08:00:00\""},
     };
     for (const Row& row : rows) {
         TProgramRun run = RunHis2dbf(dir, row.Args);

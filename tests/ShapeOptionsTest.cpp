@@ -75,6 +75,10 @@ TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
         {{"--decimal-comma"}, "--decimal-comma needs --format csv"},
         {{"--names", "short"}, "--names: \"short\" is not portable"},
         {{"--iso-time=yes"}, "--iso-time takes no value"},
+        {{"--from", "2004/01/01 09:00:00", "--to", "2004/01/01 08:00:00"},
+         "--from \"2004/01/01 09:00:00\" is not before --to \"2004/01/01 08:00:00\""},
+        {{"--to=2004/01/01 00:00:00", "--from", "2004-01-01"},
+         "--from \"2004-01-01\" is not before --to \"2004/01/01 00:00:00\""},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args = row.Args;

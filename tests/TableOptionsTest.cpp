@@ -1,5 +1,5 @@
 // The window's table options read into the shape the core converts with,
-// in the command line's forms and with its refusals.
+// in the command line's forms and with its refusals, each on its field.
 #include "TableOptions.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,28 @@ TEST(TableOptions, TheRangeIsReadAsOnTheCommandLine) {
             EXPECT_EQ(shape->ToSecond, c.ToSecond);
         }
     }
+}
+
+TEST(TableOptions, ARangeThatDoesNotStartBeforeItEndsIsRefusedOnFrom) {
+    const std::pair<const char*, const char*> ranges[] = {
+        {"2024/03/18 09:00:00", "2024/03/18 08:00:00"},
+        {"2024-03-18", "2024/03/18 00:00:00"},
+    };
+    for (const auto& [from, to] : ranges) {
+        TTableOptions options;
+        options.From = from;
+        options.To = to;
+        const auto shape = window::ShapeOf(options);
+        ASSERT_FALSE(shape) << from;
+        EXPECT_EQ(shape.Fault().Field, TOptionField::From);
+        EXPECT_EQ(shape.Fault().Message.rfind("From \"" + std::string(from) + "\" is not before To \"" + to + "\"", 0),
+                  0u)
+            << shape.Fault().Message;
+    }
+    TTableOptions options;
+    options.From = "2024/03/18 08:00:00";
+    options.To = "2024/03/18 08:00:01";
+    EXPECT_TRUE(window::ShapeOf(options)) << "a second apart";
 }
 
 TEST(TableOptions, ABadTimeIsRefusedOnItsField) {

@@ -132,10 +132,15 @@ def recordings():
 def random_shape(channels):
     """Options of a table shape, and the table's extension."""
     options = []
+    start = None
     if rng.random() < 0.3:
-        options += ["--from", "2004/10/20 14:%02d:%02d" % (rng.randint(5, 20), rng.randint(0, 59))]
+        start = (14, rng.randint(5, 20), rng.randint(0, 59))
+        options += ["--from", "2004/10/20 %02d:%02d:%02d" % start]
     if rng.random() < 0.2:
-        options += ["--to", "2004/10/20 %02d:%02d:00" % (rng.randint(14, 18), rng.randint(0, 59))]
+        end = (rng.randint(14, 18), rng.randint(0, 59), 0)
+        # A range that does not start before it ends is a usage error.
+        if start is None or end > start:
+            options += ["--to", "2004/10/20 %02d:%02d:%02d" % end]
     if rng.random() < 0.3:
         chosen = sorted(rng.sample(range(1, channels + 1), rng.randint(1, channels)))
         options += ["--channels", ",".join(map(str, chosen))]

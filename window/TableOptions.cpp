@@ -89,6 +89,12 @@ conversion::TResult<TTableShape, TOptionsRefusal> ShapeOf(const TTableOptions& o
         shape.HasTo = true;
         shape.ToSecond = *second;
     }
+    // Records are taken with From <= time < To: a range that does not
+    // start before it ends holds none, whatever the recording.
+    if (shape.HasFrom && shape.HasTo && shape.FromSecond >= shape.ToSecond)
+        return TOptionsRefusal{TOptionField::From,
+                               conversion::EmptyRangeMessage(FieldName(TOptionField::From), options.From,
+                                                             FieldName(TOptionField::To), options.To)};
     std::vector<int> channels;
     for (std::size_t i = 0; i < options.Channels.size(); ++i)
         if (options.Channels[i]) channels.push_back(static_cast<int>(i) + 1);

@@ -162,6 +162,14 @@ std::string BadShapeValueMessage(const std::string& field, const std::string& va
     return Tr("%s: \"%s\" is not %s", field, value, WantedShapeValue(kind));
 }
 
+std::string EmptyRangeMessage(const std::string& fromField, const std::string& from, const std::string& toField,
+                              const std::string& to) {
+    // TRANSLATORS: the start's option or field and its value, then the
+    // end's: --from "2024/03/18 09:00:00" is not before --to "...".
+    return Tr("%s \"%s\" is not before %s \"%s\", so no record could be in the range", fromField, from, toField,
+              to);
+}
+
 std::string ShapeTimeText(std::int64_t second) { return FormatRecTime(second * 1000); }
 
 std::string ChannelListText(const std::vector<int>& numbers) {

@@ -42,6 +42,11 @@ std::string WantedShapeValue(TShapeValue kind);
 // The refusal of `value` given for `field` (an option's name, a dialog's
 // field): field: "value" is not <what it must be>.
 std::string BadShapeValueMessage(const std::string& field, const std::string& value, TShapeValue kind);
+// The refusal of a time range whose start (`from` given for `fromField`) is
+// not before its end (`to` for `toField`), which would hold no record:
+// fromField "from" is not before toField "to".
+std::string EmptyRangeMessage(const std::string& fromField, const std::string& from, const std::string& toField,
+                              const std::string& to);
 
 // Values as the parsers above take them back.
 std::string ShapeTimeText(std::int64_t second);              // "2024/03/18 08:00:00"
