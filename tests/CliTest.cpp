@@ -631,7 +631,9 @@ TEST(Cli, ASignalWhileThePartsArePutInPlaceComesTooLate) {
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(TextOf(err), "his2dbf: the stop came too late to take effect\n");
+        // Said, unless the signal came after the program last looked.
+        const std::string said = TextOf(err);
+        EXPECT_TRUE(said.empty() || said == "his2dbf: the stop came too late to take effect\n") << said;
         EXPECT_EQ(dir.Entries().size(), std::size_t{Parts + 1});
         return;
     }
