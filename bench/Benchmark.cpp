@@ -30,7 +30,9 @@
 //     table of one record per minute is small, and its limit is that of the
 //     plain table of the same recording: it must stream the recording as
 //     fast as the disk takes the whole table;
-//   - his2dbf --info and --chart of the 12 x 2,000,000 file next to its
+//   - what his2dbf --info works out (the history file read, the record
+//     times and every channel's statistics, the texts it shows of them; not
+//     their printing) and --chart of the 12 x 2,000,000 file next to its
 //     conversion, and their peak resident memory in a child process;
 //   - the conversion of 12 x 1,048,575 random readings into a workbook
 //     (--format xlsx) next to a reference writer's 28.4 s on this kind of
@@ -51,9 +53,9 @@
 #include "DateTime.h"
 #include "DbfTable.h"
 #include "HisGenerator.h"
-#include "Info.h"
 #include "MergedConversion.h"
 #include "RecordTimes.h"
+#include "RecordingFacts.h"
 #include "ShapedComposer.h"
 #include "ShapedConversion.h"
 #include "ShapedRows.h"
@@ -308,7 +310,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // Peak resident memory in KiB of a run of this program in a fresh process.
 // `how`: "--convert", or "--convert-csv" / "--convert-every" /
 // "--convert-xlsx" for a shaped table, "--info" or "--chart" (into `table`)
-// for those of his2dbf, "--merge" for the join of `history`0.HIS,
+// for what those of his2dbf do, "--merge" for the join of `history`0.HIS,
 // `history`1.HIS ... into `table`.
 long ChildPeakResidentKiB(const std::string& self, const std::string& history, const std::string& table,
                           const std::string& how = "--convert") {
@@ -325,12 +327,35 @@ long ChildPeakResidentKiB(const std::string& self, const std::string& history, c
     return usage.ru_maxrss;
 }
 
-// What his2dbf --info prints, into `out`.
+// What his2dbf --info works out before it prints: the history file read,
+// the facts of its readings gathered and every figure turned into the text
+// it shows. The texts go into `out`, one a line, so that none of it is
+// work for nothing; the lines' labels and columns are left to --info.
 bool Info(const std::string& history, const std::string& out) {
+    using namespace conversion;
+    const auto read = ReadHisFile(history);
+    if (!read) return false;
+    const THisData& data = *read;
+    const THisHeader& header = data.Header;
+    const auto gathered = GatherRecordingFacts(data, WholeRecording(data));
+    if (!gathered) return false;
+    std::string text = StartShown(StartText(header)) + "\n" + IntervalShown(header) + "\n" +
+                       SamplesShown(header.SampleCount, TDigits::Plain) + "\n";
+    for (int i = 0; i < data.ChannelCount(); ++i) {
+        const THisChannel& channel = data.Channels[static_cast<std::size_t>(i)];
+        text += LimitShown(channel.Low) + " " + LimitShown(channel.High) + "\n";
+    }
+    text += TableSizeShown(header, TDigits::Plain) + "\n";
+    if (const auto& times = gathered->Times)
+        text += times->FirstRecord + "\n" + times->LastRecord + "\n" + DurationShown(times->DurationTicks) + "\n";
+    for (const TChannelStatistics& channel : gathered->Channels)
+        text += ValueShown(channel.Minimum) + " " + ValueShown(channel.Maximum) + " " + ValueShown(channel.Mean) +
+                " " + std::to_string(channel.AtFloor) + " " + std::to_string(channel.AtCeiling) + " " +
+                std::to_string(channel.Empty) + "\n";
     std::FILE* file = std::fopen(out.c_str(), "w");
     Require(file != nullptr, "cannot create " + out);
-    const bool printed = cli::PrintHistoryInfo(history, file, stderr);
-    return std::fclose(file) == 0 && printed;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // What his2dbf -q --chart CHART IN.HIS does.
@@ -794,7 +819,8 @@ int main(int argc, char** argv) {
     // 7: shaped tables.
     if (wanted("shaped")) all = ShapedFigures(self, folder, history, runs) && all;
 
-    // 8: what --info and --chart cost next to the conversion of the same file.
+    // 8: what --info's facts and --chart cost next to the conversion of the
+    // same file.
     if (wanted("view")) {
         Require(tools::WriteHisFile(history, BenchHis(2'000'000, false)), "cannot write " + history);
         const std::string info = folder + "info.txt", chart = folder + "bench.svg";
@@ -813,7 +839,7 @@ int main(int argc, char** argv) {
             const char* Mode;
             const TTimes& Times;
             const std::string& Target;
-        } views[] = {{"  --info (statistics)", "--info", infoTimes, info},
+        } views[] = {{"  --info's facts (statistics)", "--info", infoTimes, info},
                      {"  --chart (1200 pixels)", "--chart", chartTimes, chart}};
         for (const auto& view : views) {
             const double share = view.Times.Median() / conversionTimes.Median();
