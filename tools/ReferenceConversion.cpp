@@ -54,7 +54,43 @@ std::string TimeText(double time) {
     return std::string(text, 19);
 }
 
+// The first record's date-time value and the step between records, in
+// days, from a header of 32 bytes; or why the records have no times
+// ("date", "time", "range").
+struct TReferenceClock {
+    double Start = 0;
+    double Step = 0;
+    std::string Fault;
+};
+
+TReferenceClock ReferenceClock(const std::vector<unsigned char>& his) {
+    const std::uint32_t interval = Get(his, 10, 4);
+    const std::uint32_t c = Get(his, 14, 4);
+    const int y = 2000 + his[4], mo = his[5], d = his[6], h = his[7], mi = his[8], s = his[9];
+    if (!ValidDate(y, mo, d)) return {0, 0, "date"};
+    if (h > 23 || mi > 59 || s > 59) return {0, 0, "time"};
+    using namespace std::chrono;
+    const double date = static_cast<double>(
+        (sys_days{year_month_day(year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d)))} -
+         sys_days{year_month_day(year(1899), month(12), day(30))})
+            .count());
+    const double start = date + static_cast<double>(h * 3600000 + mi * 60000 + s * 1000) / 86400000.0;
+    const double step = static_cast<double>(interval) * (1.0 / 22118400.0);
+    if (c > 0 && std::nearbyint((start + static_cast<double>(c - 1) * step) * 86400000.0) >= 2958466.0 * 86400000.0)
+        return {0, 0, "range"};
+    return {start, step, {}};
+}
+
 }  // namespace
+
+TReferenceSpan ReferenceRecordSpan(const std::vector<unsigned char>& his) {
+    if (his.size() < 32) return {{}, {}, "cut"};
+    const TReferenceClock clock = ReferenceClock(his);
+    if (!clock.Fault.empty()) return {{}, {}, clock.Fault};
+    const std::uint32_t c = Get(his, 14, 4);
+    if (c == 0) return {{}, {}, "none"};
+    return {TimeText(clock.Start), TimeText(clock.Start + static_cast<double>(c - 1) * clock.Step), {}};
+}
 
 std::string ReferenceValueText(double value) {
     const std::string blank(12, ' ');
@@ -74,24 +110,14 @@ TReferenceTable ReferenceConversion(const std::vector<unsigned char>& his) {
     if (n > 12) return {{}, "channels"};
     if (his.size() < 32 + 28 * static_cast<std::size_t>(n)) return {{}, "cut"};
     const std::uint32_t offset = Get(his, 2, 2);
-    const std::uint32_t interval = Get(his, 10, 4);
     const std::uint32_t c = Get(his, 14, 4);
     const std::uint64_t p = (c % 256 == 0) ? c : (c / 256 + 1) * std::uint64_t{256};
     if (n > 0 && c > 0 && offset + 2 * p * static_cast<std::uint64_t>(n - 1) + 2 * std::uint64_t{c} > his.size())
         return {{}, "cut"};
 
-    const int y = 2000 + his[4], mo = his[5], d = his[6], h = his[7], mi = his[8], s = his[9];
-    if (!ValidDate(y, mo, d)) return {{}, "date"};
-    if (h > 23 || mi > 59 || s > 59) return {{}, "time"};
-    using namespace std::chrono;
-    const double date = static_cast<double>(
-        (sys_days{year_month_day(year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d)))} -
-         sys_days{year_month_day(year(1899), month(12), day(30))})
-            .count());
-    const double start = date + static_cast<double>(h * 3600000 + mi * 60000 + s * 1000) / 86400000.0;
-    const double step = static_cast<double>(interval) * (1.0 / 22118400.0);
-    if (c > 0 && std::nearbyint((start + static_cast<double>(c - 1) * step) * 86400000.0) >= 2958466.0 * 86400000.0)
-        return {{}, "range"};
+    const TReferenceClock clock = ReferenceClock(his);
+    if (!clock.Fault.empty()) return {{}, clock.Fault};
+    const double start = clock.Start, step = clock.Step;
 
     std::vector<unsigned char>& out = result.Bytes;
     out.reserve(32 * static_cast<std::size_t>(n + 2) + 1 + std::size_t{c} * (25 + 12 * static_cast<std::size_t>(n)) + 1);

@@ -19,6 +19,17 @@ struct TReferenceTable {
 // Converts the bytes of a history file into the bytes of its table.
 TReferenceTable ReferenceConversion(const std::vector<unsigned char>& his);
 
+// The times of the first and the last record, as the table's "Rec Time"
+// writes them without the padding ("yyyy/mm/dd hh:nn:ss"); otherwise why
+// the records have none ("cut", "date", "time", "range", or "none" when
+// there are no records).
+struct TReferenceSpan {
+    std::string First;
+    std::string Last;
+    std::string Fault;
+};
+TReferenceSpan ReferenceRecordSpan(const std::vector<unsigned char>& his);
+
 // The 12 bytes a value is written as.
 std::string ReferenceValueText(double value);
 
