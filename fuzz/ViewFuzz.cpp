@@ -3,24 +3,28 @@
 // the chart shows), the chart's width (2 bytes, brought into 400-10000), its
 // title (a length byte, then the title's bytes: any bytes, as a file name may
 // hold) and the bytes of a history file. Checked:
-//   - --info's text gives the header's figures and, for every channel, the
-//     minimum, maximum and mean of the values the table shows and the counts
-//     at raw 0, at raw 65535 and of empty fields, as counted here reading by
-//     reading with the plain reference's value text;
+//   - a file that is refused, and facts that cannot be gathered, have a cause;
+//   - the facts --info shows: the header's figures (channels, samples, the
+//     channels' limits, to the float the file holds, the interval and the
+//     table's size, as they are shown), the first and last record's times
+//     as the plain reference writes them (and the first as the start) and
+//     the duration between them, or a cause where the reference has no
+//     times; and, for every channel, its readings, the minimum, maximum and
+//     mean of the values the table shows and the counts at raw 0, at raw
+//     65535 and of empty fields, as counted here reading by reading with
+//     the plain reference's value text;
 //   - the chart is well-formed XML in UTF-8 (every element closed, only
 //     characters XML holds, entities it knows) whose numbers are all finite.
 #include "Chart.h"
 #include "FuzzKit.h"
 #include "HisFile.h"
-#include "Info.h"
 #include "RecordSelection.h"
+#include "RecordingFacts.h"
 #include "ReferenceConversion.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,59 +187,90 @@ std::vector<TExpected> ExpectedFigures(const std::vector<unsigned char>& his) {
     return all;
 }
 
-std::string PrintedInfo(const std::string& path, bool& taken, std::string& errors) {
-    char* text = nullptr;
-    std::size_t length = 0;
-    char* error = nullptr;
-    std::size_t errorLength = 0;
-    std::FILE* out = ::open_memstream(&text, &length);
-    std::FILE* err = ::open_memstream(&error, &errorLength);
-    taken = cli::PrintHistoryInfo(path, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    std::string printed(text, length);
-    errors.assign(error, errorLength);
-    std::free(text);
-    std::free(error);
-    return printed;
+// The header's figures as they are shown.
+void CheckHeaderShown(const THisData& recording, const std::vector<unsigned char>& his) {
+    const THisHeader& header = recording.Header;
+    const int n = his[0];
+    const std::uint32_t c = fuzz::Le32(&his[14]), interval = fuzz::Le32(&his[10]);
+    if (recording.ChannelCount() != n) fuzz::Broken("--info counts " + std::to_string(recording.ChannelCount()) + " channels");
+    if (header.SampleCount != c || SamplesShown(c, TDigits::Plain).find(std::to_string(c)) == std::string::npos)
+        fuzz::Broken("--info counts other samples: " + SamplesShown(header.SampleCount, TDigits::Plain));
+    if (IntervalShown(header).find(std::to_string(interval)) == std::string::npos)
+        fuzz::Broken("--info shows an interval of " + std::to_string(interval) + " ticks as " + IntervalShown(header));
+    // The table: a header of 32 bytes and one of 32 per field (the record
+    // time's and each channel's), its end, then records of a deletion flag,
+    // 24 bytes of time and 12 per channel, and the end of the file.
+    const std::uint64_t channels = his[0], tableSize = 32 * (channels + 2) + 2 + c * (25 + 12 * channels);
+    if (TableSizeShown(header, TDigits::Plain).find(std::to_string(tableSize)) == std::string::npos)
+        fuzz::Broken("--info shows a table of " + std::to_string(tableSize) + " bytes as " +
+                     TableSizeShown(header, TDigits::Plain));
+    for (int i = 0; i < n; ++i) {
+        // The channel's high limit at offset 16 of its entry, its low one at 20.
+        for (const std::size_t at : {std::size_t{16}, std::size_t{20}}) {
+            float limit;
+            std::memcpy(&limit, &his[32 + 28 * static_cast<std::size_t>(i) + at], 4);
+            const std::string text = LimitShown(limit);
+            const float shown = std::strtof(text.c_str(), nullptr);
+            if (std::isnan(limit) ? !std::isnan(shown) : std::memcmp(&limit, &shown, 4) != 0)
+                fuzz::Broken("--info shows a limit as " + text + ", which reads back as another float");
+        }
+    }
 }
 
-void CheckInfo(const std::string& path, const std::vector<unsigned char>& his) {
-    bool taken = false;
-    std::string errors;
-    const std::string printed = PrintedInfo(path, taken, errors);
-    if (!taken && errors.empty()) fuzz::Broken("--info failed without a word");
-    if (printed.empty()) return;  // the file cannot be read
-    std::istringstream lines(printed);
-    std::string line;
-    std::vector<TExpected> expected = ExpectedFigures(his);
-    std::size_t channel = 0;
-    bool inTable = false;
-    while (std::getline(lines, line)) {
-        if (line.rfind("  channels:", 0) == 0 && std::stoi(line.substr(11)) != his[0])
-            fuzz::Broken("--info counts other channels: " + line);
-        if (line.rfind("  samples:", 0) == 0 && std::stoull(line.substr(10)) != fuzz::Le32(&his[14]))
-            fuzz::Broken("--info counts other samples: " + line);
-        if (line.rfind("  readings ", 0) == 0) {
-            inTable = true;
-            continue;
-        }
-        if (!inTable) continue;
-        std::istringstream fields(line);
-        std::string ch, minimum, maximum, mean;
-        int number = 0;
-        std::uint64_t atFloor = 0, atCeiling = 0, empty = 0;
-        fields >> ch >> number >> minimum >> maximum >> mean >> atFloor >> atCeiling >> empty;
-        if (channel >= expected.size() || ch != "CH" || number != static_cast<int>(channel) + 1)
-            fuzz::Broken("--info shows a channel it should not: " + line);
-        const TExpected& e = expected[channel++];
+// The record times against the plain reference's.
+void CheckTimes(const THisData& recording, const TRecordingFacts& facts, const std::vector<unsigned char>& his) {
+    const tools::TReferenceSpan span = tools::ReferenceRecordSpan(his);
+    const TResult<std::string> start = StartText(recording.Header);
+    const auto& times = facts.Times;
+    if (!span.Fault.empty()) {
+        if (times) fuzz::Broken("record times from " + times->FirstRecord + " where the table has none (" + span.Fault + ")");
+        if (times.Fault().Cause.empty()) fuzz::Broken("no record times without a cause");
+        if ((span.Fault == "date" || span.Fault == "time") && (start || start.Fault().Cause.empty()))
+            fuzz::Broken("a start shown as " + StartShown(start) + " where the table has none (" + span.Fault + ")");
+        return;
+    }
+    if (!times) fuzz::Broken("no record times (" + times.Fault().Cause + ") where the table's run from " + span.First);
+    if (times->FirstRecord != span.First || times->LastRecord != span.Last)
+        fuzz::Broken("records from " + times->FirstRecord + " to " + times->LastRecord + " where the table's run from " +
+                     span.First + " to " + span.Last);
+    if (!start || *start != span.First) fuzz::Broken("the start shown as " + StartShown(start) + " for " + span.First);
+    const std::uint64_t duration = std::uint64_t{fuzz::Le32(&his[14]) - 1} * fuzz::Le32(&his[10]);
+    if (times->DurationTicks != duration)
+        fuzz::Broken("a duration of " + std::to_string(times->DurationTicks) + " ticks for " + std::to_string(duration));
+}
+
+// What --info gathers and shows about the recording, against what its bytes
+// give.
+void CheckFacts(const THisData& recording, const std::vector<unsigned char>& his) {
+    CheckHeaderShown(recording, his);
+    const auto gathered = GatherRecordingFacts(recording, WholeRecording(recording));
+    if (!gathered) {
+        if (gathered.Fault().Cause.empty()) fuzz::Broken("the facts were not gathered, without a cause");
+        return;
+    }
+    const TRecordingFacts& facts = *gathered;
+    CheckTimes(recording, facts, his);
+    const std::vector<TExpected> expected = ExpectedFigures(his);
+    if (facts.Channels.size() != expected.size())
+        fuzz::Broken("statistics of " + std::to_string(facts.Channels.size()) + " channels for " +
+                     std::to_string(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const TChannelStatistics& channel = facts.Channels[i];
+        const TExpected& e = expected[i];
+        const std::string name = "CH " + std::to_string(i + 1);
+        if (channel.Channel != static_cast<int>(i)) fuzz::Broken("the statistics of " + name + " are another channel's");
+        if (channel.Readings != fuzz::Le32(&his[14])) fuzz::Broken("--info counts other readings of " + name);
+        const std::string minimum = ValueShown(channel.Minimum), maximum = ValueShown(channel.Maximum),
+                          mean = ValueShown(channel.Mean);
         if (minimum != e.Minimum || maximum != e.Maximum || mean != e.Mean)
             fuzz::Broken("--info shows " + minimum + " " + maximum + " " + mean + " for " + e.Minimum + " " + e.Maximum +
-                         " " + e.Mean);
-        if (atFloor != e.AtFloor || atCeiling != e.AtCeiling || empty != e.Empty)
-            fuzz::Broken("--info counts other readings at 0, at 65535 or empty: " + line);
+                         " " + e.Mean + " in " + name);
+        if (channel.AtFloor != e.AtFloor || channel.AtCeiling != e.AtCeiling || channel.Empty != e.Empty)
+            fuzz::Broken("--info counts " + std::to_string(channel.AtFloor) + " " + std::to_string(channel.AtCeiling) +
+                         " " + std::to_string(channel.Empty) + " readings at 0, at 65535 or empty for " +
+                         std::to_string(e.AtFloor) + " " + std::to_string(e.AtCeiling) + " " + std::to_string(e.Empty) +
+                         " in " + name);
     }
-    if (channel != expected.size() && !expected.empty()) fuzz::Broken("--info leaves out channels");
 }
 
 }  // namespace
@@ -252,10 +287,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::ScratchFolder() + "/in.HIS";
     fuzz::WriteFile(path, his);
 
-    CheckInfo(path, his);
     auto read = ReadHisFile(path);
-    if (!read) return 0;
+    if (!read) {
+        if (read.Fault().Cause.empty()) fuzz::Broken("a history file was refused without a cause");
+        return 0;
+    }
     const THisData& recording = *read;
+    CheckFacts(recording, his);
     const auto selected = ShapedSelection(recording, input.Shape);
     if (!selected) {
         if (selected.Fault().Cause.empty()) fuzz::Broken("a selection was refused without a cause");
