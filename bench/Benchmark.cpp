@@ -56,11 +56,11 @@
 #include "MergedConversion.h"
 #include "RecordTimes.h"
 #include "RecordingFacts.h"
-#include "ShapedComposer.h"
-#include "ShapedConversion.h"
-#include "ShapedRows.h"
-#include "ShapedTable.h"
-#include "ShapedWorkbook.h"
+#include "RowComposer.h"
+#include "TableConversion.h"
+#include "RowPlan.h"
+#include "TableLayout.h"
+#include "TableWorkbooks.h"
 #include "TableShape.h"
 #include "Workbook.h"
 #include "host/Host.h"
@@ -160,7 +160,7 @@ TConversionRun Convert(const std::string& history, const std::string& table,
     report.ShowGauge = [](bool) {};
     report.SetPercent = [&run](int) { ++run.PercentCalls; };
     report.ShowMessage = [](const std::string&) {};
-    run.Outcome = shape != nullptr ? conversion::RunShapedConversion(history, table, *shape, report)
+    run.Outcome = shape != nullptr ? conversion::RunConversion(history, table, *shape, report)
                                    : conversion::RunConversion(history, table, report);
     return run;
 }
@@ -390,22 +390,22 @@ conversion::TTableShape BenchShape(const std::string& kind) {
     return shape;
 }
 
-bool ConvertShaped(const std::string& history, const std::string& table, const std::string& kind) {
+bool ConvertRecording(const std::string& history, const std::string& table, const std::string& kind) {
     const conversion::TTableShape shape = BenchShape(kind);
     return Convert(history, table, &shape).Outcome == conversion::TConversionOutcome::Converted;
 }
 
-double TimedShaped(const std::string& history, const std::string& table, const std::string& kind) {
+double TimedShape(const std::string& history, const std::string& table, const std::string& kind) {
     RemoveAndSettle(table);
     const double begin = Now();
-    Require(ConvertShaped(history, table, kind), "the " + kind + " conversion of " + history + " failed");
+    Require(ConvertRecording(history, table, kind), "the " + kind + " conversion of " + history + " failed");
     return Now() - begin;
 }
 
 // Shaped tables of 12 x 2,000,000, smooth and random, next to their limit;
 // then the peak memory of each in a child process. True when all targets
 // are met.
-bool ShapedFigures(const std::string& self, const std::string& folder, const std::string& history, int runs) {
+bool ShapeFigures(const std::string& self, const std::string& folder, const std::string& history, int runs) {
     const std::string table = folder + "shaped.out";
     const std::string limitTable = folder + "limit.dbf";
     bool all = true;
@@ -414,12 +414,12 @@ bool ShapedFigures(const std::string& self, const std::string& folder, const std
     for (const bool random : {false, true}) {
         Require(tools::WriteHisFile(history, BenchHis(2'000'000, random)), "cannot write " + history);
         for (const std::string kind : {"csv", "every"}) {
-            TimedShaped(history, table, kind);  // brings the history file into the page cache
+            TimedShape(history, table, kind);  // brings the history file into the page cache
             const std::uint64_t bytes = fs::file_size(table);
             const std::uint64_t limitBytes = kind == "csv" ? bytes : conversion::DbfTableSize(Channels, 2'000'000);
             TTimes times, limits;
             for (int r = 0; r < runs; ++r) {
-                times.Seconds.push_back(TimedShaped(history, table, kind));
+                times.Seconds.push_back(TimedShape(history, table, kind));
                 limits.Seconds.push_back(TimedLimit(folder, limitTable, limitBytes));
             }
             const double ratio = times.Median() / limits.Median();
@@ -468,9 +468,9 @@ std::uint64_t WorkbookToNothing(const std::string& history, unsigned threads) {
     const conversion::TRecordTimes times(conversion::StartTime(data.Header), conversion::SampleStep(data.Header),
                                          data.SampleCount());
     const conversion::TRowPlan plan(times, shape);
-    const conversion::TShapedTable table(shape, *conversion::KeptChannels(data.ChannelCount(), shape));
-    const conversion::TShapedComposer composer(data, plan, table, shape.Aggregate);
-    const conversion::TShapedWorkbooks books(data, "bench", shape, plan, composer);
+    const conversion::TTableLayout table(shape, *conversion::KeptChannels(data.ChannelCount(), shape));
+    const conversion::TRowComposer composer(data, plan, table, shape.Aggregate);
+    const conversion::TTableWorkbooks books(data, "bench", shape, plan, composer);
     const conversion::TWorkbook book(books.InfoOf(0, plan.RowCount()), books.Columns(), plan.RowCount());
     TNullSink sink;
     Require(conversion::WriteWorkbook(sink, book, composer.SheetSources(0), threads) == conversion::TCrewOutcome::Written,
@@ -490,11 +490,11 @@ bool WorkbookFigures(const std::string& self, const std::string& folder, const s
     Require(tools::WriteHisFile(history, BenchHis(Records, true)), "cannot write " + history);
     const std::string into = memoryFolder.empty() ? folder : memoryFolder;
     const std::string csv = into + "workbook.csv", xlsx = into + "workbook.xlsx";
-    TimedShaped(history, csv, "csv");  // brings the history file into the page cache
+    TimedShape(history, csv, "csv");  // brings the history file into the page cache
     TTimes csvTimes, xlsxTimes;
     for (int r = 0; r < runs; ++r) {
-        csvTimes.Seconds.push_back(TimedShaped(history, csv, "csv"));
-        xlsxTimes.Seconds.push_back(TimedShaped(history, xlsx, "xlsx"));
+        csvTimes.Seconds.push_back(TimedShape(history, csv, "csv"));
+        xlsxTimes.Seconds.push_back(TimedShape(history, xlsx, "xlsx"));
     }
     const double csvMB = static_cast<double>(fs::file_size(csv)) / 1e6;
     const double xlsxMB = static_cast<double>(fs::file_size(xlsx)) / 1e6;
@@ -642,7 +642,7 @@ int main(int argc, char** argv) {
         return Convert(argv[2], argv[3]).Outcome == conversion::TConversionOutcome::Converted ? 0 : 1;
     if (argc == 4 && (std::string(argv[1]) == "--convert-csv" || std::string(argv[1]) == "--convert-every" ||
                       std::string(argv[1]) == "--convert-xlsx"))
-        return ConvertShaped(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
+        return ConvertRecording(argv[2], argv[3], std::string(argv[1]).substr(10)) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--info") return Info(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--merge") return JoinFiles(argv[2], argv[3]) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--chart") return Chart(argv[2], argv[3]) ? 0 : 1;
@@ -817,7 +817,7 @@ int main(int argc, char** argv) {
     }
 
     // 7: shaped tables.
-    if (wanted("shaped")) all = ShapedFigures(self, folder, history, runs) && all;
+    if (wanted("shaped")) all = ShapeFigures(self, folder, history, runs) && all;
 
     // 8: what --info's facts and --chart cost next to the conversion of the
     // same file.

@@ -155,7 +155,7 @@ TResult<TArguments> ParseArguments(const std::vector<std::string>& args) {
 
 std::string TableOf(const TArguments& arguments, const std::string& historyPath) {
     if (!arguments.Output.empty()) return arguments.Output;
-    return conversion::ShapedTablePath(conversion::TablePathFor(historyPath, arguments.OutputFolder), arguments.Shaping.Shape);
+    return conversion::TablePathInFormat(conversion::TablePathFor(historyPath, arguments.OutputFolder), arguments.Shaping.Shape);
 }
 
 }  // namespace cli

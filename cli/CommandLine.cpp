@@ -41,7 +41,7 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
         bool allRead = true;
         for (const std::string& input : parsed.Inputs) {
             allRead = PrintHistoryInfo(input, stdout, stderr, parsed.View.Json) &&
-                      (shape.IsPlain() || PrintShapedInfo(input, shape, stdout, stderr)) && allRead;
+                      (shape.IsPlain() || PrintWritesInfo(input, shape, stdout, stderr)) && allRead;
             CheckPrinted(stdout);
         }
         return allRead ? base::ExitConverted : base::ExitFailed;

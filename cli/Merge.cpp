@@ -37,7 +37,7 @@ bool PrintMergeInfo(const TArguments& arguments, std::FILE* out, std::FILE* err)
     Print(out, "%s", text.c_str());
     if (shape.IsPlain()) return true;
     // The files were joined once already: the count joins them as well.
-    const TResult<TShapedCount> count = CountMergedRows(arguments.Inputs, shape);
+    const TResult<TTableCount> count = CountMergedRows(arguments.Inputs, shape);
     if (!count) {
         Print(err, "%s\n", FixedText(count.Fault()).c_str());
         return false;

@@ -6,7 +6,7 @@
 #include "InfoStatistics.h"
 #include "Messages.h"
 #include "Notes.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "host/Host.h"
 #include "base/Translation.h"
 
@@ -37,7 +37,7 @@ void PrintNotes(const TPlannedTable& table, const TTableShape& shape, std::FILE*
         break;
     }
     if (!table.LongerThanSpreadsheets(shape)) return;
-    const TShapedCount& count = *table.Count;
+    const TTableCount& count = *table.Count;
     // Every part but the last has SplitRows records.
     const std::uint64_t last = count.Rows - (count.Tables - 1) * shape.SplitRows;
     const std::uint64_t longParts = split ? count.Tables - 1 + (last > SpreadsheetRows ? 1 : 0) : 1;
@@ -55,8 +55,8 @@ void PrintNotes(const TPlannedTable& table, const TTableShape& shape, std::FILE*
     Print(notes, "%s\n", warning.c_str());
 }
 
-bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {
-    const auto counted = CountShapedTables(path, shape);
+bool PrintWritesInfo(const std::string& path, const TTableShape& shape, std::FILE* out, std::FILE* err) {
+    const auto counted = CountRowsOf(path, shape);
     if (!counted) {
         Print(err, "%s\n", HistoryFileMessage(path, counted.Fault().Cause).c_str());
         return false;
@@ -65,7 +65,7 @@ bool PrintShapedInfo(const std::string& path, const TTableShape& shape, std::FIL
     return true;
 }
 
-void PrintWrites(const TShapedCount& count, const TTableShape& shape, std::FILE* out) {
+void PrintWrites(const TTableCount& count, const TTableShape& shape, std::FILE* out) {
     const std::string records = Records(count.Rows);
     const std::string writes = count.Tables > 1 ? TrN("%s in %s table of at most %s with these options",
                                                       "%s in %s tables of at most %s with these options", count.Tables,

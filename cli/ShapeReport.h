@@ -3,7 +3,7 @@
 #pragma once
 
 #include "RunPlan.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "TableShape.h"
 
 #include <cstdio>
@@ -17,10 +17,10 @@ namespace cli {
 void PrintNotes(const conversion::TPlannedTable& table, const conversion::TTableShape& shape, std::FILE* notes);
 
 // "  writes: N records ..." for `count` as the options make it.
-void PrintWrites(const conversion::TShapedCount& count, const conversion::TTableShape& shape, std::FILE* out);
+void PrintWrites(const conversion::TTableCount& count, const conversion::TTableShape& shape, std::FILE* out);
 
 // "  writes: N records ..." for the options; false (with the message on
 // `err`) when the file cannot be read or lacks a chosen channel.
-bool PrintShapedInfo(const std::string& path, const conversion::TTableShape& shape, std::FILE* out, std::FILE* err);
+bool PrintWritesInfo(const std::string& path, const conversion::TTableShape& shape, std::FILE* out, std::FILE* err);
 
 }  // namespace cli

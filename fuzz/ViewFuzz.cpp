@@ -294,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const THisData& recording = *read;
     CheckFacts(recording, his);
-    const auto selected = ShapedSelection(recording, input.Shape);
+    const auto selected = RangeSelection(recording, input.Shape);
     if (!selected) {
         if (selected.Fault().Cause.empty()) fuzz::Broken("a selection was refused without a cause");
         return 0;

@@ -158,7 +158,7 @@ TEST(RecordSelection, BucketsAreNotWalkedToChooseTheRecords) {
     shape.EverySeconds = 1;
     shape.HasFrom = true;
     shape.FromSecond = static_cast<std::int64_t>(EncodeDate(2004, 10, 20)) * SecondsPerDay + 14 * 3600 + 5 * 60 + 10;
-    const auto selected = ShapedSelection(data, shape);
+    const auto selected = RangeSelection(data, shape);
     ASSERT_TRUE(static_cast<bool>(selected));
     EXPECT_EQ(selected->FirstRecord, 10u);
     EXPECT_EQ(selected->RecordCount, 0xFFFF'FFFFu - 10);

@@ -6,7 +6,7 @@
 #include "Conversion.h"
 #include "Messages.h"
 #include "ReferenceConversion.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
 
@@ -369,7 +369,7 @@ TEST(Fault, FailingWriteSyncCloseOrRenameNeverTouchesTheOldTable) {
             InterruptNext = true;
             Armed = row.Fault;
             TRun run;
-            run.Outcome = shaped ? RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), allChannels,
+            run.Outcome = shaped ? RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), allChannels,
                                                        run.Report.Operations())
                                  : RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), run.Report.Operations());
             Armed = {};
@@ -429,7 +429,7 @@ TEST(Fault, ASplitTableThatFailsLeavesTheOldPartsOrSaysWhichAreNew) {
             WrittenFd = -1;
             Armed = row.Fault;
             TRun run;
-            run.Outcome = RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), split, run.Report.Operations());
+            run.Outcome = RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), split, run.Report.Operations());
             Armed = {};
             host::AllowUnnamedFiles(true);
 

@@ -1,7 +1,7 @@
 #include "Conversion.h"
 #include "Messages.h"
 #include "ReferenceConversion.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "TestKit.h"
 #include "host/Host.h"
 #include "host/MemoryHost.h"
@@ -286,10 +286,13 @@ struct TRunKind {
 std::vector<TRunKind> RunKinds() {
     TTableShape csv;
     csv.Format = TTableFormat::Csv;
-    return {{"plain", "out.dbf", RunConversion},
+    return {{"plain", "out.dbf",
+             [](const std::string& history, const std::string& table, const TConversionReport& report) {
+                 return RunConversion(history, table, report);
+             }},
             {"shaped", "out.csv", [csv](const std::string& history, const std::string& table,
                                         const TConversionReport& report) {
-                 return RunShapedConversion(history, table, csv, report);
+                 return RunConversion(history, table, csv, report);
              }}};
 }
 

@@ -92,12 +92,12 @@ TEST(ShapeOptions, BadValuesAreUsageErrorsNamingTheOption) {
 TEST(ShapeOptions, CsvTablesAreNamedCsvAndWorkbooksXlsx) {
     conversion::TTableShape csv;
     csv.Format = TTableFormat::Csv;
-    EXPECT_EQ(conversion::ShapedTablePath("out/run1.dbf", csv), "out/run1.csv");
+    EXPECT_EQ(conversion::TablePathInFormat("out/run1.dbf", csv), "out/run1.csv");
     conversion::TTableShape book;
     book.Format = TTableFormat::Xlsx;
-    EXPECT_EQ(conversion::ShapedTablePath("out/run1.dbf", book), "out/run1.xlsx");
+    EXPECT_EQ(conversion::TablePathInFormat("out/run1.dbf", book), "out/run1.xlsx");
     EXPECT_EQ(conversion::TablePartPath("out/run1.xlsx", 3), "out/run1-3.xlsx");
-    EXPECT_EQ(conversion::ShapedTablePath("out/run1.dbf", {}), "out/run1.dbf");
+    EXPECT_EQ(conversion::TablePathInFormat("out/run1.dbf", {}), "out/run1.dbf");
     EXPECT_EQ(conversion::TablePartPath("out/run1.dbf", 1), "out/run1-1.dbf");
     EXPECT_EQ(conversion::TablePartPath("out/run1.csv", 12), "out/run1-12.csv");
     EXPECT_EQ(conversion::TablePartPath("out.d/run", 2), "out.d/run-2");

@@ -1,6 +1,6 @@
 #include "TableGuard.h"
 #include "ReferenceConversion.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "TestKit.h"
 #include "WorkbookParts.h"
 #include "ZipArchive.h"
@@ -50,7 +50,7 @@ std::vector<unsigned char> WorkbookOf(const TTempDir& dir) {
     conversion::TTableShape shape;
     shape.Format = conversion::TTableFormat::Xlsx;
     testkit::TRecordedReport report;
-    EXPECT_EQ(conversion::RunShapedConversion(dir.File("w.HIS"), dir.File("w.xlsx"), shape, report.Operations()),
+    EXPECT_EQ(conversion::RunConversion(dir.File("w.HIS"), dir.File("w.xlsx"), shape, report.Operations()),
               conversion::TConversionOutcome::Converted);
     return testkit::ReadBytes(dir.File("w.xlsx"));
 }

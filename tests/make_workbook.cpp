@@ -8,11 +8,11 @@
 // a sheet and of the zip fields small.
 #include "DateTime.h"
 #include "HisFile.h"
-#include "ShapedComposer.h"
-#include "ShapedRows.h"
-#include "ShapedRun.h"
-#include "ShapedTable.h"
-#include "ShapedWorkbook.h"
+#include "RowComposer.h"
+#include "RowPlan.h"
+#include "ComposeRows.h"
+#include "TableLayout.h"
+#include "TableWorkbooks.h"
 #include "TableShape.h"
 #include "Workbook.h"
 
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     const conversion::TRecordTimes times(conversion::StartTime(data.Header), conversion::SampleStep(data.Header),
                                          data.SampleCount());
     const conversion::TRowPlan plan(times, shape);
-    const conversion::TShapedTable table(shape, *conversion::KeptChannels(data.ChannelCount(), shape));
-    const conversion::TShapedComposer composer(data, plan, table, shape.Aggregate);
-    const conversion::TShapedWorkbooks books(data, recording, shape, plan, composer);
+    const conversion::TTableLayout table(shape, *conversion::KeptChannels(data.ChannelCount(), shape));
+    const conversion::TRowComposer composer(data, plan, table, shape.Aggregate);
+    const conversion::TTableWorkbooks books(data, recording, shape, plan, composer);
     const conversion::TWorkbook book(books.InfoOf(0, plan.RowCount()), books.Columns(), plan.RowCount(), sheetRows);
     std::FILE* file = std::fopen(out.c_str(), "wb");
     if (file == nullptr) {

@@ -50,9 +50,9 @@ private:
 // The time text of records or buckets: "yyyy/mm/dd hh:nn:ss", or with
 // IsoTime "yyyy-mm-ddThh:nn:ss". Like TRecTimeText it writes into the same
 // 19 bytes each time.
-class TShapedTimeText {
+class TRowTimeText {
 public:
-    explicit TShapedTimeText(bool isoTime) : IsoTime(isoTime) {}
+    explicit TRowTimeText(bool isoTime) : IsoTime(isoTime) {}
     void Write(std::int64_t second, char* out) {
         Text.Write(second * 1000, out);
         if (!IsoTime) return;

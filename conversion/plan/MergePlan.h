@@ -5,7 +5,7 @@
 
 #include "MergeSummary.h"
 #include "RecordingParts.h"
-#include "ShapedRows.h"
+#include "RowPlan.h"
 #include "TableShape.h"
 
 #include <string>

@@ -44,7 +44,7 @@ const char* TableExtension(TTableFormat format) {
     return "dbf";
 }
 
-std::string ShapedTablePath(const std::string& tablePath, const TTableShape& shape) {
+std::string TablePathInFormat(const std::string& tablePath, const TTableShape& shape) {
     const std::string dbf = ".dbf";
     if (shape.Format == TTableFormat::Dbf || tablePath.size() < dbf.size() ||
         tablePath.compare(tablePath.size() - dbf.size(), dbf.size(), dbf) != 0)

@@ -2,7 +2,7 @@
 
 #include "MergePlan.h"
 #include "Messages.h"
-#include "ShapedRun.h"
+#include "ComposeRows.h"
 
 #include <utility>
 
@@ -14,12 +14,12 @@ TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPat
     return std::move(plan->Summary);
 }
 
-TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape,
+TResult<TTableCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape,
                                       std::vector<std::string>* notes) {
     const TResult<TMergePlan> plan = PlanMerge(historyPaths, shape);
     if (!plan) return plan.Fault();
     if (notes) *notes = plan->Summary.Notes;
-    TShapedCount count;
+    TTableCount count;
     count.Channels = plan->Summary.Channels;
     const TRecordTimes times = MergedTimes(plan->Parts);
     CountTables(TRowPlan(times, shape), shape, count);
@@ -41,27 +41,27 @@ TTableEnd ConvertJoined(const std::vector<std::string>& historyPaths, const std:
     const TResult<TMergePlan> planned = PlanMerge(historyPaths, shape);
     if (!planned) return planned.Fault();
     const TMergePlan& merge = *planned;
-    TShapedCount count;
+    TTableCount count;
     count.Channels = merge.Summary.Channels;
     const TRecordTimes times = MergedTimes(merge.Parts);
     // The rows are walked once, for the plan; the count of tables comes from it.
     const TRowPlan plan(times, shape);
     CountTables(plan, shape, count);
-    const TShapedTable table(shape, count.Channels);
+    const TTableLayout table(shape, count.Channels);
     // Each worker opens the files as it reads their records, one at a time,
     // and checks that each is still as planned.
-    const TShapedComposer composer(merge.Parts, plan, table, shape.Aggregate);
+    const TRowComposer composer(merge.Parts, plan, table, shape.Aggregate);
     std::vector<const std::array<THisChannel, MaxChannels>*> scales;
     for (const TRecordingPart& part : merge.Parts) scales.push_back(&part.Channels);
     // A workbook is named after the recording of the first file.
-    const TShapedWorkbooks books(scales, count.Channels,
+    const TTableWorkbooks books(scales, count.Channels,
                                  merge.Summary.Inputs.empty() ? std::string() : RecordingName(merge.Summary.Inputs.front()),
                                  shape, plan, composer);
     TPartWriter writer(merge.Summary.Inputs, tablePath, shape, report);
     return WriteTables(
         writer, table, count, plan.EndRecord() - plan.FirstRecord(), report,
         [&](TPartWriter& into, std::optional<TFault>& notWritten, const TRowsReached& reach) {
-            return ComposeShapedRows(composer, table.IsWorkbook() ? &books : nullptr, count.Tables, into, notWritten,
+            return ComposeRows(composer, table.IsWorkbook() ? &books : nullptr, count.Tables, into, notWritten,
                                      reach);
         },
         [&] {

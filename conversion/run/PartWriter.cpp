@@ -20,7 +20,7 @@ TDone TPartWriter::Open() {
     return Create();
 }
 
-TDone TPartWriter::Begin(const TShapedTable& table, const TShapedCount& count) {
+TDone TPartWriter::Begin(const TTableLayout& table, const TTableCount& count) {
     Table = &table;
     Count = &count;
     if (count.Tables > 1) {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Conversion.h"
-#include "ShapedConversion.h"
-#include "ShapedTable.h"
+#include "TableConversion.h"
+#include "TableLayout.h"
 #include "TableOutput.h"
 #include "base/Fault.h"
 #include "host/Host.h"
@@ -35,7 +35,7 @@ public:
     TDone Open();
     // Once the rows are counted: the further parts' paths are checked and
     // the first table's head written. Both must outlive the writer.
-    TDone Begin(const TShapedTable& table, const TShapedCount& count);
+    TDone Begin(const TTableLayout& table, const TTableCount& count);
     // Writes the rows of a composed piece.
     TDone Write(const char* data, std::size_t bytes);
     // A table written a whole part at a time (a workbook): begins the next
@@ -79,8 +79,8 @@ private:
     const std::string& TablePath;
     const TTableShape& Shape;
     const TConversionReport& Report;
-    const TShapedTable* Table = nullptr;
-    const TShapedCount* Count = nullptr;
+    const TTableLayout* Table = nullptr;
+    const TTableCount* Count = nullptr;
     std::vector<std::string> Targets;  // the files the tables take the places of
     std::string Folder;                // where their temporary files are
     host::TTemporaryFiles Temporaries;

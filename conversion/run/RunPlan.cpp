@@ -32,7 +32,7 @@ void Count(TPlannedTable& table, const TTableShape& shape) {
     }
     table.Recorded = read->SampleCount();
     try {
-        auto counted = CountShapedRows(*read, shape);
+        auto counted = CountRows(*read, shape);
         if (!counted) {
             table.Unreadable = counted.Fault().Cause;
             return;
@@ -110,7 +110,7 @@ TResult<TRunPlan> PlanRun(const TRunRequest& request) {
     case TRunTarget::Folder: {
         std::vector<std::string> names;
         for (const std::string& history : request.Histories)
-            names.push_back(ShapedTablePath(TablePathFor(history, request.Folder), shape));
+            names.push_back(TablePathInFormat(TablePathFor(history, request.Folder), shape));
         const std::vector<std::size_t> first = FirstWithTheSameTable(names);
         for (std::size_t i = 0; i < names.size(); ++i) {
             TPlannedTable table = Planned({request.Histories[i]}, names[i]);
@@ -139,7 +139,7 @@ TTableEnd RunPlannedTable(const TRunPlan& plan, const TPlannedTable& table, cons
     if (plan.Request.Target == TRunTarget::Joined) return ConvertJoined(table.Histories, table.Table, shape, guarded);
     // The plain table has a composer of its own.
     if (shape.IsPlain()) return ConvertPlain(table.History(), table.Table, guarded);
-    return ConvertShaped(table.History(), table.Table, shape, guarded);
+    return ConvertRecording(table.History(), table.Table, shape, guarded);
 }
 
 TRunResult Run(const TRunPlan& plan, const TRunEvents& events, const TTableRunner& runner) {

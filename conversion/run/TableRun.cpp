@@ -59,7 +59,7 @@ TFault End(TPartWriter& writer, TGauge& gauge, TFault ended) {
 
 }  // namespace
 
-void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count) {
+void CountTables(const TRowPlan& plan, const TTableShape& shape, TTableCount& count) {
     count.Rows = plan.RowCount();
     if (shape.SplitRows > 0) {
         count.Tables = std::max<std::uint64_t>(1, (count.Rows + shape.SplitRows - 1) / shape.SplitRows);
@@ -99,7 +99,7 @@ TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath
     THisData& data = *read;
     TResult<std::vector<int>> channels = KeptChannels(data.ChannelCount(), shape);
     if (!channels) return unreadable(channels.Fault());
-    TShapedCount count;
+    TTableCount count;
     count.Channels = *std::move(channels);
     const double start = StartTime(data.Header);
     const double step = SampleStep(data.Header);
@@ -108,7 +108,7 @@ TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath
     // The rows are walked once, for the plan; the count of tables comes from it.
     const TRowPlan plan(times, shape);
     CountTables(plan, shape, count);
-    const TShapedTable table(shape, count.Channels);
+    const TTableLayout table(shape, count.Channels);
     const TRunRows rows{data, start, step, plan, table, count};
     return WriteTables(
         writer, table, count, plan.EndRecord() - plan.FirstRecord(), report,
@@ -123,7 +123,7 @@ TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath
         });
 }
 
-TTableEnd WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count, std::uint64_t kept,
+TTableEnd WriteTables(TPartWriter& writer, const TTableLayout& table, const TTableCount& count, std::uint64_t kept,
                       const TConversionReport& report, const TComposeRows& compose,
                       const std::function<TFault()>& whyCutShort,
                       const std::function<std::optional<TFault>()>& whyChanged) {

@@ -12,9 +12,9 @@
 #include "Conversion.h"
 #include "HisFile.h"
 #include "PartWriter.h"
-#include "ShapedConversion.h"
-#include "ShapedRows.h"
-#include "ShapedTable.h"
+#include "TableConversion.h"
+#include "RowPlan.h"
+#include "TableLayout.h"
 #include "TableShape.h"
 
 #include <cstdint>
@@ -40,8 +40,8 @@ struct TRunRows {
     double Start;  // date-time values: record k is at Start + k × Step
     double Step;
     const TRowPlan& Plan;
-    const TShapedTable& Table;
-    const TShapedCount& Count;
+    const TTableLayout& Table;
+    const TTableCount& Count;
 };
 using TComposeFileRows = std::function<TCrewOutcome(const TRunRows& rows, TPartWriter& writer,
                                                     std::optional<TFault>& notWritten, const TRowsReached& reach)>;
@@ -55,10 +55,10 @@ TCrewOutcome ComposePlainRows(const TRunRows& rows, TPartWriter& writer, std::op
 TPieceWrite WriteThrough(TPartWriter& writer, std::optional<TFault>& notWritten);
 
 // The rows and tables of `count`, from the rows `plan` makes.
-void CountTables(const TRowPlan& plan, const TTableShape& shape, TShapedCount& count);
+void CountTables(const TRowPlan& plan, const TTableShape& shape, TTableCount& count);
 
 // Converts `historyPath` into the tables of `shape` at `tablePath`, as
-// ConvertShaped says, its rows made by `compose`.
+// ConvertRecording says, its rows made by `compose`.
 TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
                     const TConversionReport& report, const TComposeFileRows& compose);
 
@@ -67,7 +67,7 @@ TTableEnd RunTables(const std::string& historyPath, const std::string& tablePath
 // composed by `compose`. `whyCutShort` gives the fault when the rows could
 // not all be read, `whyChanged` (asked once all are composed) the one when
 // a history file changed meanwhile, or nothing.
-TTableEnd WriteTables(TPartWriter& writer, const TShapedTable& table, const TShapedCount& count, std::uint64_t kept,
+TTableEnd WriteTables(TPartWriter& writer, const TTableLayout& table, const TTableCount& count, std::uint64_t kept,
                       const TConversionReport& report, const TComposeRows& compose,
                       const std::function<TFault()>& whyCutShort,
                       const std::function<std::optional<TFault>()>& whyChanged);

@@ -6,7 +6,7 @@
 #include "MergePlan.h"
 #include "Messages.h"
 #include "RecordSelection.h"
-#include "ShapedRows.h"
+#include "RowPlan.h"
 #include "TimeText.h"
 #include "ValueText.h"
 #include "base/Translation.h"

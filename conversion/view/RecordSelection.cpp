@@ -3,7 +3,7 @@
 #include "DateTime.h"
 #include "Messages.h"
 #include "RecordTimes.h"
-#include "ShapedRows.h"
+#include "RowPlan.h"
 
 #include <string>
 #include <utility>
@@ -17,7 +17,7 @@ TRecordSelection WholeRecording(const THisData& data) {
     return selection;
 }
 
-TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShape& shape) {
+TResult<TRecordSelection> RangeSelection(const THisData& data, const TTableShape& shape) {
     // The range and the channels choose the records; buckets would only
     // take a walk through all of them to be counted.
     TTableShape records = shape;
@@ -38,7 +38,7 @@ TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShap
 TResult<TRecordSelection> SelectionOf(const THisData& data, const TTableShape& shape) {
     // A recording whose start is impossible is still looked at whole.
     if (!shape.HasFrom && !shape.HasTo && shape.Channels.empty()) return WholeRecording(data);
-    return ShapedSelection(data, shape);
+    return RangeSelection(data, shape);
 }
 
 TFault ReadingsLost() { return TFault(HistoryCutShortCause()); }

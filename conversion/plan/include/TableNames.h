@@ -22,7 +22,7 @@ const char* TableExtension(TTableFormat format);
 
 // The name for the shape: ".csv" or ".xlsx" in place of ".dbf" for CSV text
 // or a workbook.
-std::string ShapedTablePath(const std::string& tablePath, const TTableShape& shape);
+std::string TablePathInFormat(const std::string& tablePath, const TTableShape& shape);
 
 // The format whose extension `tablePath` has, in any case; nothing for any
 // other extension, or none, which goes with every format.

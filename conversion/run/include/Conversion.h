@@ -89,7 +89,7 @@ TDone HistoryIsKept(const std::string& historyPath, const std::vector<std::strin
 // points, when it is one: host::TargetOf). The outcome is also shown through
 // report.ShowMessage. An impossible start date or time in the history file
 // is thrown as EConvertError after the run has cleaned up after itself.
-// The run is the shaped one (ShapedConversion.h) with the default shape.
+// The run is the shaped one (TableConversion.h) with the default shape.
 TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                  const TConversionReport& report);
 // The same, its end returned rather than shown: of `report` only the

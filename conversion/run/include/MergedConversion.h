@@ -15,7 +15,7 @@
 
 #include "Conversion.h"
 #include "MergeSummary.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "TableShape.h"
 
 #include <string>
@@ -27,14 +27,14 @@ namespace conversion {
 // or does not fit, and why.
 TResult<TMergeSummary> SummariseMerge(const std::vector<std::string>& historyPaths, const TTableShape& shape);
 
-// What the table of the joined recording holds, as CountShapedRows tells it
+// What the table of the joined recording holds, as CountRows tells it
 // for one file, or the message that stops the join.
 // With `notes`, the notes of the join go there.
-TResult<TShapedCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape,
+TResult<TTableCount> CountMergedRows(const std::vector<std::string>& historyPaths, const TTableShape& shape,
                                       std::vector<std::string>* notes = nullptr);
 
 // Joins `historyPaths` into the table `tablePath` (or its parts), written
-// as RunShapedConversion writes one file's. The notes are shown through
+// as RunConversion writes one file's. The notes are shown through
 // report.ShowNote before the run begins; a file that cannot be read or does
 // not fit stops it before anything is written, shown through
 // report.ShowMessage.

@@ -17,7 +17,7 @@
 
 #include "ChartSvg.h"
 #include "Conversion.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "TableShape.h"
 
 #include <cstddef>
@@ -63,7 +63,7 @@ struct TPlannedTable {
     std::string Table;
     // What it will hold; nothing when the recording cannot be read or
     // converted, which the run then says in its turn.
-    std::optional<TShapedCount> Count;
+    std::optional<TTableCount> Count;
     // The records of the recording, when it could be read.
     std::optional<std::uint64_t> Recorded;
     // Why the recording cannot be read or converted (empty when it can, or

@@ -24,7 +24,7 @@ TRecordSelection WholeRecording(const THisData& data);
 // The records within the time range and the channels that a table of this
 // shape holds, or why there is no such table (a channel the file does not
 // have, an impossible start date or time).
-TResult<TRecordSelection> ShapedSelection(const THisData& data, const TTableShape& shape);
+TResult<TRecordSelection> RangeSelection(const THisData& data, const TTableShape& shape);
 
 // What a view of the recording takes with the table options of `shape`:
 // its time range and channels, as a table of it holds; the whole recording

@@ -1,4 +1,4 @@
-#include "ShapedModel.h"
+#include "TableModel.h"
 
 #include "ReferenceConversion.h"
 
@@ -238,9 +238,9 @@ bool ParseCsv(const std::vector<unsigned char>& bytes, char delimiter, std::vect
     return true;
 }
 
-TShapedModel ModelShapedConversion(const std::vector<unsigned char>& his, const TTableShape& shape,
+TTableModel ModelConversion(const std::vector<unsigned char>& his, const TTableShape& shape,
                                    const std::string& tablePath) {
-    TShapedModel model;
+    TTableModel model;
     const tools::TReferenceTable plain = tools::ReferenceConversion(his);
     const int n = his.empty() ? 0 : his[0];
     // The order in which the conversion looks: the file, the channels, the start, the range.

@@ -14,7 +14,7 @@ namespace fuzz {
 
 using TRow = std::vector<std::string>;  // the time text (19 characters), then the 12-byte value texts
 
-struct TShapedModel {
+struct TTableModel {
     // Why the conversion refuses the file, as the reference conversion says
     // ("cut", "channels", "date", "time", "range"), or "no channel" for a
     // chosen channel the file lacks; empty when it converts.
@@ -26,7 +26,7 @@ struct TShapedModel {
 };
 
 // `tablePath` is the table's name; `his` the history file's bytes.
-TShapedModel ModelShapedConversion(const std::vector<unsigned char>& his, const conversion::TTableShape& shape,
+TTableModel ModelConversion(const std::vector<unsigned char>& his, const conversion::TTableShape& shape,
                                    const std::string& tablePath);
 
 // The rows of CSV text, RFC 4180's quoting undone; false when the text is not

@@ -18,7 +18,7 @@
 namespace conversion {
 
 // What a shaped conversion of a history file writes.
-struct TShapedCount {
+struct TTableCount {
     std::vector<int> Channels;  // the kept channels' recording numbers
     std::uint64_t Rows = 0;     // records of all tables together
     std::uint64_t Tables = 1;
@@ -26,10 +26,10 @@ struct TShapedCount {
 };
 // Or why it cannot be made (a channel the file does not have). Throws
 // EConvertError when the start date or time is impossible.
-TResult<TShapedCount> CountShapedRows(const THisData& data, const TTableShape& shape);
+TResult<TTableCount> CountRows(const THisData& data, const TTableShape& shape);
 // The same for the history file at `historyPath`, read for its header: what
 // the conversion will write, or why the file cannot be read or converted.
-TResult<TShapedCount> CountShapedTables(const std::string& historyPath, const TTableShape& shape);
+TResult<TTableCount> CountRowsOf(const std::string& historyPath, const TTableShape& shape);
 
 // Converts `historyPath` into the table `tablePath`, or with shape.SplitRows
 // into its parts (TablePartPath). The outcome is shown through
@@ -38,10 +38,10 @@ TResult<TShapedCount> CountShapedTables(const std::string& historyPath, const TT
 // same name beyond the new ones that it lets go are removed once the new
 // ones are in place (report.ShowNote names them). An impossible start date
 // or time is thrown as EConvertError.
-TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
+TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report);
 // The same, its end returned rather than shown (as ConvertPlain).
-TTableEnd ConvertShaped(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+TTableEnd ConvertRecording(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
                         const TConversionReport& report);
 
 }  // namespace conversion

@@ -21,8 +21,8 @@
 #include "ComposingCrew.h"
 #include "HisFile.h"
 #include "RecordingParts.h"
-#include "ShapedRows.h"
-#include "ShapedTable.h"
+#include "RowPlan.h"
+#include "TableLayout.h"
 #include "Workbook.h"
 
 #include <algorithm>
@@ -34,13 +34,13 @@
 
 namespace conversion {
 
-class TShapedComposer final : public TPieceJob {
+class TRowComposer final : public TPieceJob {
 public:
-    TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table, TAggregate aggregate);
+    TRowComposer(const THisData& data, const TRowPlan& plan, const TTableLayout& table, TAggregate aggregate);
     // The records of `parts`, whose files are opened as their records are read.
-    TShapedComposer(const std::vector<TRecordingPart>& parts, const TRowPlan& plan, const TShapedTable& table,
+    TRowComposer(const std::vector<TRecordingPart>& parts, const TRowPlan& plan, const TTableLayout& table,
                     TAggregate aggregate);
-    ~TShapedComposer() override;
+    ~TRowComposer() override;
 
     std::uint64_t PieceCount() const override { return Pieces; }
     std::size_t MaxPieceBytes() const override { return std::size_t{PieceRecords} * Table.MaxRowBytes(); }
@@ -66,7 +66,7 @@ private:
     // One composing thread's tools: its window of samples and its texts.
     class TWorker final : public TPieceComposer {
     public:
-        explicit TWorker(const TShapedComposer& composer);
+        explicit TWorker(const TRowComposer& composer);
         ~TWorker() override;
         // Composes piece `piece` into `out`; nothing when its samples cannot
         // be read.
@@ -89,14 +89,14 @@ private:
         void RenderBucket(char* values);
         void TimeTextOf(std::int64_t second);
 
-        const TShapedComposer& Composer;
+        const TRowComposer& Composer;
         std::optional<THisData> Opened;  // the file of part OpenedPart
         std::size_t OpenedPart = 0;
         std::vector<std::uint16_t> Samples;  // kept channel i from i × PieceRecords
         std::uint32_t WindowFirst = 0;
         std::vector<char> Values;    // 12-byte texts of the kept channels, a row after the other
         std::vector<TBucket> Buckets;  // one per kept channel
-        TShapedTimeText TimeText;
+        TRowTimeText TimeText;
         TSheetRowWriter* Sheet = nullptr;  // where the rows go, when they are a sheet's
         char Time[RecTimeTextLength];
         std::int64_t TimeSecond = -1;
@@ -109,7 +109,7 @@ private:
     const THisData* Data = nullptr;                     // the one file, or
     const std::vector<TRecordingPart>* Parts = nullptr;  // the files of a joined recording
     const TRowPlan& Plan;
-    const TShapedTable& Table;
+    const TTableLayout& Table;
     TAggregate Aggregate;
     std::uint32_t PieceRecords;
     std::uint64_t Pieces;

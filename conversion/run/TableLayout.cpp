@@ -1,4 +1,4 @@
-#include "ShapedTable.h"
+#include "TableLayout.h"
 
 #include "DateTime.h"
 #include "DbfTable.h"
@@ -14,7 +14,7 @@ constexpr char Quote = '"';
 
 }  // namespace
 
-TShapedTable::TShapedTable(const TTableShape& shape, std::vector<int> numbers)
+TTableLayout::TTableLayout(const TTableShape& shape, std::vector<int> numbers)
     : Shape(shape), Numbers(std::move(numbers)), Csv(shape.Format == TTableFormat::Csv),
       Workbook(shape.Format == TTableFormat::Xlsx), IsoTime(shape.IsoTime) {
     const std::size_t channels = Numbers.size();
@@ -30,7 +30,7 @@ TShapedTable::TShapedTable(const TTableShape& shape, std::vector<int> numbers)
     QuoteValues = valueCharacters.find(shape.Delimiter) != std::string::npos;
 }
 
-std::vector<unsigned char> TShapedTable::Head(std::uint32_t rows) const {
+std::vector<unsigned char> TTableLayout::Head(std::uint32_t rows) const {
     if (Workbook) return {};
     if (!Csv) return DbfTableHead(Numbers, rows, Shape.Names);
     std::vector<std::string> names{TimeFieldName(Shape.Names)};
@@ -45,12 +45,12 @@ std::vector<unsigned char> TShapedTable::Head(std::uint32_t rows) const {
     return {line.begin(), line.end()};
 }
 
-std::vector<unsigned char> TShapedTable::End() const {
+std::vector<unsigned char> TTableLayout::End() const {
     if (Csv || Workbook) return {};
     return {DbfFileEnd};
 }
 
-char* TShapedTable::PutCsvField(const char* text, std::size_t length, char* out) const {
+char* TTableLayout::PutCsvField(const char* text, std::size_t length, char* out) const {
     const char* end = text + length;
     if (std::find(text, end, Shape.Delimiter) == end && std::find(text, end, Quote) == end) {
         std::memcpy(out, text, length);
@@ -89,7 +89,7 @@ std::size_t LeadingSpaces(const char* text) {
 
 }  // namespace
 
-std::size_t TShapedTable::WriteRow(const char* time, const char* values, char* out) const {
+std::size_t TTableLayout::WriteRow(const char* time, const char* values, char* out) const {
     const std::size_t channels = Numbers.size();
     if (!Csv) {
         out[0] = static_cast<char>(DbfRecordNotDeleted);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "PartWriter.h"
-#include "ShapedComposer.h"
-#include "ShapedWorkbook.h"
+#include "RowComposer.h"
+#include "TableWorkbooks.h"
 #include "TableRun.h"
 
 #include <cstdint>
@@ -20,7 +20,7 @@ std::string RecordingName(const std::string& historyPath);
 
 // The rows of `composer` written through `writer`: its pieces by a crew,
 // or, when `books` is given, the workbooks of the `tables` parts.
-TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWorkbooks* books, std::uint64_t tables,
+TCrewOutcome ComposeRows(const TRowComposer& composer, const TTableWorkbooks* books, std::uint64_t tables,
                                TPartWriter& writer, std::optional<TFault>& notWritten, const TRowsReached& reach);
 
 }  // namespace conversion

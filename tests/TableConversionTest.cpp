@@ -3,7 +3,7 @@
 #include "Arguments.h"
 #include "ReferenceConversion.h"
 #include "Messages.h"
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 #include "ReferenceValues.h"
 #include "TestKit.h"
 #include "ZipReader.h"
@@ -336,7 +336,7 @@ TShaped Shape(const TTempDir& dir, const tools::TGeneratedHis& his, const std::v
               const std::string& table = "out.dbf") {
     tools::WriteHisFile(dir.File("in.HIS"), his);
     TShaped run;
-    run.Outcome = RunShapedConversion(dir.File("in.HIS"), dir.File(table), ShapeOf(options), run.Report.Operations());
+    run.Outcome = RunConversion(dir.File("in.HIS"), dir.File(table), ShapeOf(options), run.Report.Operations());
     return run;
 }
 
@@ -359,7 +359,7 @@ const std::vector<TCase> Cases = {
 
 }  // namespace
 
-TEST(ShapedConversion, RowsAreThePlainRowsChosenAndAggregated) {
+TEST(TableConversion, RowsAreThePlainRowsChosenAndAggregated) {
     const tools::TGeneratedHis his = MidnightHis();
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -412,7 +412,7 @@ TEST(ShapedConversion, RowsAreThePlainRowsChosenAndAggregated) {
     }
 }
 
-TEST(ShapedConversion, BucketsAndRangesHoldAcrossPieces) {
+TEST(TableConversion, BucketsAndRangesHoldAcrossPieces) {
     // More records than one piece holds: buckets and range ends fall inside
     // pieces, and with no interval every record is in one bucket.
     struct Row {
@@ -449,7 +449,7 @@ TEST(ShapedConversion, BucketsAndRangesHoldAcrossPieces) {
     }
 }
 
-TEST(ShapedConversion, AShapeThatChangesNothingGivesThePlainTable) {
+TEST(TableConversion, AShapeThatChangesNothingGivesThePlainTable) {
     const tools::TGeneratedHis his = MidnightHis(3000);
     const std::vector<unsigned char> plain = tools::ReferenceConversion(tools::BuildHisBytes(his)).Bytes;
     for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
@@ -461,7 +461,7 @@ TEST(ShapedConversion, AShapeThatChangesNothingGivesThePlainTable) {
     }
 }
 
-TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
+TEST(TableConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
     const tools::TGeneratedHis his = MidnightHis(20'000);
     struct Row {
         std::vector<std::string> Options;
@@ -516,7 +516,7 @@ TEST(ShapedConversion, SplitsIntoCompleteTablesOfAtMostNRecords) {
     }
 }
 
-TEST(ShapedConversion, AWorkbookPutsTheRowsPastASheetsOnFurtherSheets) {
+TEST(TableConversion, AWorkbookPutsTheRowsPastASheetsOnFurtherSheets) {
     // One channel, a record a second: a sheet's worth and 3 more.
     tools::TGeneratedHis his = testkit::SmallHis(1, static_cast<std::uint32_t>(SpreadsheetRows + 3), 5);
     TTempDir dir;
@@ -540,7 +540,7 @@ TEST(ShapedConversion, AWorkbookPutsTheRowsPastASheetsOnFurtherSheets) {
     ExpectBookRows(book, expected);
 }
 
-TEST(ShapedConversion, APartThatCannotBePutInPlaceStopsThemAllAndTheOldOnesStay) {
+TEST(TableConversion, APartThatCannotBePutInPlaceStopsThemAllAndTheOldOnesStay) {
     TTempDir dir;
     const std::vector<unsigned char> old = {0x03};
     for (const char* part : {"out-1.dbf", "out-2.dbf", "out-3.dbf"}) testkit::WriteBytes(dir.File(part), old);
@@ -554,7 +554,7 @@ TEST(ShapedConversion, APartThatCannotBePutInPlaceStopsThemAllAndTheOldOnesStay)
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
 }
 
-TEST(ShapedConversion, AStopBeforeThePartsArePutInPlaceLeavesTheOldOnes) {
+TEST(TableConversion, AStopBeforeThePartsArePutInPlaceLeavesTheOldOnes) {
     for (const bool unnamed : {true, false}) {
         SCOPED_TRACE(unnamed ? "unnamed temporary files where the system has them" : "named temporary files");
         TTempDir dir;
@@ -569,7 +569,7 @@ TEST(ShapedConversion, AStopBeforeThePartsArePutInPlaceLeavesTheOldOnes) {
             testkit::TRecordedReport recorded;
             TConversionReport report = recorded.Operations();
             report.StopRequested = [&] { return ++asks < 0; };
-            RunShapedConversion(counted.File("in.HIS"), counted.File("out.dbf"), ShapeOf({"--split-rows", "100"}),
+            RunConversion(counted.File("in.HIS"), counted.File("out.dbf"), ShapeOf({"--split-rows", "100"}),
                                 report);
         }
         ASSERT_GE(asks, 2);
@@ -580,7 +580,7 @@ TEST(ShapedConversion, AStopBeforeThePartsArePutInPlaceLeavesTheOldOnes) {
             report.StopRequested = [&] { return ++asked == stopAt; };
             host::AllowUnnamedFiles(unnamed);
             EXPECT_EQ(
-                RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
+                RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
                 TConversionOutcome::Stopped);
             host::AllowUnnamedFiles(true);
             EXPECT_EQ(recorded.Messages, std::vector<std::string>{});
@@ -591,7 +591,7 @@ TEST(ShapedConversion, AStopBeforeThePartsArePutInPlaceLeavesTheOldOnes) {
     }
 }
 
-TEST(ShapedConversion, PartsWaitUnderTheirOwnTemporaryNamesWhereFilesHaveNoUnnamedForm) {
+TEST(TableConversion, PartsWaitUnderTheirOwnTemporaryNamesWhereFilesHaveNoUnnamedForm) {
     TTempDir dir;
     tools::WriteHisFile(dir.File("in.HIS"), MidnightHis(300));
     // Left by a split that was killed: they go, and only they.
@@ -605,7 +605,7 @@ TEST(ShapedConversion, PartsWaitUnderTheirOwnTemporaryNamesWhereFilesHaveNoUnnam
         return false;
     };
     host::AllowUnnamedFiles(false);
-    EXPECT_EQ(RunShapedConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
+    EXPECT_EQ(RunConversion(dir.File("in.HIS"), dir.File("out.dbf"), ShapeOf({"--split-rows", "100"}), report),
               TConversionOutcome::Converted);
     host::AllowUnnamedFiles(true);
     // The last look before they are put in place.
@@ -615,7 +615,7 @@ TEST(ShapedConversion, PartsWaitUnderTheirOwnTemporaryNamesWhereFilesHaveNoUnnam
               (std::vector<std::string>{"Buffer-6.dump", "in.HIS", "out-1.dbf", "out-2.dbf", "out-3.dbf"}));
 }
 
-TEST(ShapedConversion, ASplitIntoManyPartsHoldsThemAllUntilTheyArePutInPlace) {
+TEST(TableConversion, ASplitIntoManyPartsHoldsThemAllUntilTheyArePutInPlace) {
     // More parts than a run keeps unnamed files open for: the rest wait
     // under their temporary names.
     TTempDir dir;
@@ -633,7 +633,7 @@ TEST(ShapedConversion, ASplitIntoManyPartsHoldsThemAllUntilTheyArePutInPlace) {
     }
 }
 
-TEST(ShapedConversion, PortableNamesArePaddedWithZeroBytes) {
+TEST(TableConversion, PortableNamesArePaddedWithZeroBytes) {
     TTempDir dir;
     ASSERT_EQ(Shape(dir, MidnightHis(10), {"--names", "portable", "--channels", "2-3"}).Outcome,
               TConversionOutcome::Converted);
@@ -645,7 +645,7 @@ TEST(ShapedConversion, PortableNamesArePaddedWithZeroBytes) {
     EXPECT_EQ(ParseCsv(testkit::ReadBytes(dir.File("out.csv")), ',')[0], (TRow{"REC_TIME", "CH_1", "CH_2", "CH_3"}));
 }
 
-TEST(ShapedConversion, CsvQuotesFieldsThatHoldTheSeparator) {
+TEST(TableConversion, CsvQuotesFieldsThatHoldTheSeparator) {
     tools::TGeneratedHis his = testkit::SmallHis(2, 2);
     his.Channels[0] = {-1, 1, {0, 65535}};
     his.Channels[1] = {0, 1e13f, {0, 65535}};  // 1e13 cannot be shown: an empty field
@@ -674,7 +674,7 @@ TEST(ShapedConversion, CsvQuotesFieldsThatHoldTheSeparator) {
     }
 }
 
-TEST(ShapedConversion, ATableNamedLikeTheTemporaryFileIsRefused) {
+TEST(TableConversion, ATableNamedLikeTheTemporaryFileIsRefused) {
     TTempDir dir;
     const TShaped run = Shape(dir, MidnightHis(10), {"--format", "csv"}, "BUFFER.dump");
     EXPECT_EQ(run.Outcome, TConversionOutcome::OutputFailed);
@@ -684,7 +684,7 @@ TEST(ShapedConversion, ATableNamedLikeTheTemporaryFileIsRefused) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
 }
 
-TEST(ShapedConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
+TEST(TableConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
     TTempDir dir;
     TShaped run = Shape(dir, MidnightHis(10), {"--channels", "2,4"});
     EXPECT_EQ(run.Outcome, TConversionOutcome::HistoryUnreadable);
@@ -693,7 +693,7 @@ TEST(ShapedConversion, AChannelTheFileLacksIsNamedAndNothingIsWritten) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.HIS"});
 }
 
-TEST(ShapedConversion, GaugeShowsThePercentagesThatTheKeptRecordsReach) {
+TEST(TableConversion, GaugeShowsThePercentagesThatTheKeptRecordsReach) {
     // As the plain run's gauge: every whole percentage that a count of the
     // kept records reaches, and no other.
     const tools::TGeneratedHis his = MidnightHis(10);
@@ -717,7 +717,7 @@ TEST(ShapedConversion, GaugeShowsThePercentagesThatTheKeptRecordsReach) {
     }
 }
 
-TEST(ShapedConversion, TheTablesPathIsCheckedBeforeTheHistoryFileIsRead) {
+TEST(TableConversion, TheTablesPathIsCheckedBeforeTheHistoryFileIsRead) {
     // One run, one order, whatever the shape: a table that may not be
     // written there fails the run before the history file is looked at.
     for (const std::vector<std::string>& options :
@@ -729,7 +729,7 @@ TEST(ShapedConversion, TheTablesPathIsCheckedBeforeTheHistoryFileIsRead) {
         const bool split = !options.empty() && options[0] == "--split-rows";
         const std::string refused = split ? TablePartPath(table, 1) : table;  // "BUFFER-1.dump"
         const TConversionOutcome outcome =
-            RunShapedConversion(dir.File("missing.HIS"), table, ShapeOf(options), report.Operations());
+            RunConversion(dir.File("missing.HIS"), table, ShapeOf(options), report.Operations());
         EXPECT_EQ(outcome, TConversionOutcome::OutputFailed);
         EXPECT_EQ(report.Messages, std::vector<std::string>{OutputErrorMessage(refused)});
         EXPECT_TRUE(dir.Entries().empty());

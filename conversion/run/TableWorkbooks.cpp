@@ -1,4 +1,4 @@
-#include "ShapedWorkbook.h"
+#include "TableWorkbooks.h"
 
 #include "FieldNames.h"
 #include "TimeText.h"
@@ -29,15 +29,15 @@ std::size_t WidestValueText(float low, float high) {
 
 const char* const WorkbookVersion = HIS2DBF_VERSION;
 
-TShapedWorkbooks::TShapedWorkbooks(const THisData& data, std::string recording, const TTableShape& shape,
-                                   const TRowPlan& plan, const TShapedComposer& composer)
+TTableWorkbooks::TTableWorkbooks(const THisData& data, std::string recording, const TTableShape& shape,
+                                   const TRowPlan& plan, const TRowComposer& composer)
     // The run has found the kept channels before it writes a workbook.
-    : TShapedWorkbooks({&data.Channels}, *KeptChannels(data.ChannelCount(), shape), std::move(recording), shape, plan,
+    : TTableWorkbooks({&data.Channels}, *KeptChannels(data.ChannelCount(), shape), std::move(recording), shape, plan,
                        composer) {}
 
-TShapedWorkbooks::TShapedWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,
+TTableWorkbooks::TTableWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,
                                    const std::vector<int>& numbers, std::string recording, const TTableShape& shape,
-                                   const TRowPlan& plan, const TShapedComposer& composer)
+                                   const TRowPlan& plan, const TRowComposer& composer)
     : Recording(std::move(recording)), Shape(shape), Plan(plan), Composer(composer) {
     BookColumns.push_back({TimeFieldName(shape.Names), RecTimeTextLength});
     // A bucket's mean, least or greatest value lies between the channel's
@@ -52,14 +52,14 @@ TShapedWorkbooks::TShapedWorkbooks(const std::vector<const std::array<THisChanne
     }
 }
 
-std::string TShapedWorkbooks::TimeTextOf(std::uint64_t row) const {
+std::string TTableWorkbooks::TimeTextOf(std::uint64_t row) const {
     const std::int64_t second = Plan.Times().SecondOf(Plan.RowFirstRecord(row));
     char text[RecTimeTextLength];
-    TShapedTimeText(Shape.IsoTime).Write(Plan.Every() > 0 ? BucketStart(second, Plan.Every()) : second, text);
+    TRowTimeText(Shape.IsoTime).Write(Plan.Every() > 0 ? BucketStart(second, Plan.Every()) : second, text);
     return std::string(text, sizeof text);
 }
 
-TWorkbookInfo TShapedWorkbooks::InfoOf(std::uint64_t firstRow, std::uint64_t rows) const {
+TWorkbookInfo TTableWorkbooks::InfoOf(std::uint64_t firstRow, std::uint64_t rows) const {
     TWorkbookInfo info;
     info.Application = WorkbookApplication;
     info.Version = WorkbookVersion;
@@ -72,7 +72,7 @@ TWorkbookInfo TShapedWorkbooks::InfoOf(std::uint64_t firstRow, std::uint64_t row
     return info;
 }
 
-TCrewOutcome TShapedWorkbooks::WritePart(TByteSink& sink, std::uint64_t firstRow, std::uint64_t rows,
+TCrewOutcome TTableWorkbooks::WritePart(TByteSink& sink, std::uint64_t firstRow, std::uint64_t rows,
                                          const std::function<bool(std::uint64_t rows)>& progress) const {
     const TWorkbook book(InfoOf(firstRow, rows), BookColumns, rows);
     return WriteWorkbook(sink, book, Composer.SheetSources(firstRow), EveryCoreCrew,

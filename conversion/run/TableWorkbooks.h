@@ -1,5 +1,5 @@
 // The parts of a shaped table as workbooks (Workbook.h): each part is one
-// workbook, its rows those of the shaped table (TShapedComposer) on as many
+// workbook, its rows those of the shaped table (TRowComposer) on as many
 // sheets as they need, its properties the recording's name and the times
 // of its first and last rows. The columns are named as the table's fields
 // and as wide as their texts.
@@ -8,8 +8,8 @@
 #include "ComposingCrew.h"
 #include "HisFile.h"
 #include "OwnWorkbook.h"
-#include "ShapedComposer.h"
-#include "ShapedRows.h"
+#include "RowComposer.h"
+#include "RowPlan.h"
 #include "TableShape.h"
 #include "Workbook.h"
 #include "ZipArchive.h"
@@ -26,17 +26,17 @@ namespace conversion {
 // (OwnWorkbook.h).
 extern const char* const WorkbookVersion;
 
-class TShapedWorkbooks {
+class TTableWorkbooks {
 public:
     // `recording`: the history file's name, for the title and the sheets.
-    TShapedWorkbooks(const THisData& data, std::string recording, const TTableShape& shape, const TRowPlan& plan,
-                     const TShapedComposer& composer);
+    TTableWorkbooks(const THisData& data, std::string recording, const TTableShape& shape, const TRowPlan& plan,
+                     const TRowComposer& composer);
     // The same for a recording joined from files of the channel tables
     // `scales`, keeping the channels `numbers`: each column as wide as the
     // widest text of any file's scale.
-    TShapedWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,
+    TTableWorkbooks(const std::vector<const std::array<THisChannel, MaxChannels>*>& scales,
                      const std::vector<int>& numbers, std::string recording, const TTableShape& shape,
-                     const TRowPlan& plan, const TShapedComposer& composer);
+                     const TRowPlan& plan, const TRowComposer& composer);
 
     // Writes the workbook of the table's rows [firstRow, firstRow + rows)
     // into `sink`, composed and deflated on every core; `progress` is told
@@ -55,7 +55,7 @@ private:
     std::string Recording;
     const TTableShape& Shape;
     const TRowPlan& Plan;
-    const TShapedComposer& Composer;
+    const TRowComposer& Composer;
     std::vector<TWorkbookColumn> BookColumns;
 };
 

@@ -1,4 +1,4 @@
-#include "ShapedComposer.h"
+#include "RowComposer.h"
 
 #include "DateTime.h"
 
@@ -14,7 +14,7 @@ constexpr std::uint32_t SliceRecords = 128;
 
 }  // namespace
 
-struct TShapedComposer::TChannel {
+struct TRowComposer::TChannel {
     TChannel(float low, float high) : Low(low), High(high), Text(low, high) {
         const double span = static_cast<double>(high) - static_cast<double>(low);
         // Below 10^10 every value is finite and its text fits in 12
@@ -34,7 +34,7 @@ struct TShapedComposer::TChannel {
 };
 
 // What a bucket holds of one channel so far.
-struct TShapedComposer::TWorker::TBucket {
+struct TRowComposer::TWorker::TBucket {
     std::uint64_t Count = 0;  // values not left out
     long double Sum = 0;
     double Best = 0;          // the least or greatest value so far
@@ -42,28 +42,28 @@ struct TShapedComposer::TWorker::TBucket {
     TChannel* Of = nullptr;  // the scale of Raw
 };
 
-TShapedComposer::TShapedComposer(const THisData& data, const TRowPlan& plan, const TShapedTable& table,
+TRowComposer::TRowComposer(const THisData& data, const TRowPlan& plan, const TTableLayout& table,
                                  TAggregate aggregate)
     : Data(&data), Plan(plan), Table(table), Aggregate(aggregate) {
     Setup(plan);
     PartChannels.push_back(ChannelsOf(data.Channels));
 }
 
-TShapedComposer::TShapedComposer(const std::vector<TRecordingPart>& parts, const TRowPlan& plan,
-                                 const TShapedTable& table, TAggregate aggregate)
+TRowComposer::TRowComposer(const std::vector<TRecordingPart>& parts, const TRowPlan& plan,
+                                 const TTableLayout& table, TAggregate aggregate)
     : Parts(&parts), Plan(plan), Table(table), Aggregate(aggregate) {
     Setup(plan);
     for (const TRecordingPart& part : parts) PartChannels.push_back(ChannelsOf(part.Channels));
 }
 
-void TShapedComposer::Setup(const TRowPlan& plan) {
+void TRowComposer::Setup(const TRowPlan& plan) {
     // No larger than the kept records: a small table takes small buffers.
     PieceRecords = static_cast<std::uint32_t>(std::max<std::size_t>(SliceRecords, PieceBytesWanted / Table.MaxRowBytes()));
     PieceRecords = std::max<std::uint32_t>(1, std::min(PieceRecords, plan.EndRecord() - plan.FirstRecord()));
     Pieces = plan.PieceCount(PieceRecords);
 }
 
-TShapedComposer::TChannelSet TShapedComposer::ChannelsOf(const std::array<THisChannel, MaxChannels>& channels) {
+TRowComposer::TChannelSet TRowComposer::ChannelsOf(const std::array<THisChannel, MaxChannels>& channels) {
     TChannelSet set;
     for (const int number : Table.ChannelNumbers()) {
         const THisChannel& channel = channels[static_cast<std::size_t>(number - 1)];
@@ -81,18 +81,18 @@ TShapedComposer::TChannelSet TShapedComposer::ChannelsOf(const std::array<THisCh
     return set;
 }
 
-TShapedComposer::~TShapedComposer() = default;
+TRowComposer::~TRowComposer() = default;
 
-std::unique_ptr<TPieceComposer> TShapedComposer::NewComposer() const { return std::make_unique<TWorker>(*this); }
+std::unique_ptr<TPieceComposer> TRowComposer::NewComposer() const { return std::make_unique<TWorker>(*this); }
 
-TShapedComposer::TWorker::TWorker(const TShapedComposer& composer)
+TRowComposer::TWorker::TWorker(const TRowComposer& composer)
     : Composer(composer), Samples(std::size_t{composer.PieceRecords} * composer.Table.ChannelNumbers().size()),
-      Values(std::size_t{SliceRecords} * composer.Table.ChannelNumbers().size() * ValueTextLength + TShapedTable::ValuesSlack),
+      Values(std::size_t{SliceRecords} * composer.Table.ChannelNumbers().size() * ValueTextLength + TTableLayout::ValuesSlack),
       Buckets(composer.Table.ChannelNumbers().size()), TimeText(composer.Table.TimeTexts()) {}
 
-TShapedComposer::TWorker::~TWorker() = default;
+TRowComposer::TWorker::~TWorker() = default;
 
-std::uint32_t TShapedComposer::TWorker::PartEnd(std::uint32_t record, const TChannelSet*& channels) const {
+std::uint32_t TRowComposer::TWorker::PartEnd(std::uint32_t record, const TChannelSet*& channels) const {
     if (Composer.Parts == nullptr) {
         channels = &Composer.PartChannels.front();
         return UINT32_MAX;
@@ -105,7 +105,7 @@ std::uint32_t TShapedComposer::TWorker::PartEnd(std::uint32_t record, const TCha
     return parts[part].First + parts[part].Count;
 }
 
-bool TShapedComposer::TWorker::ReadPart(std::size_t part, std::uint32_t first, std::uint32_t count,
+bool TRowComposer::TWorker::ReadPart(std::size_t part, std::uint32_t first, std::uint32_t count,
                                         std::uint16_t* out) {
     const TRecordingPart& wanted = (*Composer.Parts)[part];
     if (!Opened || OpenedPart != part) {
@@ -125,7 +125,7 @@ bool TShapedComposer::TWorker::ReadPart(std::size_t part, std::uint32_t first, s
     return true;
 }
 
-bool TShapedComposer::TWorker::Read(std::uint32_t first, std::uint32_t count) {
+bool TRowComposer::TWorker::Read(std::uint32_t first, std::uint32_t count) {
     const std::vector<int>& numbers = Composer.Table.ChannelNumbers();
     WindowFirst = first;
     if (Composer.Parts == nullptr) {
@@ -148,19 +148,19 @@ bool TShapedComposer::TWorker::Read(std::uint32_t first, std::uint32_t count) {
     return true;
 }
 
-void TShapedComposer::TWorker::TimeTextOf(std::int64_t second) {
+void TRowComposer::TWorker::TimeTextOf(std::int64_t second) {
     if (second == TimeSecond) return;
     TimeText.Write(second, Time);
     TimeSecond = second;
 }
 
-char* TShapedComposer::TWorker::PutRow(std::int64_t ms, const char* values, char* out) {
+char* TRowComposer::TWorker::PutRow(std::int64_t ms, const char* values, char* out) {
     if (Sheet != nullptr) return Sheet->Write(ms, values, out);
     TimeTextOf(ms / 1000);  // the time text shows whole seconds
     return out + Composer.Table.WriteRow(Time, values, out);
 }
 
-std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::uint32_t count, char* out) {
+std::size_t TRowComposer::TWorker::ComposeRecords(std::uint32_t first, std::uint32_t count, char* out) {
     const std::size_t channels = Composer.Table.ChannelNumbers().size();
     const std::size_t rowValues = channels * ValueTextLength;
     const TRecordTimes& times = Composer.Plan.Times();
@@ -184,7 +184,7 @@ std::size_t TShapedComposer::TWorker::ComposeRecords(std::uint32_t first, std::u
     return static_cast<std::size_t>(at - out);
 }
 
-void TShapedComposer::TWorker::Accumulate(std::uint32_t from, std::uint32_t count) {
+void TRowComposer::TWorker::Accumulate(std::uint32_t from, std::uint32_t count) {
     // Each part's run of readings with that part's scales.
     for (std::uint32_t record = WindowFirst + from, end = record + count; record < end;) {
         const TChannelSet* set = nullptr;
@@ -194,7 +194,7 @@ void TShapedComposer::TWorker::Accumulate(std::uint32_t from, std::uint32_t coun
     }
 }
 
-void TShapedComposer::TWorker::AccumulateRun(const TChannelSet& set, std::uint32_t from, std::uint32_t count) {
+void TRowComposer::TWorker::AccumulateRun(const TChannelSet& set, std::uint32_t from, std::uint32_t count) {
     for (std::size_t i = 0; i < Buckets.size(); ++i) {
         TChannel& channel = *set[i];
         TBucket& whole = Buckets[i];
@@ -276,7 +276,7 @@ void TShapedComposer::TWorker::AccumulateRun(const TChannelSet& set, std::uint32
     }
 }
 
-void TShapedComposer::TWorker::RenderBucket(char* values) {
+void TRowComposer::TWorker::RenderBucket(char* values) {
     for (std::size_t i = 0; i < Buckets.size(); ++i) {
         TBucket& bucket = Buckets[i];
         char* field = values + i * ValueTextLength;
@@ -292,13 +292,13 @@ void TShapedComposer::TWorker::RenderBucket(char* values) {
     }
 }
 
-std::optional<std::size_t> TShapedComposer::TWorker::Compose(std::uint64_t piece, char* out) {
+std::optional<std::size_t> TRowComposer::TWorker::Compose(std::uint64_t piece, char* out) {
     std::uint32_t first = 0, end = 0;
     Composer.Plan.PieceRecords(piece, Composer.PieceRecords, first, end);
     return ComposeRange(first, end, out);
 }
 
-std::optional<std::size_t> TShapedComposer::TWorker::ComposeRange(std::uint32_t first, std::uint32_t end, char* out,
+std::optional<std::size_t> TRowComposer::TWorker::ComposeRange(std::uint32_t first, std::uint32_t end, char* out,
                                                                    TSheetRowWriter* sheet) {
     const TRowPlan& plan = Composer.Plan;
     const std::uint32_t window = Composer.PieceRecords;
@@ -312,7 +312,7 @@ std::optional<std::size_t> TShapedComposer::TWorker::ComposeRange(std::uint32_t 
         }
     } else {
         TRowCursor rows = plan.Rows(first, end);
-        TShapedRow row;
+        TPlannedRow row;
         bool more = rows.Next(row);
         // A bucket may reach far past the piece's own records: its samples
         // are read a window at a time.
@@ -334,9 +334,9 @@ std::optional<std::size_t> TShapedComposer::TWorker::ComposeRange(std::uint32_t 
 }
 
 // A thread's worker, composing the rows of a workbook's sheets.
-class TShapedComposer::TSheetRows final : public TSheetRowSource {
+class TRowComposer::TSheetRows final : public TSheetRowSource {
 public:
-    TSheetRows(const TShapedComposer& composer, std::uint64_t firstRow)
+    TSheetRows(const TRowComposer& composer, std::uint64_t firstRow)
         : Plan(composer.Plan), Worker(composer), FirstRow(firstRow) {}
 
     char* Compose(std::uint64_t first, std::uint32_t count, TSheetRowWriter& rows, char* out) override {
@@ -352,7 +352,7 @@ private:
     std::uint64_t FirstRow;
 };
 
-TWorkbookJob::TNewRowSource TShapedComposer::SheetSources(std::uint64_t firstRow) const {
+TWorkbookJob::TNewRowSource TRowComposer::SheetSources(std::uint64_t firstRow) const {
     return [this, firstRow] { return std::make_unique<TSheetRows>(*this, firstRow); };
 }
 

@@ -1,4 +1,4 @@
-#include "ShapedRows.h"
+#include "RowPlan.h"
 
 #include "DateTime.h"
 #include "RecordTimes.h"
@@ -89,7 +89,7 @@ std::uint32_t TRecordTimes::FirstFrom(std::int64_t second, std::uint32_t from) c
 TRowCursor::TRowCursor(const TRecordTimes& times, std::int64_t every, std::uint32_t first, std::uint32_t end)
     : Times(times), Every(every), At(first), End(end) {}
 
-bool TRowCursor::Next(TShapedRow& row) {
+bool TRowCursor::Next(TPlannedRow& row) {
     if (At >= End) return false;
     row.First = At;
     row.Second = Times.SecondOf(At);
@@ -112,7 +112,7 @@ TRowPlan::TRowPlan(const TRecordTimes& times, const TTableShape& shape)
         RowTotal = End - First;
     } else {
         TRowCursor cursor = this->Rows(First, End);
-        for (TShapedRow row; cursor.Next(row); ++RowTotal)
+        for (TPlannedRow row; cursor.Next(row); ++RowTotal)
             if (RowTotal % RowMarkStep == 0) RowMarks.push_back(row.First);
     }
 }
@@ -122,7 +122,7 @@ std::uint32_t TRowPlan::RowFirstRecord(std::uint64_t row) const {
     if (EverySeconds == 0) return static_cast<std::uint32_t>(First + row);
     const std::uint32_t marked = RowMarks[static_cast<std::size_t>(row / RowMarkStep)];
     TRowCursor cursor = this->Rows(marked, End);
-    TShapedRow found;
+    TPlannedRow found;
     for (std::uint64_t k = row / RowMarkStep * RowMarkStep; k <= row; ++k) cursor.Next(found);
     return found.First;
 }

@@ -1,6 +1,6 @@
 // The bytes of a shaped table: its head, its rows and its end, as a dBase
 // III table or as CSV text. A workbook's rows are a dBase table's here, for
-// its composer; its sheets are written from them (ShapedWorkbook.h).
+// its composer; its sheets are written from them (TableWorkbooks.h).
 //
 // The dBase table keeps the plain table's layout with the kept channels
 // only ("CH 3" stays "CH 3"); portable names are "REC_TIME" and "CH_n",
@@ -24,10 +24,10 @@
 
 namespace conversion {
 
-class TShapedTable {
+class TTableLayout {
 public:
     // `numbers`: the recording numbers (from 1) of the kept channels, ascending.
-    TShapedTable(const TTableShape& shape, std::vector<int> numbers);
+    TTableLayout(const TTableShape& shape, std::vector<int> numbers);
 
     const std::vector<int>& ChannelNumbers() const { return Numbers; }
     bool IsCsv() const { return Csv; }
@@ -41,7 +41,7 @@ public:
     std::vector<unsigned char> End() const;
 
     // A writer of time texts in this table's format.
-    TShapedTimeText TimeTexts() const { return TShapedTimeText(IsoTime); }
+    TRowTimeText TimeTexts() const { return TRowTimeText(IsoTime); }
     // Writes one row at `out` (MaxRowBytes() of room) from its 19-byte time
     // text and the 12-byte value text of each kept channel, after which
     // `values` must have ValuesSlack bytes more to read; returns the bytes

@@ -69,7 +69,7 @@ private:
 };
 
 // A row of the table: records [First, End), shown at Second.
-struct TShapedRow {
+struct TPlannedRow {
     std::uint32_t First = 0;
     std::uint32_t End = 0;
     std::int64_t Second = 0;
@@ -81,7 +81,7 @@ class TRowCursor {
 public:
     TRowCursor(const TRecordTimes& times, std::int64_t every, std::uint32_t first, std::uint32_t end);
     // The next row; false after the last.
-    bool Next(TShapedRow& row);
+    bool Next(TPlannedRow& row);
 
 private:
     const TRecordTimes& Times;

@@ -1,14 +1,14 @@
-#include "ShapedConversion.h"
+#include "TableConversion.h"
 
 #include "ComposingCrew.h"
 #include "DateTime.h"
 #include "PartWriter.h"
 #include "RecordTimes.h"
-#include "ShapedComposer.h"
-#include "ShapedRows.h"
-#include "ShapedRun.h"
-#include "ShapedTable.h"
-#include "ShapedWorkbook.h"
+#include "RowComposer.h"
+#include "RowPlan.h"
+#include "ComposeRows.h"
+#include "TableLayout.h"
+#include "TableWorkbooks.h"
 #include "TableRun.h"
 #include "host/Host.h"
 
@@ -22,7 +22,7 @@ namespace {
 // own; `progress` is told the rows written of all parts. NotWritten, with
 // `notWritten` saying how the run ends, when a part could not be begun,
 // written or ended.
-TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TShapedWorkbooks& books, std::uint64_t tables,
+TCrewOutcome WriteWorkbooks(TPartWriter& writer, const TTableWorkbooks& books, std::uint64_t tables,
                             std::optional<TFault>& notWritten,
                             const TRowsReached& progress) {
     std::uint64_t firstRow = 0;
@@ -52,48 +52,48 @@ std::string RecordingName(const std::string& historyPath) {
     return name;
 }
 
-TCrewOutcome ComposeShapedRows(const TShapedComposer& composer, const TShapedWorkbooks* books, std::uint64_t tables,
+TCrewOutcome ComposeRows(const TRowComposer& composer, const TTableWorkbooks* books, std::uint64_t tables,
                                TPartWriter& writer, std::optional<TFault>& notWritten, const TRowsReached& reach) {
     if (books != nullptr) return WriteWorkbooks(writer, *books, tables, notWritten, reach);
     return RunCrew(composer, WriteThrough(writer, notWritten),
                    [&](std::uint64_t pieces) { return reach(composer.RecordsIn(pieces)); });
 }
 
-TResult<TShapedCount> CountShapedRows(const THisData& data, const TTableShape& shape) {
+TResult<TTableCount> CountRows(const THisData& data, const TTableShape& shape) {
     TResult<std::vector<int>> channels = KeptChannels(data.ChannelCount(), shape);
     if (!channels) return channels.Fault();
-    TShapedCount count;
+    TTableCount count;
     count.Channels = *std::move(channels);
     const TRecordTimes times(StartTime(data.Header), SampleStep(data.Header), data.SampleCount());
     CountTables(TRowPlan(times, shape), shape, count);
     return count;
 }
 
-TConversionOutcome RunShapedConversion(const std::string& historyPath, const std::string& tablePath,
+TConversionOutcome RunConversion(const std::string& historyPath, const std::string& tablePath,
                                        const TTableShape& shape, const TConversionReport& report) {
-    return Reported(report, ConvertShaped(historyPath, tablePath, shape, report));
+    return Reported(report, ConvertRecording(historyPath, tablePath, shape, report));
 }
 
-TTableEnd ConvertShaped(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
+TTableEnd ConvertRecording(const std::string& historyPath, const std::string& tablePath, const TTableShape& shape,
                         const TConversionReport& report) {
     return RunTables(historyPath, tablePath, shape, report,
                      [&](const TRunRows& rows, TPartWriter& writer, std::optional<TFault>& notWritten,
                          const TRowsReached& reach) {
                          // The plain table has a composer of its own, which needs no plan.
                          if (shape.IsPlain()) return ComposePlainRows(rows, writer, notWritten, reach);
-                         const TShapedComposer composer(rows.Data, rows.Plan, rows.Table, shape.Aggregate);
+                         const TRowComposer composer(rows.Data, rows.Plan, rows.Table, shape.Aggregate);
                          if (!rows.Table.IsWorkbook())
-                             return ComposeShapedRows(composer, nullptr, rows.Count.Tables, writer, notWritten, reach);
-                         const TShapedWorkbooks books(rows.Data, RecordingName(historyPath), shape, rows.Plan, composer);
-                         return ComposeShapedRows(composer, &books, rows.Count.Tables, writer, notWritten, reach);
+                             return ComposeRows(composer, nullptr, rows.Count.Tables, writer, notWritten, reach);
+                         const TTableWorkbooks books(rows.Data, RecordingName(historyPath), shape, rows.Plan, composer);
+                         return ComposeRows(composer, &books, rows.Count.Tables, writer, notWritten, reach);
                      });
 }
 
-TResult<TShapedCount> CountShapedTables(const std::string& historyPath, const TTableShape& shape) {
+TResult<TTableCount> CountRowsOf(const std::string& historyPath, const TTableShape& shape) {
     auto read = ReadHisFile(historyPath);
     if (!read) return read.Fault();
     try {
-        return CountShapedRows(*read, shape);
+        return CountRows(*read, shape);
     } catch (const EConvertError& error) {
         return TFault(error.what());
     }

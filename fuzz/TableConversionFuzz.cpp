@@ -1,12 +1,12 @@
 // Fuzz target: the shaped conversion, differential. An input is a shape
 // (FuzzKit.h: ReadShape) followed by the bytes of a history file; the
 // conversion with that shape, into a memory folder that holds an old table,
-// is checked against ShapedModel's expectation worked out from the plain
+// is checked against TableModel's expectation worked out from the plain
 // reference conversion:
 //   - a file it converts gives exactly the model's tables (the kept records
 //     and columns, each bucket's count and aggregate; CSV that parses back
 //     to the same texts; parts that add up to the whole), the message that
-//     names each, and counts (CountShapedRows) that agree;
+//     names each, and counts (CountRows) that agree;
 //   - a refused file changes nothing and says why;
 //   - a disk that fills up or a stop leaves every name either as it was or
 //     holding its complete new table, and no temporary table behind;
@@ -15,8 +15,8 @@
 #include "FuzzKit.h"
 #include "HisFile.h"
 #include "Messages.h"
-#include "ShapedConversion.h"
-#include "ShapedModel.h"
+#include "TableConversion.h"
+#include "TableModel.h"
 #include "host/Host.h"
 #include "host/MemoryHost.h"
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string history = folder + "/in.HIS";
     const std::string table = folder + (shape.Format == TTableFormat::Csv ? "/out.csv" : "/out.dbf");
     fuzz::WriteFile(history, his);
-    const fuzz::TShapedModel model = fuzz::ModelShapedConversion(his, shape, table);
+    const fuzz::TTableModel model = fuzz::ModelConversion(his, shape, table);
 
     // Every CSV table the model writes parses back to its rows' texts.
     if (shape.Format == TTableFormat::Csv && !model.Parts.empty()) {
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     host::UseMemoryHost(&memory);
     try {
-        outcome = RunShapedConversion(history, table, shape, report);
+        outcome = RunConversion(history, table, shape, report);
     } catch (const EConvertError& raised) {
         error = raised.what();
     }
@@ -150,16 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         auto read = ReadHisFile(history);
         if (!read) fuzz::Broken("a converted history file cannot be read again: " + read.Fault().Cause);
-        const TResult<TShapedCount> counted = CountShapedRows(*read, shape);
-        if (!counted) fuzz::Broken("CountShapedRows refuses what was written: " + counted.Fault().Cause);
-        const TShapedCount& count = *counted;
+        const TResult<TTableCount> counted = CountRows(*read, shape);
+        if (!counted) fuzz::Broken("CountRows refuses what was written: " + counted.Fault().Cause);
+        const TTableCount& count = *counted;
         std::uint64_t largest = 0;
         for (std::size_t first = 0; first < model.Rows.size(); first += shape.SplitRows > 0 ? shape.SplitRows : model.Rows.size())
             largest = std::max<std::uint64_t>(largest, std::min<std::uint64_t>(model.Rows.size() - first,
                                                                                shape.SplitRows > 0 ? shape.SplitRows : model.Rows.size()));
         if (count.Rows != model.Rows.size() || count.Tables != model.Parts.size() ||
             count.LargestTable != largest || count.Channels != model.Channels)
-            fuzz::Broken("CountShapedRows does not count what is written");
+            fuzz::Broken("CountRows does not count what is written");
         return 0;
     }
     if (outcome != TConversionOutcome::OutputFailed && !stopped)
