@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "Info.h"
 #include "Merge.h"
+#include "OutputFolder.h"
 #include "Printing.h"
 #include "ShapeReport.h"
 #include "host/StopSignals.h"
@@ -49,6 +50,9 @@ int RunWithoutPrintCheck(const std::vector<std::string>& args) {
     case TArguments::TMode::Convert:
         break;
     }
+    // -o DIR is made before any history file is read; where it cannot be,
+    // nothing is tried, as after any other mistake in the command.
+    if (!parsed.OutputFolder.empty() && !MakeOutputFolder(parsed.OutputFolder, stderr)) return base::ExitUsage;
     // The tables, and a chart beside them or alone.
     return ConvertFiles(parsed);
 }

@@ -323,13 +323,53 @@ TEST(Cli, FailuresSayWhyAndInABatchNameTheirInput) {
     EXPECT_EQ(run.Err, "檔案是唯讀的!! (creating the temporary file <" + missing +
                            "/Buffer.dump>: No such file or directory)\n");
 
-    run = RunHis2dbf(dir, {"-o", missing, dir.File("a.HIS"), dir.File("b.HIS"), dir.File("c.HIS")});
+    // A folder of the temporary file's name is in the way of every table.
+    const std::string blocked = dir.File("blocked");
+    std::filesystem::create_directories(blocked + "/Buffer.dump");
+    testkit::WriteBytes(blocked + "/Buffer.dump/x", {1});
+    run = RunHis2dbf(dir, {"-o", blocked, dir.File("a.HIS"), dir.File("b.HIS"), dir.File("c.HIS")});
     EXPECT_EQ(run.Status, 1);
-    const std::string cause = ">: 檔案是唯讀的!! (creating the temporary file <" + missing +
-                              "/Buffer.dump>: No such file or directory)\n";
+    const std::string cause = ">: 檔案是唯讀的!! (creating the temporary file <" + blocked +
+                              "/Buffer.dump>: Is a directory)\n";
     std::string expected;
     for (const char* name : {"a.HIS", "b.HIS", "c.HIS"}) expected.append("<").append(dir.File(name)).append(cause);
     EXPECT_EQ(run.Err, expected + "his2dbf: 0 of 3 history files converted, 3 failed\n");
+}
+
+// -o DIR where DIR is missing: it is made, with the folders it goes in,
+// and said once. One that cannot be made is the only line, before any
+// history file is read (the missing one is not reported).
+TEST(Cli, ABatchMakesItsMissingFolderFirst) {
+    TTempDir dir;
+    const tools::TGeneratedHis a = testkit::SmallHis(1, 10, 1), b = testkit::SmallHis(2, 20, 2);
+    tools::WriteHisFile(dir.File("a.HIS"), a);
+    tools::WriteHisFile(dir.File("b.HIS"), b);
+    const std::string tables = dir.File("new/tables");
+    TProgramRun run = RunHis2dbf(dir, {"-q", "-o", tables, dir.File("a.HIS"), dir.File("b.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "his2dbf: note: created the folder <" + tables + ">\n");
+    EXPECT_EQ(testkit::ReadBytes(tables + "/a.dbf"), Expected(a));
+    EXPECT_EQ(testkit::ReadBytes(tables + "/b.dbf"), Expected(b));
+    // There now: nothing to say.
+    run = RunHis2dbf(dir, {"-q", "-o", tables + "/", dir.File("a.HIS")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out + run.Err, "");
+
+    struct Row {
+        std::string Folder;
+        const char* Cause;
+    } const rows[] = {
+        {dir.File("a.HIS"), "File exists"},
+        {dir.File("a.HIS/tables"), "Not a directory"},
+    };
+    for (const Row& row : rows) {
+        run = RunHis2dbf(dir, {"-o", row.Folder, dir.File("b.HIS"), dir.File("missing.HIS")});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "his2dbf: the folder <" + row.Folder + "> cannot be created: " + row.Cause + "\n");
+    }
+    EXPECT_EQ(testkit::ReadBytes(dir.File("a.HIS")), tools::BuildHisBytes(a));
 }
 
 // What the program prints is part of what it was asked for: a line that
@@ -937,6 +977,16 @@ TEST(Cli, SpeaksTheUsersLanguageAndKeepsTheRecordersTexts) {
         EXPECT_EQ(RunHis2dbfIn(locale, dir, {"--info", "--json", missing}).Out,
                   "{\"file\":\"" + missing + "\",\"error\":\"" +
                       says("No such file or directory", "找不到檔案或資料夾") + "\"}\n");
+
+        const std::string made = dir.File("made-" + locale);
+        run = RunHis2dbfIn(locale, dir, {"-q", "-o", made, history});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, says("his2dbf: note: created the folder <" + made + ">\n",
+                                "his2dbf: 注意：已建立資料夾 <" + made + ">\n"));
+        run = RunHis2dbfIn(locale, dir, {"-o", history + "/x", history});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, says("his2dbf: the folder <" + history + "/x> cannot be created: Not a directory\n",
+                                "his2dbf: 無法建立資料夾 <" + history + "/x>：不是資料夾\n"));
 
         run = RunHis2dbfIn(locale, dir, {"-o", dir.File("out"), history, missing});
         EXPECT_EQ(run.Status, 1);

@@ -243,6 +243,66 @@ TEST(Host, NamesNothingOnlyWhereNoEntryStands) {
     EXPECT_TRUE(host::NamesNothing(dir.File("gone") + "/t.dbf"));
 }
 
+// -o DIR's folder: made with the folders it goes in, found there (in any
+// spelling the system takes, through a link), or why not.
+TEST(Host, CreateFoldersMakesTheMissingOnesOrSaysWhyNot) {
+    TTempDir dir;
+    testkit::WriteBytes(dir.File("t.dbf"), {7});
+    std::string deep = dir.File("deep");  // far beyond 260 characters
+    for (int level = 0; level < 12; ++level) deep += "/" + std::string(30, static_cast<char>('a' + level));
+#ifdef _WIN32
+    // A file in the way of a folder inside it: the path is not found, and
+    // the file is there in the way of the folder it is in.
+    const char* const notAFolder = "File exists";
+#else
+    const char* const notAFolder = "Not a directory";
+#endif
+    struct Row {
+        std::string Folder;
+        bool Made;
+        const char* Cause;
+    } const rows[] = {
+        {dir.File("資料"), true, ""},
+        {dir.File("資料"), false, ""},
+        {dir.File("a/b/c"), true, ""},
+        {dir.File("a/b/c/"), false, ""},
+        {dir.File("a/d/"), true, ""},
+        {deep, true, ""},
+#ifdef _WIN32
+        {dir.File("a\\e\\f"), true, ""},
+        {dir.File("A\\B"), false, ""},
+        {dir.File("a\\b."), false, ""},
+#endif
+        {dir.File("t.dbf"), false, "File exists"},
+        {dir.File("t.dbf/sub"), false, notAFolder},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Folder);
+        const host::TResult<bool> made = host::CreateFolders(row.Folder);
+        EXPECT_EQ(testkit::CauseOf(made), row.Cause);
+        if (made) {
+            EXPECT_EQ(*made, row.Made);
+            EXPECT_TRUE(fs::is_directory(testkit::PathOf(row.Folder)));
+        }
+    }
+    EXPECT_EQ(testkit::ReadBytes(dir.File("t.dbf")), std::vector<unsigned char>{7});
+    if (testkit::MakeSymlink(dir.File("a"), dir.File("link"))) {
+        EXPECT_EQ(testkit::CauseOf(host::CreateFolders(dir.File("link"))), "");
+        EXPECT_FALSE(*host::CreateFolders(dir.File("link")));
+        EXPECT_TRUE(*host::CreateFolders(dir.File("link/g")));
+        EXPECT_TRUE(fs::is_directory(testkit::PathOf(dir.File("a/g"))));
+    }
+
+    // The memory host's files have no folders to make.
+    host::TMemoryFolder memory;
+    host::UseMemoryHost(&memory);
+    const host::TResult<bool> inMemory = host::CreateFolders(dir.File("in memory/x"));
+    host::UseMemoryHost(nullptr);
+    ASSERT_TRUE(inMemory);
+    EXPECT_FALSE(*inMemory);
+    EXPECT_TRUE(host::NamesNothing(dir.File("in memory")));
+}
+
 TEST(Host, ATableNeverReplacesAReadOnlyTableOrAFolder) {
     struct Row {
         const char* Name;

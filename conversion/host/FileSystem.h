@@ -47,6 +47,13 @@ struct TEntry {
 // What a name opened for reading turned out to be.
 enum class TOpenedKind { File, Folder, Other };
 
+// What making one folder found.
+enum class TMadeFolder {
+    Made,
+    There,     // a folder, or a link to one, has the name already
+    NoParent,  // the folder it goes in is missing
+};
+
 // An unnamed file open for writing, and a second handle that keeps it
 // until it gets a name: the file is gone once both are closed.
 struct TUnnamedFile {
@@ -107,6 +114,10 @@ public:
     // Makes the renames and removals in the folder of `path` durable, where
     // they are not as they are done.
     virtual void SyncFolderOf(const std::string& path) = 0;
+
+    // Makes the one folder `path`; the fault when it cannot be made, or
+    // something that is not a folder has the name.
+    virtual TResult<TMadeFolder> MakeFolder(const std::string& path) = 0;
 
     // The lock on a folder, which every run into it takes, under any of the
     // folder's names. OpenLock gets the handle to take it through.

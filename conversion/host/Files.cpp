@@ -1,5 +1,6 @@
-// The input and output files on the primitives of a host (FileSystem.h),
-// the same on every host, and the choice of the host they are created on.
+// The input and output files and the folders made for them on the
+// primitives of a host (FileSystem.h), the same on every host, and the
+// choice of the host they are created on.
 #include "FileSystem.h"
 
 #include "host/Reasons.h"
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace host {
@@ -17,7 +19,31 @@ std::atomic<TFileSystem*> Chosen{nullptr};
 // Bytes of a table between two requests to the disk to write them out.
 constexpr std::uint64_t WritebackStep = std::uint64_t{2} << 20;
 
+// `path` without the separators that close it; a root ("/", "C:\") loses
+// its own, so that FolderOf gives what holds it, if anything.
+std::string WithoutClosingSeparators(std::string path) {
+    while (!path.empty() && FolderOf(path) == path) path.pop_back();
+    return path;
+}
+
 }  // namespace
+
+TResult<bool> CreateFolders(const std::string& path) {
+    TFileSystem& system = FileSystemInUse();
+    const TResult<TMadeFolder> made = system.MakeFolder(path);
+    if (!made) return made.Fault();
+    if (*made != TMadeFolder::NoParent) return *made == TMadeFolder::Made;
+    // The folders it goes in first; each is shorter, down to one that is
+    // there or none.
+    const std::string parent = FolderOf(WithoutClosingSeparators(path));
+    if (parent.empty()) return TFault(ReasonOfErrno(ENOENT));
+    if (const TResult<bool> parents = CreateFolders(parent); !parents) return parents.Fault();
+    const TResult<TMadeFolder> again = system.MakeFolder(path);
+    if (!again) return again.Fault();
+    // Removed again meanwhile.
+    if (*again == TMadeFolder::NoParent) return TFault(ReasonOfErrno(ENOENT));
+    return *again == TMadeFolder::Made;
+}
 
 TFileSystem& FileSystemInUse() {
     TFileSystem* chosen = Chosen.load(std::memory_order_relaxed);

@@ -135,6 +135,9 @@ public:
 
     void SyncFolderOf(const std::string&) override {}
 
+    // The files here have no folders: every folder is there.
+    TResult<TMadeFolder> MakeFolder(const std::string&) override { return TMadeFolder::There; }
+
     TDone OpenLock(const std::string&, std::intptr_t& lock) override {
         lock = 0;
         return TDone();

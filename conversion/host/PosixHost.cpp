@@ -210,6 +210,17 @@ public:
         ::close(fd);
     }
 
+    TResult<TMadeFolder> MakeFolder(const std::string& path) override {
+        if (::mkdir(path.c_str(), 0777) == 0) return TMadeFolder::Made;
+        const int code = errno;
+        if (code == ENOENT) return TMadeFolder::NoParent;
+        // Not every system says EEXIST first of a folder that is there (a
+        // read-only file system, a folder this user may not write in).
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return TMadeFolder::There;
+        return FromErrno(code);
+    }
+
     // The lock is a convenience where the system has none (some network file
     // systems), so a folder that takes no lock is used without one.
     TDone OpenLock(const std::string& folder, std::intptr_t& lock) override {

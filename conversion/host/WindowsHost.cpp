@@ -340,6 +340,19 @@ public:
     // MoveFileEx has written the rename through already.
     void SyncFolderOf(const std::string&) override {}
 
+    TResult<TMadeFolder> MakeFolder(const std::string& path) override {
+        std::wstring wide;
+        if (!Utf16Of(path, wide)) return NotUtf8();
+        if (CreateDirectoryW(wide.c_str(), nullptr)) return TMadeFolder::Made;
+        const DWORD code = GetLastError();
+        if (code == ERROR_PATH_NOT_FOUND) return TMadeFolder::NoParent;
+        // A drive's root is there and cannot be made: "access denied".
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return TMadeFolder::There;
+        return FromError(code);
+    }
+
     // The lock is a mutex named after the folder's volume and file index, so
     // that every run into this folder, under any of its names, waits for
     // the one before it. It lives as long as a run holds it.

@@ -253,6 +253,13 @@ private:
     std::intptr_t Lock = NoFileHandle;  // the folder's lock while it is held
 };
 
+// Makes the folder `path`, and the folders it goes in where they are
+// missing, on the host that output files are created on: true when `path`
+// was made, false when a folder (or a link to one) had the name already.
+// The fault is the system's reason, about the first folder that could not
+// be made; a file of the name is one ("File exists").
+TResult<bool> CreateFolders(const std::string& path);
+
 // The path a table written to `path` goes into: `path` itself, or where the
 // symbolic link `path` finally points to, so that the table replaces the
 // file it points to and the link stays.
