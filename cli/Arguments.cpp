@@ -6,6 +6,7 @@
 #include "host/Host.h"
 #include "base/Translation.h"
 #include "TableNames.h"
+#include "Wildcards.h"
 
 #include <set>
 
@@ -124,6 +125,12 @@ TDone ParseInto(const std::vector<std::string>& args, TArguments& parsed) {
     if (TDone finished = FinishShapeOptions(parsed.Shaping); !finished) return finished;
     if (parsed.View.Json && !parsed.Shaping.Shape.IsPlain())
         return TFault(Tr("--json describes the recording as it is; the table-shaping options do not go with it"));
+#ifdef _WIN32
+    // The names, not the options' values, as a POSIX shell expands them.
+    TResult<std::vector<std::string>> expanded = ExpandWildcards(positional);
+    if (!expanded) return expanded.Fault();
+    positional = *std::move(expanded);
+#endif
     if (positional.empty()) return TFault(Tr("no history file given"));
     const bool info = parsed.Mode == TArguments::TMode::Info;
     if (parsed.Merge) return FinishMerge(positional, info, parsed);

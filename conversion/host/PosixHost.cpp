@@ -8,7 +8,10 @@
 #include <climits>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -314,6 +317,21 @@ std::string TargetOf(const std::string& path) {
         target = link.front() == '/' ? link : FolderOf(target) + link;
     }
     return path;
+}
+
+std::vector<std::string> NamesMatching(const std::string& pattern) {
+    std::vector<std::string> names;
+    const std::string folder = FolderOf(pattern);
+    const std::string last = pattern.substr(folder.size());
+    DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (entries == nullptr) return names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (::fnmatch(last.c_str(), entry->d_name, FNM_PERIOD) == 0) names.push_back(folder + entry->d_name);
+    }
+    ::closedir(entries);
+    return names;
 }
 
 unsigned UsableProcessors() {

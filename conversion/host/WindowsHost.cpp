@@ -502,6 +502,24 @@ std::string TargetOf(const std::string& path) {
     return Utf8Of(final.data(), static_cast<int>(length));
 }
 
+std::vector<std::string> NamesMatching(const std::string& pattern) {
+    std::vector<std::string> names;
+    std::wstring wide;
+    if (!Utf16Of(pattern, wide)) return names;
+    // The file system matches the pattern itself, in any case (and against
+    // the short 8.3 names too, as in cmd's own commands).
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    const std::string folder = FolderOf(pattern);
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(folder + Utf8Of(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
 unsigned UsableProcessors() {
     DWORD_PTR process = 0, system = 0;
     if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {

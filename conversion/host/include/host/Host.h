@@ -297,6 +297,14 @@ bool IsRegularFile(const std::string& path);
 // is the file that `file` opens; false when either is not there.
 bool IsSameFile(const std::string& file, const std::string& entry);
 
+// The entries of the folder of `pattern` whose names match its last name,
+// in which "*" stands for any run of characters and "?" for any one, as
+// the system matches names (Windows: FindFirstFileW, in any case; POSIX:
+// fnmatch, which also takes "[...]", a leading dot matched only by a dot),
+// each as the folder part of `pattern` followed by the name; never "." or
+// "..". In no order; none when nothing matches or the folder cannot be read.
+std::vector<std::string> NamesMatching(const std::string& pattern);
+
 // How many processors this program may run on (those its affinity allows,
 // as taskset sets it), at least 1.
 unsigned UsableProcessors();
