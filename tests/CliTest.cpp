@@ -947,6 +947,9 @@ TEST(Cli, SpeaksTheUsersLanguageAndKeepsTheRecordersTexts) {
                            "  取樣間隔：   1 秒（256/256 秒）\n  取樣數：     每個通道 300 筆\n"));
         EXPECT_NE(run.Out.find(says("  table size: 14830 bytes\n", "  資料表大小： 14830 位元組\n")),
                   std::string::npos);
+        EXPECT_NE(run.Out.find(says("  duration:   299 s (4 min 59 s)\n", "  時間長度：   299 秒（4 分鐘 59 秒）\n")),
+                  std::string::npos)
+            << run.Out;
         // The statistics' headings over the same numbers, a heading wider
         // than its column widening it.
         const std::string headings =

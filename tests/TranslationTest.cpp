@@ -1,6 +1,7 @@
 #include "Conversion.h"
 #include "Messages.h"
 #include "RecordingFacts.h"
+#include "ShapeValues.h"
 #include "TestKit.h"
 #include "base/Translation.h"
 #include "host/Language.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 using namespace conversion;
@@ -100,8 +102,8 @@ TEST_F(Translation, ChineseComesFromTheCatalogue) {
     EXPECT_EQ(TemporaryCause(TStep::Writing, "out/Buffer.dump", false, Tr("No space left on device")),
               "寫入暫存檔 <out/Buffer.dump>：磁碟空間不足");
     // A duration, as the window's look at a recording and --info show it.
-    EXPECT_EQ(ClockDuration((86'400 + 4'999) * TicksPerSecond + TicksPerSecond / 2), "1 天 1 小時 23 分 19.5 秒");
-    EXPECT_EQ(DurationShown(4'999 * TicksPerSecond), "4999 秒（1 小時 23 分 19 秒）");
+    EXPECT_EQ(ClockDuration((86'400 + 4'999) * TicksPerSecond + TicksPerSecond / 2), "1 天 1 小時 23 分鐘 19.5 秒");
+    EXPECT_EQ(DurationShown(4'999 * TicksPerSecond), "4999 秒（1 小時 23 分鐘 19 秒）");
     EXPECT_EQ(DurationShown(59 * TicksPerSecond), "59 秒");
     // A text the catalogue does not hold stays as it is.
     EXPECT_EQ(Tr("not in the catalogue <%s>", "x"), "not in the catalogue <x>");
@@ -154,6 +156,30 @@ TEST_F(Translation, TheCausesOfARunSpeakTheUsersLanguage) {
     testkit::WriteBytes(short_, std::vector<unsigned char>(10, 0));
     EXPECT_EQ(MessagesOf(short_, dir.File("t.dbf")),
               std::vector<std::string>{"歷史檔 <" + short_ + "> 無法轉換：檔案比 32 位元組的檔頭還短（10 位元組）。"});
+}
+
+// Texts put together from several of the catalogue's: the space between
+// Chinese and Latin words or digits, and none between Chinese words,
+// wherever a part ends and the next begins.
+TEST_F(Translation, ChineseTextsPutTogetherAreSpacedAsOne) {
+    SpeakChinese();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // What a value must be follows 「應為」 without a space: it begins with a Chinese word.
+    EXPECT_EQ(BadShapeValueMessage("--channels", "13", TShapeValue::Channels),
+              "--channels：「13」不正確，應為從 1 到 12 的通道編號清單，例如「1,3-5」");
+    EXPECT_EQ(BadShapeValueMessage("--every", "90x", TShapeValue::Every),
+              "--every：「90x」不正確，應為介於 1s 到 24h 之間、以 s、min 或 h 為單位的整數，"
+              "例如「10s」、「1min」或「1h」");
+    EXPECT_EQ(BadShapeValueMessage("--split-rows", "0", TShapeValue::SplitRows).rfind("--split-rows：「0」不正確，應為介於 1 到 ", 0),
+              0u);
+    // A count of samples ends in Chinese: a comma follows it, not a space.
+    const TTempDir dir;
+    const std::string cut = dir.File("cut.HIS");
+    ASSERT_TRUE(tools::WriteHisFile(cut, testkit::SmallHis(2, 300)));
+    std::filesystem::resize_file(cut, 600);
+    EXPECT_EQ(MessagesOf(cut, dir.File("t.dbf")),
+              std::vector<std::string>{"歷史檔 <" + cut + "> 無法轉換：讀值不完整（2 個通道各 300 筆取樣，"
+                                       "需要 2136 位元組，檔案只有 600 位元組）。"});
 }
 
 #ifndef _WIN32
