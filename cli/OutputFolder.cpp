@@ -8,7 +8,7 @@
 namespace cli {
 
 bool MakeOutputFolder(const std::string& folder, std::FILE* err) {
-    const host::TResult<bool> made = host::CreateFolders(folder);
+    const base::TResult<bool> made = host::CreateFolders(folder);
     if (!made) {
         // TRANSLATORS: the folder of -o DIR, then the system's reason.
         Print(err, "his2dbf: %s\n", Tr("the folder <%s> cannot be created: %s", folder, made.Fault().Cause).c_str());

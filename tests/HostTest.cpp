@@ -278,7 +278,7 @@ TEST(Host, CreateFoldersMakesTheMissingOnesOrSaysWhyNot) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Folder);
-        const host::TResult<bool> made = host::CreateFolders(row.Folder);
+        const base::TResult<bool> made = host::CreateFolders(row.Folder);
         EXPECT_EQ(testkit::CauseOf(made), row.Cause);
         if (made) {
             EXPECT_EQ(*made, row.Made);
@@ -296,7 +296,7 @@ TEST(Host, CreateFoldersMakesTheMissingOnesOrSaysWhyNot) {
     // The memory host's files have no folders to make.
     host::TMemoryFolder memory;
     host::UseMemoryHost(&memory);
-    const host::TResult<bool> inMemory = host::CreateFolders(dir.File("in memory/x"));
+    const base::TResult<bool> inMemory = host::CreateFolders(dir.File("in memory/x"));
     host::UseMemoryHost(nullptr);
     ASSERT_TRUE(inMemory);
     EXPECT_FALSE(*inMemory);
