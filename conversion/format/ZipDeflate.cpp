@@ -15,12 +15,26 @@ constexpr std::size_t ZlibRun = std::size_t{1} << 30;
 
 z_stream& StreamOf(void* stream) { return *static_cast<z_stream*>(stream); }
 
+// zlib's fastest level searches 4 earlier places for a match and settles for
+// 8 bytes. In a sheet the 3-digit runs of the values match all over the
+// window and are hardly worth it, while the text of a cell's end and the
+// next one's start matches 12 or more bytes a cell back: searching 2 places
+// and settling only for 16 bytes is faster and deflates smaller. (The good
+// and lazy lengths stay level 1's; good is not used at that level, lazy is
+// the longest match whose strings are all entered.)
+constexpr int FastGoodLength = 4;
+constexpr int FastLazyLength = 4;
+constexpr int FastNiceLength = 16;
+constexpr int FastChainLength = 2;
+
 }  // namespace
 
-TPieceDeflater::TPieceDeflater(int level) : Stream(new z_stream{}) {
-    // -15: a raw deflate stream with zlib's largest window; memory level 8
-    // is zlib's default.
-    if (deflateInit2(&StreamOf(Stream), level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+TPieceDeflater::TPieceDeflater(int level) : Stream(new z_stream{}), Level(level) {
+    // -15: a raw deflate stream with zlib's largest window. Memory level 7,
+    // one below zlib's default, halves the hash table, which then stays in
+    // the processor's cache: faster with the search above, and hardly
+    // larger.
+    if (deflateInit2(&StreamOf(Stream), level, Z_DEFLATED, -15, 7, Z_DEFAULT_STRATEGY) != Z_OK) {
         delete &StreamOf(Stream);
         throw std::bad_alloc();
     }
@@ -40,6 +54,9 @@ std::size_t TPieceDeflater::Bound(std::size_t count) {
 std::size_t TPieceDeflater::Deflate(const void* data, std::size_t count, bool last, void* out) {
     z_stream& stream = StreamOf(Stream);
     if (deflateReset(&stream) != Z_OK) throw std::logic_error("the deflate stream cannot be reset");
+    // A reset sets the level's search lengths again.
+    if (Level == 1 && deflateTune(&stream, FastGoodLength, FastLazyLength, FastNiceLength, FastChainLength) != Z_OK)
+        throw std::logic_error("the deflate stream cannot be tuned");
     const auto* in = static_cast<const Bytef*>(data);
     auto* at = static_cast<Bytef*>(out);
     std::size_t room = Bound(count);

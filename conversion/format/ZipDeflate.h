@@ -32,6 +32,7 @@ public:
 
 private:
     void* Stream;  // zlib's z_stream
+    int Level;
 };
 
 // The CRC-32 of zip archives, of `count` bytes after those that gave `crc`.
