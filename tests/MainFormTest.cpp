@@ -961,15 +961,70 @@ TEST(MainFormAdditions, ALookFollowsTheTableOptions) {
     EXPECT_EQ(testkit::ReadBytes(dir.File("in.svg")), testkit::ReadBytes(dir.File("his2dbf.svg")));
 }
 
-TEST(MainFormAdditions, ALookAtAFileThatCannotBeReadSaysWhy) {
-    TNotedForm form;
-    testkit::TTempDir dir;
-    form.Answer({dir.File("missing.HIS")});
-    form.Command(TMenuCommand::LookAtRecording);
-    ASSERT_EQ(form.Dialogs.LookedAt.size(), 1u);
-    EXPECT_EQ(form.Dialogs.LookedAt[0].Failure,
-              "History file <" + dir.File("missing.HIS") + "> cannot be converted: No such file or directory.");
-    EXPECT_TRUE(form.Dialogs.Messages.empty());
+// A recording that cannot be looked at gets the window's message and no
+// look: a file that cannot be read, or that the table options find nothing
+// in, before the look opens; what only the reading finds once the look ends
+// by itself, with "Convert…" going nowhere.
+TEST(MainFormAdditions, ALookAtAFileThatCannotBeReadIsAMessage) {
+    const auto noChannel2 = [](TTableOptions& o) { o.Channels[1] = false; };
+    const struct {
+        const char* Name;
+        std::function<void(const std::string& his)> Make;
+        TTableOptions Options;
+        const char* Cause;
+        bool Looked;
+    } rows[] = {
+        {"missing", [](const std::string&) {}, {}, "No such file or directory", false},
+        {"cut short",
+         [](const std::string& his) {
+             ASSERT_TRUE(tools::WriteHisFile(his, testkit::SmallHis(3, 500)));
+             std::filesystem::resize_file(testkit::PathOf(his), 600);
+         },
+         {},
+         nullptr,
+         false},
+        {"none of the channels chosen",
+         [](const std::string& his) { ASSERT_TRUE(tools::WriteHisFile(his, testkit::SmallHis(2, 500))); },
+         Options([](TTableOptions& o) {
+             o.Channels.fill(false);
+             o.Channels[8] = true;
+         }),
+         "it has none of the channels chosen (its channels are 1-2)",
+         false},
+        {"an impossible start, found by the reading",
+         [](const std::string& his) {
+             tools::TGeneratedHis impossible = testkit::SmallHis(3, 500);
+             impossible.Month = 13;
+             ASSERT_TRUE(tools::WriteHisFile(his, impossible));
+         },
+         Options(noChannel2),
+         nullptr,
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TNotedForm form;
+        testkit::TTempDir dir;
+        const std::string his = dir.File("in.HIS");
+        row.Make(his);
+        form.Choose(row.Options);
+        form.Dialogs.LookAnswer = window::TLookAnswer::Convert;
+        form.Answer({his, dir.File("in.dbf")});
+        form.Command(TMenuCommand::LookAtRecording);
+        ASSERT_EQ(form.Dialogs.LookedAt.size(), row.Looked ? 1u : 0u);
+        ASSERT_EQ(form.Dialogs.Messages.size(), 1u);
+        const std::string& message = form.Dialogs.Messages[0];
+        EXPECT_TRUE(StartsWith(message, Title + " | History file <" + his + "> cannot be converted: ")) << message;
+        if (row.Cause) {
+            EXPECT_EQ(message, Title + " | History file <" + his + "> cannot be converted: " + row.Cause + ".");
+        }
+        if (row.Looked) {
+            EXPECT_EQ(message, Title + " | " + form.Dialogs.LookedAt[0].Failure);
+        }
+        EXPECT_TRUE(form.Dialogs.Errors.empty());
+        ASSERT_EQ(form.Dialogs.Asked.size(), 1u) << "no save dialog";
+        EXPECT_TRUE(form.Dialogs.Asked[0].Kind == TFileDialog::TKind::Open);
+    }
 }
 
 TEST(MainFormAdditions, AboutNamesTheVersionAndTheCommandLine) {

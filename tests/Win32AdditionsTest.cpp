@@ -531,6 +531,47 @@ TEST(Win32Face, LookAtARecording) {
     }
 }
 
+// A recording that cannot be read ends the look by itself, Closed, whether
+// the view failed before the dialog came up or while it is up: the form
+// says why in its message.
+TEST(Win32Face, ALookThatFailsEndsItself) {
+    using namespace window;
+    testkit::TTempDir dir;
+    for (const bool failedFirst : {true, false}) {
+        SCOPED_TRACE(failedFirst ? "failed before the dialog" : "failing while it is up");
+        TRecordingView view(dir.File("missing.HIS"));
+        while (failedFirst && !view.Finished()) Sleep(1);
+        TWin32UserDialogs dialogs;
+        // The look is made, and ends without anyone: a person would close
+        // a look left up, and the test must not wait for one.
+        static int made;
+        made = 0;
+        HHOOK hook = SetWindowsHookExW(
+            WH_CBT,
+            [](int code, WPARAM window, LPARAM data) -> LRESULT {
+                wchar_t name[16] = {};
+                if (code == HCBT_CREATEWND && GetClassNameW(reinterpret_cast<HWND>(window), name, 16) &&
+                    std::wstring(name) == L"#32770")
+                    ++made;
+                return CallNextHookEx(nullptr, code, window, data);
+            },
+            nullptr, GetCurrentThreadId());
+        const ULONGLONG start = GetTickCount64();
+        bool leftUp = false;
+        TPerson person({[&](HWND) {
+            if (GetTickCount64() - start < 20'000) return false;
+            leftUp = true;
+            Key(VK_ESCAPE);
+            return true;
+        }});
+        EXPECT_TRUE(dialogs.ShowRecording(view, [] {}) == TLookAnswer::Closed);
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(made, 1);
+        EXPECT_FALSE(leftUp);
+        EXPECT_FALSE(view.Failure().empty());
+    }
+}
+
 // The chart painted at 100 % and 200 %: the frame of each plot where the
 // layout puts it, in its colour, a device pixel wide; white inside, and the
 // pen's colour where the readings are, but for a break.

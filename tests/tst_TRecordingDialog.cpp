@@ -40,6 +40,32 @@ private slots:
         QVERIFY(dialog.Answer() == window::TLookAnswer::Convert);
     }
 
+    // A recording that cannot be read closes the look by itself, Closed,
+    // whether the view failed before the dialog came up or while it is up:
+    // the form says why in its message.
+    void aViewThatFailsClosesTheDialog_data() {
+        QTest::addColumn<bool>("failedFirst");
+        QTest::newRow("failed before the dialog") << true;
+        QTest::newRow("failing while it is up") << false;
+    }
+    void aViewThatFailsClosesTheDialog() {
+        QFETCH(bool, failedFirst);
+        testkit::TTempDir dir;
+        window::TRecordingView view(dir.File("missing.HIS"));
+        if (failedFirst) QTRY_VERIFY(view.Finished());
+        window::TRecordingDialog dialog(view, [] {});
+        // A person would close a dialog left up; the test must not wait for one.
+        bool leftUp = false;
+        QTimer::singleShot(20'000, &dialog, [&] {
+            leftUp = true;
+            dialog.done(QDialog::Accepted);
+        });
+        QCOMPARE(dialog.exec(), static_cast<int>(QDialog::Rejected));
+        QVERIFY(!leftUp);
+        QVERIFY(dialog.Answer() == window::TLookAnswer::Closed);
+        QVERIFY(!view.Failure().empty());
+    }
+
     // The chart painted at two scales: every strip's pen is there, in the
     // same place relative to the picture.
     void theChartIsPaintedFromItsModel_data() {

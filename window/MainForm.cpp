@@ -206,11 +206,19 @@ void TMainFormSteps::ConvertSeveralClick() {
 
 void TMainFormSteps::LookAtRecordingClick() {
     if (!OpenDialog_HIS.Execute()) return;
+    // A file that cannot be read, or that the table options find nothing to
+    // look at in, gets its message instead of a look with nothing in it.
+    if (!RecordingsFit(OneFileRequest())) return;
     TLookAnswer answer;
+    std::string failure;
     {
         TRecordingView view(OpenDialog_HIS.FileName, ChosenShape);
         answer = Dialogs.ShowRecording(view, [this, &view] { SaveChart(view); });
+        // What only the reading finds ends the look (the dialog closes
+        // itself), and gets the same message.
+        if (view.Finished()) failure = view.Failure();
     }
+    if (!failure.empty()) return ShowMessage(failure);
     if (answer == TLookAnswer::Convert) ConvertFrom(OpenDialog_HIS.FileName);
 }
 

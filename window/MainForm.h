@@ -90,7 +90,8 @@ public:
     // order, and the notes of the join in the message at the end.
     void ConvertSeveral(const std::vector<std::string>& historyPaths);
     // The open dialog, then the look at the chosen recording; "Convert…"
-    // goes on to the save dialog with it.
+    // goes on to the save dialog with it. A recording that cannot be looked
+    // at gets its message instead, before the look or once the look ends.
     void LookAtRecordingClick();
     void AboutClick();
 

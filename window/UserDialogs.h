@@ -48,7 +48,8 @@ public:
     // The look at a recording, modal: the view's facts and chart once it has
     // read them, its progress until then. "Save chart as SVG…" calls
     // `saveChart` (which asks for the file and says how it went); "Convert…"
-    // ends the dialog with Convert.
+    // ends the dialog with Convert. A view that fails ends it at once,
+    // Closed: its failure is the form's to say.
     virtual TLookAnswer ShowRecording(TRecordingView& view, const std::function<void()>& saveChart) = 0;
 };
 

@@ -88,11 +88,14 @@ void TRecordingDialog::Poll() {
 }
 
 void TRecordingDialog::ShowFinished() {
-    Progress->hide();
+    // A recording that cannot be looked at ends the look: the form says
+    // why. Queued, so that a view that failed before the dialog runs its
+    // event loop ends that loop too.
     if (!View.Failure().empty()) {
-        Reading->setText(QStringOf(View.Failure()));
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
+    Progress->hide();
     Reading->hide();
     for (const auto& [label, value] : View.Facts()) {
         auto* shown = new QLabel(QStringOf(value), this);

@@ -1,7 +1,8 @@
 // The look at a recording on Qt widgets: the facts of the recording, the
 // channels' statistics and the chart painted natively, with "Save chart as
 // SVG…", "Convert…" and Close. The view reads the recording on a thread of
-// its own; the dialog asks it how far it is while its event loop runs.
+// its own; the dialog asks it how far it is while its event loop runs, and
+// closes, Closed, when it fails.
 #pragma once
 
 #include "UserDialogs.h"

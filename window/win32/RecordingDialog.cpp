@@ -79,7 +79,7 @@ void Layout(HWND dialog, const TLookState& state) {
           buttonHeight);
 
     int top = margin;
-    if (!state.Finished || !state.View.Failure().empty()) {
+    if (!state.Finished) {
         Place(dialog, RecordingReading, margin, top, width, Down(dialog, 20));
         top += Down(dialog, 20) + gap;
         Place(dialog, RecordingProgress, margin, top, width, Down(dialog, 10));
@@ -143,12 +143,12 @@ void FitColumns(HWND list, const std::vector<std::string>& header, const std::ve
 void ShowFinished(HWND dialog, TLookState& state) {
     state.Finished = true;
     const TRecordingView& view = state.View;
-    ShowWindow(GetDlgItem(dialog, RecordingProgress), SW_HIDE);
+    // A recording that cannot be looked at ends the look: the form says why.
     if (!view.Failure().empty()) {
-        SetDlgItemTextW(dialog, RecordingReading, Wide(view.Failure()).c_str());
-        Layout(dialog, state);
+        EndDialog(dialog, IDCANCEL);
         return;
     }
+    ShowWindow(GetDlgItem(dialog, RecordingProgress), SW_HIDE);
     ShowWindow(GetDlgItem(dialog, RecordingReading), SW_HIDE);
     HWND facts = GetDlgItem(dialog, RecordingFacts);
     AddColumn(facts, 0, {}, false);

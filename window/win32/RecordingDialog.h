@@ -2,7 +2,7 @@
 // then what --info tells, the channels' table and the chart painted with
 // GDI, with "Save chart as SVG…", "Convert…" and Close. The dialog paints
 // and answers while the view reads: it asks the view how far it is on a
-// timer of its own.
+// timer of its own, and ends, Closed, when the view fails.
 #pragma once
 
 #include "UserDialogs.h"
