@@ -572,6 +572,94 @@ TEST(Win32Face, ALookThatFailsEndsItself) {
     }
 }
 
+// Twelve channels in the look as it opens: the chart takes its room, as
+// wide as the dialog nearly and most of its height, every strip and the
+// time axis below them in sight.
+TEST(Win32Face, ATwelveChannelChartTakesTheLooksRoom) {
+    using namespace window;
+    testkit::TTempDir dir;
+    tools::TGeneratedHis his = testkit::SmallHis(12, 20'000);
+    // Every plot filled with its pen: each column from raw 0 to 65535.
+    for (auto& channel : his.Channels)
+        for (std::size_t i = 0; i < channel.Samples.size(); ++i) channel.Samples[i] = i % 2 == 0 ? 0 : 65535;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), his));
+    TRecordingView view(dir.File("in.HIS"));
+    TWin32UserDialogs dialogs;
+    RECT client{};
+    int width = 0, height = 0, chartTop = 0;
+    std::vector<COLORREF> pixels;  // the chart's, as it is on the screen, row by row
+    TPerson person({[&](HWND look) {
+                        HWND chart = GetDlgItem(look, RecordingChart);
+                        if (!IsWindowEnabled(GetDlgItem(look, RecordingSaveChart))) return false;
+                        UpdateWindow(chart);
+                        GetClientRect(look, &client);
+                        RECT area;
+                        GetClientRect(chart, &area);
+                        POINT corner{0, 0};
+                        MapWindowPoints(chart, look, &corner, 1);
+                        chartTop = static_cast<int>(corner.y);
+                        width = area.right;
+                        height = area.bottom;
+                        HDC screen = GetDC(chart);
+                        HDC copy = CreateCompatibleDC(screen);
+                        BITMAPINFO format{};
+                        format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+                        void* bits = nullptr;
+                        HBITMAP bitmap = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+                        HGDIOBJ old = SelectObject(copy, bitmap);
+                        BitBlt(copy, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+                        GdiFlush();
+                        const auto* row = static_cast<const std::uint32_t*>(bits);
+                        for (int i = 0; i < width * height; ++i)
+                            pixels.push_back(RGB((row[i] >> 16) & 0xFF, (row[i] >> 8) & 0xFF, row[i] & 0xFF));
+                        SelectObject(copy, old);
+                        DeleteObject(bitmap);
+                        DeleteDC(copy);
+                        ReleaseDC(chart, screen);
+                        Key(VK_ESCAPE);
+                        return true;
+                    }});
+    dialogs.ShowRecording(view, [] {});
+    ASSERT_TRUE(person.Done());
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const int across = static_cast<int>(client.right), down = static_cast<int>(client.bottom);
+    // Where the pen of a strip fills its plot, in the dialog: the rows it
+    // fills an eighth of and more, and how wide (the channel's name, in the
+    // pen's colour too, fills far less of a row).
+    struct TPlot {
+        int Top = -1, Bottom = -1, Width = 0;
+    };
+    const auto plot = [&](int channel) {
+        const unsigned long hex = std::stoul(conversion::PenColour(channel) + 1, nullptr, 16);
+        const COLORREF pen = RGB((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF);
+        TPlot found;
+        for (int y = 0; y < height; ++y) {
+            const int filled = static_cast<int>(std::count(pixels.begin() + y * width, pixels.begin() + (y + 1) * width, pen));
+            if (filled <= across / 8) continue;
+            if (found.Top < 0) found.Top = chartTop + y;
+            found.Bottom = chartTop + y;
+            found.Width = std::max(found.Width, filled);
+        }
+        return found;
+    };
+    const TPlot first = plot(0), last = plot(11);
+    SCOPED_TRACE("dialog " + std::to_string(across) + " x " + std::to_string(down) + ", CH 1 from " +
+                 std::to_string(first.Top) + ", " + std::to_string(first.Width) + " wide, CH 12 down to " +
+                 std::to_string(last.Bottom));
+    ASSERT_GE(first.Top, 0);
+    ASSERT_GE(last.Top, 0);
+    EXPECT_GE(first.Width, 0.8 * across);
+    EXPECT_GE(last.Bottom - first.Top, 0.5 * down);
+    // The time axis's labels, dark on the white below the last plot.
+    bool labels = false;
+    for (int y = last.Bottom - chartTop + 2; y < std::min(height, last.Bottom - chartTop + 40); ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            labels = labels || GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128;
+        }
+    EXPECT_TRUE(labels);
+}
+
 // The chart painted at 100 % and 200 %: the frame of each plot where the
 // layout puts it, in its colour, a device pixel wide; white inside, and the
 // pen's colour where the readings are, but for a break.

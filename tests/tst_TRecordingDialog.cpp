@@ -66,6 +66,54 @@ private slots:
         QVERIFY(!view.Failure().empty());
     }
 
+    // Twelve channels in the dialog as it opens: the chart takes its room,
+    // as wide as the dialog nearly and most of its height, every strip and
+    // the time axis below them in sight without scrolling.
+    void aTwelveChannelChartTakesTheDialogsRoom() {
+        testkit::TTempDir dir;
+        tools::TGeneratedHis his = testkit::SmallHis(12, 20'000);
+        // Every plot filled with its pen: each column from raw 0 to 65535.
+        for (auto& channel : his.Channels)
+            for (std::size_t i = 0; i < channel.Samples.size(); ++i) channel.Samples[i] = i % 2 == 0 ? 0 : 65535;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), his));
+        window::TRecordingView view(dir.File("in.HIS"));
+        window::TRecordingDialog dialog(view, [] {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* save = dialog.findChild<QPushButton*>(QStringLiteral("SaveChart"));
+        QTRY_VERIFY(save->isEnabled());
+        const QImage shown = dialog.grab().toImage();
+        // Where the pen of a strip fills its plot, in the dialog: the rows it
+        // fills an eighth of and more, and how wide (the channel's name, in
+        // the pen's colour too, fills far less of a row).
+        const auto plot = [&](int channel) {
+            const QRgb pen = QColor(QString::fromLatin1(conversion::PenColour(channel))).rgb();
+            QRect found;
+            for (int y = 0; y < shown.height(); ++y) {
+                int right = -1, filled = 0;
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) == pen) {
+                        right = x;
+                        ++filled;
+                    }
+                if (filled > shown.width() / 8) found |= QRect(right + 1 - filled, y, filled, 1);
+            }
+            return found;
+        };
+        const QRect first = plot(0), last = plot(11);
+        const QString where = QStringLiteral("dialog %1 x %2, CH 1 at (%3, %4) %5 x %6, CH 12 down to %7")
+                                  .arg(shown.width()).arg(shown.height()).arg(first.left()).arg(first.top())
+                                  .arg(first.width()).arg(first.height()).arg(last.bottom());
+        QVERIFY2(!first.isEmpty() && !last.isEmpty(), qPrintable(where));
+        QVERIFY2(first.width() >= 0.8 * shown.width(), qPrintable(where));
+        QVERIFY2(last.bottom() - first.top() >= 0.5 * shown.height(), qPrintable(where));
+        // The time axis's labels, dark on the white below the last plot.
+        bool labels = false;
+        for (int y = last.bottom() + 2; y < std::min(shown.height(), last.bottom() + 40); ++y)
+            for (int x = first.left(); x <= first.right(); ++x) labels = labels || qGray(shown.pixel(x, y)) < 128;
+        QVERIFY2(labels, qPrintable(where));
+    }
+
     // The chart painted at two scales: every strip's pen is there, in the
     // same place relative to the picture.
     void theChartIsPaintedFromItsModel_data() {

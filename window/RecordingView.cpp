@@ -12,6 +12,41 @@ namespace window {
 
 using namespace conversion;
 
+TChartFrame TChartLayout::Strip(const TChart& chart, int strip) const {
+    return {ChartLeftMargin, ChartTitleHeight + strip * (StripHeight + StripGap),
+            static_cast<double>(ChartColumns(chart.Width)), StripHeight};
+}
+
+TChartFrame TChartLayout::Plots(const TChart& chart) const {
+    const auto strips = static_cast<double>(chart.Strips.size());
+    const double height = strips > 0 ? strips * StripHeight + (strips - 1) * StripGap : 0;
+    return {ChartLeftMargin, ChartTitleHeight, static_cast<double>(ChartColumns(chart.Width)), height};
+}
+
+double TChartLayout::Height(const TChart& chart) const {
+    return ChartTitleHeight + Plots(chart).Height + ChartAxisHeight;
+}
+
+TChartFit FitChart(const TChart& chart, double width, double height) {
+    TChartFit fit;
+    if (chart.Width <= 0 || width <= 0 || height <= 0) return fit;
+    fit.Scale = width / chart.Width;
+    const auto strips = static_cast<double>(chart.Strips.size());
+    if (strips == 0) return fit;
+    // A strip and the gap below it keep the picture's proportion.
+    constexpr double gapPerStrip = static_cast<double>(ChartStripGap) / ChartStripHeight;
+    const double stripsHigh = strips + (strips - 1) * gapPerStrip;
+    const double around = ChartTitleHeight + ChartAxisHeight;
+    double strip = (height / fit.Scale - around) / stripsHigh;
+    if (strip < ChartLeastStripHeight) {
+        strip = ChartLeastStripHeight;
+        fit.Scale = height / (around + strip * stripsHigh);
+    }
+    fit.Layout.StripHeight = strip;
+    fit.Layout.StripGap = strip * gapPerStrip;
+    return fit;
+}
+
 TRecordingView::TRecordingView(std::string historyPath, TTableShape shape)
     : History(std::move(historyPath)), Shape(std::move(shape)) {
     Reader = std::thread([this] { Read(); });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "ChartSvg.h"
 #include "TableShape.h"
 
 #include <atomic>
@@ -15,6 +16,38 @@
 #include <vector>
 
 namespace window {
+
+// How a chart is laid out down, in the picture's pixels (ChartSvg.h): the
+// title above the strips and the time axis below them as in the picture,
+// the strips and the gaps between them as high as the layout says. Across,
+// every layout is the picture's own; the one made with no arguments is the
+// picture's down too.
+struct TChartLayout {
+    double StripHeight = conversion::ChartStripHeight;
+    double StripGap = conversion::ChartStripGap;
+
+    // The plot of strip `strip` (from 0), the rectangle all plots take, and
+    // the whole chart's height.
+    conversion::TChartFrame Strip(const conversion::TChart& chart, int strip) const;
+    conversion::TChartFrame Plots(const conversion::TChart& chart) const;
+    double Height(const conversion::TChart& chart) const;
+};
+
+// The lowest strip the look draws: the channel's name and both limits
+// still fit between the plot's edges.
+constexpr double ChartLeastStripHeight = 32;
+
+// The chart as the look lays it out in a room of `width` × `height` pixels:
+// as wide as the room, each of the picture's pixels Scale of the room's,
+// the strips and their gaps (in the picture's proportion) sharing the
+// height the title and the time axis leave, so that every strip and the
+// time axis are in sight whatever the number of channels. A room too low
+// for strips of ChartLeastStripHeight makes the whole chart smaller.
+struct TChartFit {
+    TChartLayout Layout;
+    double Scale = 0;
+};
+TChartFit FitChart(const conversion::TChart& chart, double width, double height);
 
 class TRecordingView {
 public:

@@ -103,11 +103,11 @@ void PaintTimeAxis(QPainter& painter, const std::vector<TTimeTick>& ticks, const
 
 }  // namespace
 
-void PaintChart(QPainter& painter, const TChart& chart) {
+void PaintChart(QPainter& painter, const TChart& chart, const TChartLayout& layout) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(QRectF(0, 0, chart.Width, ChartHeight(chart)), Qt::white);
+    painter.fillRect(QRectF(0, 0, chart.Width, layout.Height(chart)), Qt::white);
     const std::vector<TTimeTick> ticks = ChartTicks(chart);
     painter.setPen(Colour(ChartTextColour));
     painter.setFont(ChartFont(ChartLargeFontSize, true));
@@ -117,40 +117,30 @@ void PaintChart(QPainter& painter, const TChart& chart) {
     painter.setFont(ChartFont(ChartLargeFontSize, false));
     painter.drawText(QPointF(ChartLeftMargin + titleWidth + ChartSubtitleGap, ChartTitleBase), QStringOf(chart.Subtitle));
     for (std::size_t i = 0; i < chart.Strips.size(); ++i)
-        PaintStrip(painter, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks, chart.BreakColumns);
-    PaintTimeAxis(painter, ticks, PlotsFrame(chart));
+        PaintStrip(painter, chart.Strips[i], layout.Strip(chart, static_cast<int>(i)), ticks, chart.BreakColumns);
+    PaintTimeAxis(painter, ticks, layout.Plots(chart));
     painter.restore();
 }
 
 TChartView::TChartView(QWidget* parent) : QWidget(parent) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void TChartView::SetChart(const TChart* chart) {
     Chart = chart;
-    updateGeometry();
     update();
 }
 
-int TChartView::heightForWidth(int width) const {
-    if (!Chart) return 0;
-    return static_cast<int>(static_cast<double>(width) * ChartHeight(*Chart) / Chart->Width + 0.5);
-}
+QSize TChartView::sizeHint() const { return QSize(DefaultChartWidth / 2, 300); }
 
-QSize TChartView::sizeHint() const {
-    if (!Chart) return QSize(600, 0);
-    return QSize(Chart->Width / 2, heightForWidth(Chart->Width / 2));
-}
+QSize TChartView::minimumSizeHint() const { return QSize(MinChartWidth / 2, 120); }
 
 void TChartView::paintEvent(QPaintEvent*) {
     if (!Chart || Chart->Width <= 0) return;
+    const TChartFit fit = FitChart(*Chart, width(), height());
     QPainter painter(this);
-    const double scale = std::min(static_cast<double>(width()) / Chart->Width,
-                                  static_cast<double>(height()) / ChartHeight(*Chart));
-    painter.scale(scale, scale);
-    PaintChart(painter, *Chart);
+    painter.scale(fit.Scale, fit.Scale);
+    PaintChart(painter, *Chart, fit.Layout);
 }
 
 }  // namespace window

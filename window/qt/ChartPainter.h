@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ChartSvg.h"
+#include "RecordingView.h"
 
 #include <QWidget>
 
@@ -12,11 +13,11 @@ class QPainter;
 namespace window {
 
 // Paints `chart` in its own pixels (ChartSvg.h), from (0, 0) to its width
-// and ChartHeight; the painter's transformation scales it.
-void PaintChart(QPainter& painter, const conversion::TChart& chart);
+// and the layout's height; the painter's transformation scales it.
+void PaintChart(QPainter& painter, const conversion::TChart& chart, const TChartLayout& layout = {});
 
-// A widget that shows one chart as large as its width allows, keeping the
-// chart's proportions.
+// A widget that shows one chart in all of its room, laid out for it
+// (FitChart).
 class TChartView : public QWidget {
     Q_OBJECT
 
@@ -27,9 +28,8 @@ public:
     // while it is shown.
     void SetChart(const conversion::TChart* chart);
 
-    bool hasHeightForWidth() const override { return Chart != nullptr; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

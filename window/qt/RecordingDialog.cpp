@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -45,13 +44,10 @@ TRecordingDialog::TRecordingDialog(TRecordingView& view, std::function<void()> s
     top->addWidget(Statistics, 1);
     layout->addLayout(top);
 
+    // The chart takes the room the rest leaves, with no scrolling.
     Chart = new TChartView(this);
     Chart->setObjectName(QStringLiteral("Chart"));
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(Chart);
-    scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(Chart, 1);
 
     auto* buttons = new QDialogButtonBox(this);
     SaveChart = buttons->addButton(QStringOf(SaveChartButton()), QDialogButtonBox::ActionRole);

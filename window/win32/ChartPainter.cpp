@@ -130,10 +130,10 @@ void PaintTimeAxis(HDC dc, const TPlace& place, const TFonts& fonts, const std::
 
 }  // namespace
 
-void PaintChart(HDC dc, const TChart& chart, POINT origin, double scale) {
+void PaintChart(HDC dc, const TChart& chart, POINT origin, double scale, const TChartLayout& layout) {
     const TPlace place{origin, scale};
     const int saved = SaveDC(dc);
-    const RECT whole{place.X(0), place.Y(0), place.X(chart.Width), place.Y(ChartHeight(chart))};
+    const RECT whole{place.X(0), place.Y(0), place.X(chart.Width), place.Y(layout.Height(chart))};
     FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetBkMode(dc, TRANSPARENT);
     const TFonts fonts(scale);
@@ -148,8 +148,9 @@ void PaintChart(HDC dc, const TChart& chart, POINT origin, double scale) {
     Text(dc, place.X(ChartLeftMargin) + titleSize.cx + static_cast<int>(std::lround(ChartSubtitleGap * scale)),
          place.Y(ChartTitleBase), chart.Subtitle, TA_LEFT);
     for (std::size_t i = 0; i < chart.Strips.size(); ++i)
-        PaintStrip(dc, place, fonts, chart.Strips[i], StripFrame(chart, static_cast<int>(i)), ticks, chart.BreakColumns);
-    PaintTimeAxis(dc, place, fonts, ticks, PlotsFrame(chart));
+        PaintStrip(dc, place, fonts, chart.Strips[i], layout.Strip(chart, static_cast<int>(i)), ticks,
+                   chart.BreakColumns);
+    PaintTimeAxis(dc, place, fonts, ticks, layout.Plots(chart));
     RestoreDC(dc, saved);  // the fonts are deselected before they go
 }
 
@@ -174,9 +175,8 @@ LRESULT CALLBACK ChartProcedure(HWND view, UINT message, WPARAM wParam, LPARAM l
         HGDIOBJ old = SelectObject(dc, bitmap.get());
         FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
         if (chart && chart->Width > 0) {
-            const double scale = std::min(static_cast<double>(area.right) / chart->Width,
-                                          static_cast<double>(area.bottom) / ChartHeight(*chart));
-            PaintChart(dc, *chart, POINT{0, 0}, scale);
+            const TChartFit fit = FitChart(*chart, area.right, area.bottom);
+            PaintChart(dc, *chart, POINT{0, 0}, fit.Scale, fit.Layout);
         }
         BitBlt(screen, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
         SelectObject(dc, old);

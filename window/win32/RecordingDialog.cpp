@@ -64,8 +64,8 @@ void Place(HWND dialog, int item, int left, int top, int width, int height) {
 
 int ListRows(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
-// The lists as tall as their rows, within a third of the dialog; the chart
-// as large as the rest allows, keeping its proportions; the buttons below.
+// The lists as tall as their rows, within a quarter of the dialog; the
+// chart in all the rest, which it lays itself out for; the buttons below.
 void Layout(HWND dialog, const TLookState& state) {
     RECT client;
     GetClientRect(dialog, &client);
@@ -89,18 +89,13 @@ void Layout(HWND dialog, const TLookState& state) {
         HWND facts = GetDlgItem(dialog, RecordingFacts), statistics = GetDlgItem(dialog, RecordingStatistics);
         const int row = Down(dialog, 10);
         const int rows = std::max(ListRows(facts), ListRows(statistics) + 1);
-        const int height = std::min(rows * row + Down(dialog, 6), (buttonsTop - top) / 3);
+        const int height = std::min(rows * row + Down(dialog, 6), (buttonsTop - top) / 4);
         const int factsWidth = std::min(width / 3, Across(dialog, 200));
         Place(dialog, RecordingFacts, margin, top, factsWidth, height);
         Place(dialog, RecordingStatistics, margin + factsWidth + gap, top, width - factsWidth - gap, height);
         top += height + gap;
     }
-    const conversion::TChart* chart = state.Finished && state.View.HasChart() ? &state.View.Chart() : nullptr;
-    int chartHeight = buttonsTop - gap - top;
-    if (chart && chart->Width > 0)
-        chartHeight = std::min(chartHeight, static_cast<int>(static_cast<double>(width) * conversion::ChartHeight(*chart) /
-                                                             chart->Width));
-    Place(dialog, RecordingChart, margin, top, width, chartHeight);
+    Place(dialog, RecordingChart, margin, top, width, buttonsTop - gap - top);
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
