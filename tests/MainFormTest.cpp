@@ -700,16 +700,68 @@ TEST(MainFormAdditions, SeveralFilesGoIntoOneFolder) {
             EXPECT_EQ(form.Dialogs.Asked[0].Filter, "History File (*.HIS)|*.HIS;*.his");
         }
         EXPECT_EQ(form.Dialogs.FoldersAsked.size(), 1u);
-        EXPECT_EQ(form.Dialogs.Messages,
-                  Log({Title + " | 2 of 4 history files converted.\n2 failed:\n" + "History file <" + files[1] +
-                       "> cannot be converted: No such file or directory.\n<" + files[3] + ">: not converted: <" +
-                       files[0] + "> has the same table <" + testkit::Utf8Of(dir.Path / "out" / "one.dbf") +
-                       ">; convert it into another folder"}));
+        Log messages = {Title + " | 2 of 4 history files converted.\n2 failed:\n" + "History file <" + files[1] +
+                        "> cannot be converted: No such file or directory.\n<" + files[3] + ">: not converted: <" +
+                        files[0] + "> has the same table <" + testkit::Utf8Of(dir.Path / "out" / "one.dbf") +
+                        ">; convert it into another folder"};
+        if (dropped) messages.push_back(Title + " | Left out: 1 dropped file is not a history file (.HIS):\nnotes.txt");
+        EXPECT_EQ(form.Dialogs.Messages, messages);
         EXPECT_EQ(testkit::TTempDir::EntriesOf(dir.Path / "out"), Log({"one.dbf", "two.dbf"}));
         EXPECT_EQ(testkit::ReadBytes(dir.File("out/one.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(one)).Bytes);
         EXPECT_EQ(testkit::ReadBytes(dir.File("out/two.dbf")), tools::ReferenceConversion(tools::BuildHisBytes(two)).Bytes);
         EXPECT_FALSE(form.Face.GaugeShown);
         EXPECT_EQ(form.Face.Percent, 0);
+    }
+}
+
+// Dropped files that are not history files are named, after what became
+// of the history files dropped with them, or alone when nothing else was
+// dropped; never once a close has ended the run and the window.
+TEST(MainFormAdditions, DroppedFilesLeftOutAreNamed) {
+    const std::string alone = " | Nothing converted: ";
+    const std::string leftOut = " | Left out: ";
+    const struct {
+        const char* Name;
+        Log Dropped;
+        std::optional<std::string> Table;  // the save dialog's answer, if it is asked
+        bool Closed;
+        Log Messages;  // after the title, but for the table's
+    } rows[] = {
+        {"one other file", {"notes.txt"}, std::nullopt, false,
+         {alone + "1 dropped file is not a history file (.HIS):\nnotes.txt"}},
+        {"twelve other files",
+         {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "6.txt", "7.txt", "8.txt", "9.txt", "10.txt", "b.csv", "c.dbf"},
+         std::nullopt, false,
+         {alone + "12 dropped files are not history files (.HIS):\n1.txt\n2.txt\n3.txt\n4.txt\n5.txt\n6.txt\n7.txt\n"
+                  "8.txt\n9.txt\n10.txt\nand 2 more"}},
+        {"a history file among them", {"a.txt", "in.HIS", "b.csv"}, "in.dbf", false,
+         {"table", leftOut + "2 dropped files are not history files (.HIS):\na.txt\nb.csv"}},
+        {"the table not named", {"in.HIS", "a.txt"}, "", false,
+         {leftOut + "1 dropped file is not a history file (.HIS):\na.txt"}},
+        {"the window closed during the run", {"in.HIS", "a.txt"}, "in.dbf", true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TNotedForm form;
+        testkit::TTempDir dir;
+        ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 300)));
+        Log paths;
+        for (const std::string& name : row.Dropped) paths.push_back(dir.File(name));
+        if (row.Table && !row.Table->empty()) form.Answer({dir.File(*row.Table)});
+        if (row.Closed) {
+            form.Steps.EventInterval = std::chrono::milliseconds(0);
+            form.Face.EachRound = [&] {
+                if (form.Face.GaugeShown) form.Close();
+            };
+        }
+        form.Steps.ClickWithFiles(paths);
+        Log expected;
+        for (const std::string& message : row.Messages)
+            expected.push_back(message == "table" ? Converted(dir.File("in.dbf")) : Title + message);
+        EXPECT_EQ(form.Dialogs.Messages, expected);
+        EXPECT_TRUE(form.Dialogs.Errors.empty());
+        EXPECT_EQ(form.Face.Closed, row.Closed);
+        EXPECT_EQ(form.Dialogs.Asked.size(), row.Table ? 1u : 0u) << "the save dialog for the history file alone";
     }
 }
 

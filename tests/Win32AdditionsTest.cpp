@@ -429,7 +429,7 @@ void Drop(HWND window, const std::vector<std::string>& files) {
 
 // Several history files dropped go to the folder dialog and into the
 // folder, one message at the end; one goes to the save dialog; other files
-// are left out.
+// are left out, and named in a message of their own.
 TEST_F(Win32Additions, DroppedFilesGoTheirWays) {
     testkit::TTempDir dir;
     for (const char* name : {"a.HIS", "b.his"}) ASSERT_TRUE(tools::WriteHisFile(dir.File(name), testkit::SmallHis(2, 5)));
@@ -439,15 +439,18 @@ TEST_F(Win32Additions, DroppedFilesGoTheirWays) {
     Drop(Form->Handle(), {dir.File("notes.txt")});
     EXPECT_TRUE(Dialogs->Asked.empty());
     EXPECT_TRUE(Dialogs->FoldersAsked.empty());
+    EXPECT_EQ(Dialogs->Messages, Log({Title + " | " + window::LeftOutMessage({dir.File("notes.txt")}, true)}));
 
+    Dialogs->Messages.clear();
     Dialogs->Answers = {dir.File("out")};
     Drop(Form->Handle(), {dir.File("a.HIS"), dir.File("notes.txt"), dir.File("b.his")});
     EXPECT_EQ(Dialogs->FoldersAsked.size(), 1u);
     EXPECT_TRUE(Dialogs->Asked.empty()) << "no open dialog before the folder dialog";
     EXPECT_EQ(testkit::TTempDir::EntriesOf(dir.Path / "out"), Log({"a.dbf", "b.dbf"}));
-    ASSERT_EQ(Dialogs->Messages.size(), 1u);
+    ASSERT_EQ(Dialogs->Messages.size(), 2u);
     EXPECT_NE(Dialogs->Messages[0].find(window::SeveralFilesMessage(2, 2, {})), std::string::npos)
         << Dialogs->Messages[0];
+    EXPECT_EQ(Dialogs->Messages[1], Title + " | " + window::LeftOutMessage({dir.File("notes.txt")}, false));
 
     Dialogs->Answers = {dir.File("one.dbf")};
     Drop(Form->Handle(), {dir.File("a.HIS")});

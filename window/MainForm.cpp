@@ -270,12 +270,16 @@ void TMainFormSteps::ClickWith(const std::string& historyPath) {
 }
 
 void TMainFormSteps::ClickWithFiles(const std::vector<std::string>& paths) {
-    std::vector<std::string> histories;
-    for (const std::string& path : paths)
-        if (conversion::HasHistoryExtension(path)) histories.push_back(path);
-    if (histories.size() == 1) return ClickWith(histories.front());
-    if (histories.empty()) return;
-    Guarded([&] { ConvertSeveral(histories); });
+    if (IsRunning) return;
+    std::vector<std::string> histories, others;
+    for (const std::string& path : paths) (conversion::HasHistoryExtension(path) ? histories : others).push_back(path);
+    Guarded([&] {
+        if (histories.size() == 1) return ConvertFrom(histories.front());
+        if (!histories.empty()) ConvertSeveral(histories);
+    });
+    // A file left out is never left out without a word: after the history
+    // files' own message, unless a close ended their run and the window.
+    if (!others.empty() && !StopWasRequested) ShowMessage(LeftOutMessage(others, histories.empty()));
 }
 
 void TMainFormSteps::MenuCommand(TMenuCommand command) {

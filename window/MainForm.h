@@ -71,7 +71,8 @@ public:
     void ClickWith(const std::string& historyPath);
     // Files dropped on the window: one history file goes on as ClickWith
     // does, several to the folder dialog of Convert several files; other
-    // files are left out, and nothing but them does nothing.
+    // files are left out, and a message after that names them (alone when
+    // they were all that was dropped).
     void ClickWithFiles(const std::vector<std::string>& paths);
     // A command of the window's menu, run as a click is.
     void MenuCommand(TMenuCommand command);

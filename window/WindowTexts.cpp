@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "TableShape.h"
 #include "base/Translation.h"
+#include "host/Host.h"
 
 namespace window {
 
@@ -34,6 +35,25 @@ std::string SeveralFilesMessage(std::size_t converted, std::size_t files, const 
 std::string FailureOf(const std::string& history, const std::string& message) {
     // TRANSLATORS: the history file, then the message of its failure.
     return Tr("<%s>: %s", history, message);
+}
+
+std::string LeftOutMessage(const std::vector<std::string>& paths, bool nothingElse) {
+    const std::size_t files = paths.size();
+    std::string text =
+        nothingElse ? TrN("Nothing converted: %s dropped file is not a history file (.HIS):",
+                          "Nothing converted: %s dropped files are not history files (.HIS):", files, files)
+                    : TrN("Left out: %s dropped file is not a history file (.HIS):",
+                          "Left out: %s dropped files are not history files (.HIS):", files, files);
+    for (std::size_t i = 0; i < files && i < LeftOutNamesShown; ++i) {
+        text += '\n';
+        text.append(paths[i], host::FolderOf(paths[i]).size());
+    }
+    if (files > LeftOutNamesShown) {
+        const std::size_t more = files - LeftOutNamesShown;
+        text += '\n';
+        text += TrN("and %s more", "and %s more", more, more);
+    }
+    return text;
 }
 
 std::string SpreadsheetWarning(const std::string& table, std::uint64_t records) {

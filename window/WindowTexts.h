@@ -37,6 +37,13 @@ std::string SeveralFilesMessage(std::size_t converted, std::size_t files, const 
 // A failure of one of several files that does not name its history file.
 std::string FailureOf(const std::string& history, const std::string& message);
 
+// Dropped files that are not history files, left out (their paths): said
+// after what became of the history files dropped with them, or alone
+// (`nothingElse`) when they were all that was dropped. Their names, one a
+// line, the first LeftOutNamesShown of them.
+constexpr std::size_t LeftOutNamesShown = 10;
+std::string LeftOutMessage(const std::vector<std::string>& paths, bool nothingElse);
+
 // A table longer than a spreadsheet shows: `table` (or the first of the
 // tables that long) holds `records`.
 std::string SpreadsheetWarning(const std::string& table, std::uint64_t records);
