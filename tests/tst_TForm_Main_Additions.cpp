@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 using testkit::TAnsweringDialogs;
@@ -90,6 +91,46 @@ private slots:
 
         Choose(TTableOptions{});
         QVERIFY(!Note->isVisible());
+    }
+
+    // Local files dragged onto the window are taken whatever they are; the
+    // steps convert the history files among them and name the others, also
+    // when nothing else was dropped.
+    void droppedFilesAreTakenAndTheOthersNamed_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("nothing but other files") << QStringList({"notes.txt", "data.csv"}) << false;
+        QTest::newRow("a history file among them") << QStringList({"notes.txt", "in.HIS"}) << true;
+    }
+    void droppedFilesAreTakenAndTheOthersNamed() {
+        QFETCH(QStringList, dropped);
+        QFETCH(bool, converted);
+        testkit::TTempDir dir;
+        QVERIFY(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(2, 30)));
+        Answer({dir.File("out.dbf")});
+        QMimeData data;
+        QList<QUrl> urls;
+        std::vector<std::string> others;
+        for (const QString& name : dropped) {
+            const std::string path = dir.File(window::Utf8Of(name));
+            urls << QUrl::fromLocalFile(QStringOf(path));
+            if (!name.endsWith(QStringLiteral(".HIS"))) others.push_back(path);
+        }
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        QTRY_COMPARE(Dialogs->Messages.size(), std::size_t{converted ? 2u : 1u});
+        const std::string& last = Dialogs->Messages.back();
+        const std::string named = " | " + window::LeftOutMessage(others, !converted);
+        QVERIFY2(last.size() > named.size() && last.compare(last.size() - named.size(), named.size(), named) == 0,
+                 last.c_str());
+        QCOMPARE(Dialogs->Asked.size(), std::size_t{converted ? 1u : 0u});
+        QCOMPARE(dir.Entries(), converted ? std::vector<std::string>({"in.HIS", "out.dbf"})
+                                          : std::vector<std::string>({"in.HIS"}));
     }
 };
 

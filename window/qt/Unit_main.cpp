@@ -2,7 +2,6 @@
 
 #include "ArtworkPainter.h"
 #include "FormDesign.h"
-#include "HisFile.h"
 #include "QtApplication.h"
 #include "TCGauge.h"
 #include "TSpeedButton.h"
@@ -76,11 +75,8 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
     return files;
 }
 
-bool HoldsHistoryFile(const QMimeData* data) {
-    for (const std::string& file : DroppedFiles(data))
-        if (conversion::HasHistoryExtension(file)) return true;
-    return false;
-}
+// Any local file is taken: the steps say what becomes of each.
+bool HoldsLocalFile(const QMimeData* data) { return !DroppedFiles(data).empty(); }
 
 }  // namespace
 
@@ -156,11 +152,11 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Main::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FormSteps.Running() && HoldsHistoryFile(event->mimeData())) event->acceptProposedAction();
+    if (!FormSteps.Running() && HoldsLocalFile(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm_Main::dropEvent(QDropEvent* event) {
-    if (FormSteps.Running() || !HoldsHistoryFile(event->mimeData())) return;
+    if (FormSteps.Running() || !HoldsLocalFile(event->mimeData())) return;
     event->acceptProposedAction();
     const std::vector<std::string> files = DroppedFiles(event->mimeData());
     // After the drop has been answered: the dialogs it opens run their own
