@@ -446,6 +446,39 @@ TEST(MainForm, MessagesInTheUsersLanguage) {
     }
 }
 
+// The save dialog offers CSV text and workbooks in the user's language; the
+// recorder's own dialog, its title and its filter, stays as it is.
+TEST(MainForm, SaveDialogsFiltersInTheUsersLanguage) {
+    const TEnglishAfterwards english;
+    testkit::TTempDir dir;
+    ASSERT_TRUE(tools::WriteHisFile(dir.File("in.HIS"), testkit::SmallHis(1, 3)));
+    const struct {
+        const char* Language;
+        conversion::TTableFormat Format;
+        const char* Filter;
+    } rows[] = {
+        {"", conversion::TTableFormat::Dbf, "DBF File (*.dbf)|*.dbf"},
+        {"", conversion::TTableFormat::Csv, "CSV File (*.csv)|*.csv"},
+        {"", conversion::TTableFormat::Xlsx, "Workbook File (*.xlsx)|*.xlsx"},
+        {"zh_TW", conversion::TTableFormat::Dbf, "DBF File (*.dbf)|*.dbf"},
+        {"zh_TW", conversion::TTableFormat::Csv, "CSV 檔案 (*.csv)|*.csv"},
+        {"zh_TW", conversion::TTableFormat::Xlsx, "活頁簿檔案 (*.xlsx)|*.xlsx"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.Language) + " " + row.Filter);
+        if (*row.Language && !testkit::HasLocale("zh_TW.UTF-8"))
+            GTEST_SKIP() << "no zh_TW.UTF-8 locale (scripts/install-deps makes it)";
+        ASSERT_TRUE(host::UseLanguage(row.Language));
+        TNotedForm form;
+        form.Choose(Options([&](TTableOptions& o) { o.Format = row.Format; }));
+        form.Answer({dir.File("in.HIS")});
+        form.Click();
+        ASSERT_EQ(form.Dialogs.Asked.size(), 2u);
+        EXPECT_EQ(form.Dialogs.Asked[1].Title, "Please Input the output DBF file name");
+        EXPECT_EQ(form.Dialogs.Asked[1].Filter, row.Filter);
+    }
+}
+
 // Each bad value is refused in the dialog in the command line's words,
 // naming its field; cancelled then, nothing changes.
 TEST(MainFormAdditions, ABadValueIsRefusedNamingItsField) {

@@ -80,10 +80,10 @@ bool TMainFormSteps::AskTableName() {
     // recorder's dialog.
     switch (ChosenShape.Format) {
     case conversion::TTableFormat::Csv:
-        SaveDialog_DBF.Filter = CsvFilter;
+        SaveDialog_DBF.Filter = CsvFilter();
         break;
     case conversion::TTableFormat::Xlsx:
-        SaveDialog_DBF.Filter = XlsxFilter;
+        SaveDialog_DBF.Filter = XlsxFilter();
         break;
     case conversion::TTableFormat::Dbf:
         SaveDialog_DBF.Filter = design::SaveFilter;

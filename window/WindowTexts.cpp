@@ -22,6 +22,10 @@ std::string ChartSaveTitle() { return Tr("Please Input the chart's SVG file name
 
 std::string ChartFilter() { return Tr("SVG Picture") + " (*.svg)|*.svg"; }
 
+std::string CsvFilter() { return Tr("CSV File") + " (*.csv)|*.csv"; }
+
+std::string XlsxFilter() { return Tr("Workbook File") + " (*.xlsx)|*.xlsx"; }
+
 std::string SeveralFilesMessage(std::size_t converted, std::size_t files, const std::vector<std::string>& failures) {
     std::string text = TrN("%s of %s history file converted.", "%s of %s history files converted.", files, converted, files);
     if (!failures.empty()) {

@@ -27,9 +27,11 @@ std::string FolderTitle();
 std::string ChartSaveTitle();
 std::string ChartFilter();
 constexpr const char* ChartDefaultExt = "svg";
-// The save dialog with CSV text or a workbook chosen.
-constexpr const char* CsvFilter = "CSV File (*.csv)|*.csv";
-constexpr const char* XlsxFilter = "Workbook File (*.xlsx)|*.xlsx";
+// The save dialog's filter with CSV text or a workbook chosen, in the
+// user's language; the recorder's own for its table stays as it is
+// (FormDesign.h).
+std::string CsvFilter();
+std::string XlsxFilter();
 
 // The end of several files: how many were converted, then a line per
 // failure with its cause.
