@@ -409,6 +409,34 @@ TEST_F(Win32Additions, OptionsNoteOnTheGaugeStrip) {
     EXPECT_FALSE(Form->Label_Options().Visible());
 }
 
+// A note longer than the strip is cut short there; the strip's tip holds
+// all of it, over the whole strip, and nothing once the note is gone.
+TEST_F(Win32Additions, TheWholeNoteIsTheStripsTip) {
+    TTableOptions options;
+    options.Channels = {true, false, true, true, false, false, false, false, false, false, false, false};
+    options.Every = TTableOptions::TEvery::Minute;
+    options.Split = TTableOptions::TSplit::Spreadsheet;
+    options.IsoTime = true;
+    Choose(options);
+    const std::wstring line = L"Table options: channels 1,3,4, one record per 1min (mean), at most 1,048,575 records "
+                              L"per table, ISO times";
+    ASSERT_EQ(Form->Label_Options().Text(), line);
+    EXPECT_EQ(Form->Label_Options().TipText(), line);
+
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = Form->Handle();
+    tool.uId = 1;
+    ASSERT_TRUE(SendMessageW(Form->Label_Options().TipHandle(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+    RECT strip;
+    GetWindowRect(Form->CGauge_Progress().Handle(), &strip);
+    MapWindowPoints(nullptr, Form->Handle(), reinterpret_cast<POINT*>(&strip), 2);
+    EXPECT_TRUE(EqualRect(&tool.rect, &strip)) << "the tool is the strip";
+
+    Choose(TTableOptions{});
+    EXPECT_EQ(Form->Label_Options().TipText(), L"");
+}
+
 namespace {
 
 // Files dropped on a window as the shell drops them.

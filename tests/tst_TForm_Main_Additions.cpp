@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QToolTip>
 #include <QtTest>
 
 using testkit::TAnsweringDialogs;
@@ -131,6 +132,30 @@ private slots:
         QCOMPARE(Dialogs->Asked.size(), std::size_t{converted ? 1u : 0u});
         QCOMPARE(dir.Entries(), converted ? std::vector<std::string>({"in.HIS", "out.dbf"})
                                           : std::vector<std::string>({"in.HIS"}));
+    // A note longer than the strip is cut short there; the pointer over it
+    // shows all of it, also while another window is the active one (the
+    // window stays on top of the others).
+    void theWholeNoteShowsAsATip() {
+        TTableOptions options;
+        options.Channels = {true, false, true, true, false, false, false, false, false, false, false, false};
+        options.Every = TTableOptions::TEvery::Minute;
+        options.Split = TTableOptions::TSplit::Spreadsheet;
+        options.IsoTime = true;
+        Choose(options);
+        const QString line = QStringLiteral("Table options: channels 1,3,4, one record per 1min (mean), at most "
+                                            "1,048,575 records per table, ISO times");
+        QVERIFY(Note->isVisible());
+        QVERIFY(Note->text() != line);
+        QWidget other;
+        other.setGeometry(0, 0, 50, 50);
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QTest::mouseMove(Note, Note->rect().center() - QPoint(2, 0));
+        QTest::mouseMove(Note, Note->rect().center());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), line);
+        QToolTip::hideText();
     }
 };
 

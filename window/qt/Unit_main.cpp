@@ -94,6 +94,9 @@ TForm_Main::TForm_Main(TUserDialogs& dialogs, QWidget* parent)
     setAutoFillBackground(true);
     setFont(FormFont());
     setAcceptDrops(true);
+    // The window stays on top of the others, and the pointer may rest on it
+    // while another one is active: its tips show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     SpeedButton1 = new TSpeedButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

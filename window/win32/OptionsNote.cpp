@@ -4,20 +4,59 @@
 #include "OwnWindows.h"
 #include "Win32Text.h"
 
+#include <commctrl.h>
+
+#include <cwchar>
+
 namespace window {
 
 namespace {
 
 const TOwnClass NoteClass{L"TOptionsNote", IDC_ARROW};
 
+// The strip's tool: the note lets the pointer through to the form, so the
+// tool is the form's rectangle of the strip.
+constexpr UINT_PTR StripTool = 1;
+
+TTTOOLINFOW StripToolOf(HWND parent, wchar_t* text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = parent;
+    tool.uId = StripTool;
+    tool.lpszText = text;
+    return tool;
+}
+
 }  // namespace
 
 TOptionsNote::TOptionsNote(HWND parent, const RECT& place, HFONT font) : Font(font) {
     Window = CreateOwnWindow(NoteClass, 0, WS_CHILD | WS_CLIPSIBLINGS, L"", place, parent, 0, this, &Procedure);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+    // Always: the window stays on top, and the pointer may rest on it while
+    // another one is active.
+    Tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    TTTOOLINFOW tool = StripToolOf(parent, const_cast<wchar_t*>(L""));
+    tool.uFlags = TTF_SUBCLASS;
+    tool.rect = place;
+    SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // A long note wraps in its tip, as wide as the screen allows.
+    SendMessageW(Tip, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN) / 2);
+}
+
+std::wstring TOptionsNote::TipText() const {
+    std::wstring text(1024, L'\0');
+    TTTOOLINFOW tool = StripToolOf(GetParent(Window), text.data());
+    SendMessageW(Tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    text.resize(wcslen(text.c_str()));
+    return text;
 }
 
 void TOptionsNote::Show(const std::string& note) {
     Note = Wide(note);
+    TTTOOLINFOW tool = StripToolOf(GetParent(Window), Note.data());
+    SendMessageW(Tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     if (Note.empty()) {
         ShowWindow(Window, SW_HIDE);
         return;
