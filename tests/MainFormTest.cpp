@@ -506,7 +506,7 @@ TEST(MainFormAdditions, ABadValueIsRefusedNamingItsField) {
              o.Split = TTableOptions::TSplit::Typed;
              o.TypedSplit = "0";
          }),
-         window::TOptionField::SplitRows, "At most: \"0\" is not a whole number of records from 1 to 4294967295"},
+         window::TOptionField::SplitRows, "N: \"0\" is not a whole number of records from 1 to 4294967295"},
         {"separator",
          Options([](TTableOptions& o) {
              o.Format = conversion::TTableFormat::Csv;
@@ -525,6 +525,82 @@ TEST(MainFormAdditions, ABadValueIsRefusedNamingItsField) {
         EXPECT_TRUE(form.Steps.Options() == TTableOptions{});
         EXPECT_TRUE(form.Steps.Shape().IsPlain());
         EXPECT_TRUE(form.Face.Notes.empty());
+    }
+}
+
+// A refusal names its field by the label beside it, in the user's language.
+TEST(MainFormAdditions, ARefusalNamesItsFieldByItsLabel) {
+    const TEnglishAfterwards english;
+    const struct {
+        const char* Language;
+        TTableOptions Options;
+        const char* Start;
+    } rows[] = {
+        {"", Options([](TTableOptions& o) { o.From = "soon"; }), "From: "},
+        {"", Options([](TTableOptions& o) { o.Split = TTableOptions::TSplit::Typed; }), "N: "},
+        {"zh_TW", Options([](TTableOptions& o) { o.To = "soon"; }), "迄："},
+        {"zh_TW", Options([](TTableOptions& o) { o.Split = TTableOptions::TSplit::Typed; }), "N："},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.Language) + " " + row.Start);
+        if (*row.Language && !testkit::HasLocale("zh_TW.UTF-8"))
+            GTEST_SKIP() << "no zh_TW.UTF-8 locale (scripts/install-deps makes it)";
+        ASSERT_TRUE(host::UseLanguage(row.Language));
+        const auto shaped = window::ShapeOf(row.Options);
+        ASSERT_FALSE(shaped);
+        EXPECT_TRUE(StartsWith(shaped.Fault().Message, row.Start)) << shaped.Fault().Message;
+    }
+}
+
+// A label's access key, and the label as shown without it.
+TEST(MainFormAdditions, AccessKeysOfLabels) {
+    const struct {
+        const char* Label;
+        char Key;
+        const char* Shown;
+    } rows[] = {
+        {"&Table options…", 'T', "Table options…"},
+        {"1&0 min", '0', "10 min"},
+        {"資料表選項(&T)…", 'T', "資料表選項…"},
+        {"起(&f)：", 'F', "起："},
+        {"R&&D", 0, "R&D"},
+        {"R&&D &notes", 'N', "R&D notes"},
+        {"(&&)", 0, "(&)"},
+        {"plain", 0, "plain"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(window::AccessKeyOf(row.Label), row.Key) << row.Label;
+        EXPECT_EQ(window::WithoutAccessKey(row.Label), row.Shown) << row.Label;
+    }
+}
+
+// Every menu item and every label of a control in the dialogs of the
+// additions has an access key, unique in its menu or dialog, in either
+// language.
+TEST(MainFormAdditions, LabelsHaveUniqueAccessKeys) {
+    const TEnglishAfterwards english;
+    for (const char* language : {"", "zh_TW"}) {
+        SCOPED_TRACE(*language ? language : "English");
+        if (*language && !testkit::HasLocale("zh_TW.UTF-8"))
+            GTEST_SKIP() << "no zh_TW.UTF-8 locale (scripts/install-deps makes it)";
+        ASSERT_TRUE(host::UseLanguage(language));
+        Log menu;
+        for (const window::TMenuItem& item : window::MenuItems()) menu.push_back(item.Text);
+        const window::TTableOptionsTexts texts = window::TableOptionsTexts();
+        Log options = {texts.From, texts.To, texts.Channels, texts.Aggregate, texts.Separator,
+                       texts.DecimalComma, texts.IsoTime, texts.PortableNames, texts.OneTable, texts.Defaults};
+        for (const auto* choices : {&texts.EveryChoices, &texts.SplitChoices, &texts.Formats})
+            options.insert(options.end(), choices->begin(), choices->end());
+        Log look = {window::SaveChartButton(), window::ConvertButton(), window::CloseButton()};
+        for (const Log* labels : {&menu, &options, &look}) {
+            std::string keys;
+            for (const std::string& label : *labels) {
+                const char key = window::AccessKeyOf(label);
+                EXPECT_NE(key, 0) << label;
+                EXPECT_EQ(keys.find(key), std::string::npos) << label << " takes a key taken before";
+                keys += key;
+            }
+        }
     }
 }
 

@@ -169,6 +169,20 @@ std::vector<std::pair<UINT, std::wstring>> LastItems(HMENU menu, int count) {
     return items;
 }
 
+// The access keys that more than one item of `menu` takes.
+std::string RepeatedAccessKeys(HMENU menu) {
+    std::string keys, repeated;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        const char key = window::AccessKeyOf(host::Utf8Of(text));
+        if (!key) continue;
+        if (keys.find(key) != std::string::npos) repeated += key;
+        keys += key;
+    }
+    return repeated;
+}
+
 }  // namespace
 
 // The system menu ends with a separator and the additions; the menu of a
@@ -179,8 +193,8 @@ TEST_F(Win32Additions, MenusHoldTheAdditions) {
     std::vector<std::pair<UINT, std::wstring>> expected;
     for (const window::TMenuItem& item : additions)
         expected.emplace_back(window::MenuCommandId(item.Command), window::Wide(item.Text));
-    EXPECT_EQ(expected[0].second, L"Table options…");
-    EXPECT_EQ(expected[3].second, L"About HisToDbf");
+    EXPECT_EQ(expected[0].second, L"&Table options…");
+    EXPECT_EQ(expected[3].second, L"About &HisToDbf");
 
     HMENU system = GetSystemMenu(Form->Handle(), FALSE);
     EXPECT_EQ(LastItems(system, 4), expected);
@@ -188,6 +202,7 @@ TEST_F(Win32Additions, MenusHoldTheAdditions) {
     ASSERT_GE(count, 5);
     EXPECT_TRUE(GetMenuState(system, static_cast<UINT>(count - 5), MF_BYPOSITION) & MF_SEPARATOR);
     EXPECT_EQ(LastItems(Form->AdditionsMenu(), 10), expected);
+    EXPECT_EQ(RepeatedAccessKeys(system), "") << "the system's own items have keys too";
     for (const auto& [id, text] : expected) {
         EXPECT_EQ(id % 16, 0u) << "the system keeps the low four bits of a system command";
         EXPECT_LT(id, 0xF000u) << "below the system's own commands";
@@ -206,6 +221,7 @@ TEST_F(Win32Additions, MenusHoldTheAdditions) {
         EXPECT_EQ(LastItems(GetSystemMenu(Form->Handle(), FALSE), 4)[i].second, window::Wide(chinese[i].Text));
         EXPECT_EQ(LastItems(Form->AdditionsMenu(), 4)[i].second, window::Wide(chinese[i].Text));
     }
+    EXPECT_EQ(RepeatedAccessKeys(GetSystemMenu(Form->Handle(), FALSE)), "");
     TearDown();
 }
 
@@ -248,6 +264,82 @@ TEST_F(Win32Additions, RightClickBringsUpTheMenu) {
     SendMessageW(button, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
     EXPECT_TRUE(menuUp);
     EXPECT_TRUE(Dialogs->OptionsShown.empty()) << "nothing chosen, nothing done";
+}
+
+// The menu key and Shift+F10 bring up the menu of additions.
+TEST_F(Win32Additions, KeyboardBringsUpTheMenu) {
+    for (const bool menuKey : {true, false}) {
+        SCOPED_TRACE(menuKey ? "menu key" : "Shift+F10");
+        bool menuUp = false;
+        TPerson person({[&](HWND menu) {
+                           menuUp = menu != nullptr;
+                           EndMenu();
+                           return true;
+                       }},
+                       L"#32768");
+        if (menuKey) {
+            SendMessageW(Form->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Form->Handle()), MAKELPARAM(-1, -1));
+        } else {
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = 0x80;
+            SetKeyboardState(keys);
+            SendMessageW(Form->Handle(), WM_SYSKEYDOWN, VK_F10, 1);
+            keys[VK_SHIFT] = 0;
+            SetKeyboardState(keys);
+        }
+        EXPECT_TRUE(menuUp);
+    }
+    EXPECT_TRUE(Dialogs->OptionsShown.empty()) << "nothing chosen, nothing done";
+}
+
+// Each label's access key (Alt and the key) takes the focus to its control,
+// and a choice's chooses it; the channels' group goes to the first channel.
+TEST(Win32Face, TableOptionsAccessKeys) {
+    using namespace window;
+    const struct {
+        wchar_t Key;
+        int Item;
+    } rows[] = {
+        {L'f', OptionsFrom},
+        {L't', OptionsTo},
+        {L'c', OptionsChannel1},
+        {L'1', OptionsEvery1 + static_cast<int>(TTableOptions::TEvery::Second)},
+        {L'0', OptionsEvery1 + static_cast<int>(TTableOptions::TEvery::TenMinutes)},
+        {L'b', OptionsAggregate},
+        {L'n', OptionsSplit1 + static_cast<int>(TTableOptions::TSplit::Typed)},
+        {L'k', OptionsFormat1 + static_cast<int>(conversion::TTableFormat::Xlsx)},
+        {L'p', OptionsSeparator},
+        {L'a', OptionsOneTable},
+    };
+    TTableOptions options;
+    options.Every = TTableOptions::TEvery::Minute;
+    options.Format = conversion::TTableFormat::Csv;
+    TWin32UserDialogs dialogs;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<char>(row.Key));
+        int focused = 0;
+        bool chosen = true;
+        TPerson person({
+            [&](HWND dialog) {
+                SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, OptionsDefaults)), TRUE);
+                PostMessageW(GetFocus(), WM_SYSCHAR, row.Key, 1 << 29);  // with Alt
+                return true;
+            },
+            [&](HWND dialog) {
+                if (GetDlgCtrlID(GetFocus()) == OptionsDefaults) return false;
+                focused = GetDlgCtrlID(GetFocus());
+                if ((SendMessageW(GetFocus(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0)
+                    chosen = IsDlgButtonChecked(dialog, focused) == BST_CHECKED;
+                Key(VK_ESCAPE);
+                return true;
+            },
+        });
+        dialogs.AskTableOptions(options, &CheckLikeTheForm);
+        EXPECT_TRUE(person.Done());
+        EXPECT_EQ(focused, row.Item);
+        EXPECT_TRUE(chosen);
+    }
 }
 
 // The table options dialog by the keyboard: the focus starts in From, a bad
@@ -543,6 +635,9 @@ TEST(Win32Face, LookAtARecording) {
                             rows = static_cast<int>(SendDlgItemMessageW(look, RecordingStatistics, LVM_GETITEMCOUNT, 0, 0));
                             chart = GetWindowLongPtrW(GetDlgItem(look, RecordingChart), GWLP_USERDATA) != 0;
                             saveEnabled = IsWindowEnabled(GetDlgItem(look, RecordingSaveChart));
+                            // The buttons' labels with their access keys.
+                            EXPECT_EQ(TextOf(GetDlgItem(look, RecordingSaveChart)), Wide(SaveChartButton()));
+                            EXPECT_EQ(TextOf(GetDlgItem(look, RecordingConvert)), Wide(ConvertButton()));
                             SendDlgItemMessageW(look, RecordingSaveChart, BM_CLICK, 0, 0);
                             if (convert)
                                 SendDlgItemMessageW(look, RecordingConvert, BM_CLICK, 0, 0);

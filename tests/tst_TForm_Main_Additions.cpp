@@ -2,11 +2,13 @@
 // table options chosen on the gauge strip, with the dialogs answered by
 // TAnsweringDialogs. What the additions' steps do is in MainFormTest.
 #include "AnsweringDialogs.h"
+#include "FormDesign.h"
 #include "QtApplication.h"
 #include "TCGauge.h"
 #include "TestKit.h"
 #include "Unit_main.h"
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -63,8 +65,41 @@ private slots:
     void theMenuOffersTheAdditions() {
         QStringList texts;
         for (const QAction* action : Form->AdditionsMenu()->actions()) texts << action->text();
-        QCOMPARE(texts, QStringList({"Table options…", "Convert several files…", "Look at a recording…", "About HisToDbf"}));
+        QCOMPARE(texts,
+                 QStringList({"&Table options…", "Convert se&veral files…", "&Look at a recording…", "About &HisToDbf"}));
         QVERIFY(!Note->isVisible());
+    }
+
+    // The Menu key and Shift+F10 bring up the menu of additions at the
+    // button's corner, as a right-click does where it is.
+    void theKeyboardBringsUpTheMenu_data() {
+        QTest::addColumn<bool>("menuKey");
+        // The Menu key comes as the system's request for a context menu.
+        QTest::newRow("Menu") << true;
+        QTest::newRow("Shift+F10") << false;
+    }
+    void theKeyboardBringsUpTheMenu() {
+        QFETCH(bool, menuKey);
+        QMenu* menu = Form->AdditionsMenu();
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QPoint shownAt;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, menu, [&] {
+            if (!menu->isVisible()) return;
+            shownAt = menu->pos();
+            menu->close();
+        });
+        watch.start(20);
+        if (menuKey) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), Form->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(Form.get(), &request);
+        } else {
+            QTest::keyClick(Form.get(), Qt::Key_F10, Qt::ShiftModifier);
+        }
+        QTRY_VERIFY(!shownAt.isNull());
+        QCOMPARE(shownAt, Form->mapToGlobal(QPoint(window::design::ButtonRect.Left, window::design::ButtonRect.Top)));
+        QVERIFY(Dialogs->OptionsShown.empty());
     }
 
     // Options chosen: the note lies on the gauge strip, the whole line as

@@ -64,6 +64,37 @@ private slots:
         QCOMPARE(Child<QLineEdit>(&dialog, "Separator")->text(), QStringLiteral("|"));
     }
 
+    // Each label's access key takes the focus to its control, a choice's
+    // chooses it too; the channels' group takes it to the first channel.
+    void accessKeysReachTheControls_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("From") << int(Qt::Key_F) << "From";
+        QTest::newRow("To") << int(Qt::Key_T) << "To";
+        QTest::newRow("channels") << int(Qt::Key_C) << "Channel1";
+        QTest::newRow("1 s") << int(Qt::Key_1) << "Every1";
+        QTest::newRow("10 min") << int(Qt::Key_0) << "Every4";
+        QTest::newRow("aggregate") << int(Qt::Key_B) << "Aggregate";
+        QTest::newRow("N") << int(Qt::Key_N) << "Split2";
+        QTest::newRow("workbook") << int(Qt::Key_K) << "Format2";
+        QTest::newRow("separator") << int(Qt::Key_P) << "Separator";
+        QTest::newRow("one table") << int(Qt::Key_A) << "OneTable";
+    }
+    void accessKeysReachTheControls() {
+        QFETCH(int, key);
+        QFETCH(QString, control);
+        TTableOptions options;
+        options.Every = TTableOptions::TEvery::Minute;
+        options.Format = conversion::TTableFormat::Csv;
+        TTableOptionsDialog dialog(options, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        Child<QPushButton>(&dialog, "Defaults")->setFocus();
+        QTest::keyClick(&dialog, Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), control);
+        if (auto* choice = qobject_cast<QRadioButton*>(QApplication::focusWidget())) QTRY_VERIFY(choice->isChecked());
+    }
+
     void aBadValueIsRefusedInTheDialog() {
         int asked = 0;
         TTableOptionsDialog dialog(TTableOptions{}, [&](const TTableOptions& options) -> std::optional<window::TOptionsRefusal> {

@@ -3,6 +3,7 @@
 #include "FieldNames.h"
 #include "Messages.h"
 #include "ShapeValues.h"
+#include "WindowTexts.h"
 #include "base/Translation.h"
 
 namespace window {
@@ -12,20 +13,30 @@ using conversion::TTableShape;
 
 namespace {
 
-// The fields' names as the refusals give them, the labels' words without
-// their colons.
+// A label's words as a refusal names its field: without the access key
+// and the colon.
+std::string LabelWords(const std::string& label) {
+    std::string words = WithoutAccessKey(label);
+    for (const std::string colon : {":", "："})
+        if (words.size() >= colon.size() && words.compare(words.size() - colon.size(), colon.size(), colon) == 0)
+            words.resize(words.size() - colon.size());
+    return words;
+}
+
+// The fields' names as the refusals give them: the words of the label
+// beside the field, or of the choices it belongs to.
 std::string FieldName(TOptionField field) {
     switch (field) {
     case TOptionField::From:
-        return Tr("From");
+        return LabelWords(TableOptionsTexts().From);
     case TOptionField::To:
-        return Tr("To");
+        return LabelWords(TableOptionsTexts().To);
     case TOptionField::Channels:
         return Tr("Channels");
     case TOptionField::Every:
         return Tr("One record per");
     case TOptionField::SplitRows:
-        return Tr("At most");
+        return LabelWords(TableOptionsTexts().SplitChoices.back());
     case TOptionField::Separator:
         break;
     }
@@ -188,35 +199,36 @@ TTableOptionsTexts TableOptionsTexts() {
     TTableOptionsTexts texts;
     texts.Title = Tr("Table options");
     texts.Range = Tr("Only the records with From <= time < To");
-    texts.From = Tr("From:");
-    texts.To = Tr("To:");
+    texts.From = Tr("&From:");
+    texts.To = Tr("&To:");
     texts.RangeHint = Tr("YYYY/MM/DD hh:mm:ss, or a date alone for its 00:00:00 (YYYY-MM-DD too, and T for "
                          "the space); empty: the whole recording");
-    texts.Channels = Tr("Only these channels; each keeps its number");
+    texts.Channels = Tr("Only these &channels; each keeps its number");
     for (int number = 1; number <= conversion::MaxChannels; ++number)
         texts.ChannelNames.push_back(conversion::ChannelFieldName(number));
     texts.Every = Tr("One record per time bucket, counted from midnight; the record shows the bucket's start");
-    texts.EveryChoices = {Tr("every sample"), Tr("1 s"), Tr("10 s"), Tr("1 min"), Tr("10 min"), Tr("1 h"),
-                          Tr("other (10s, 15min, 2h... at most %dh):", conversion::MaxBucketHours)};
-    texts.Aggregate = Tr("What a bucket's record holds:");
+    texts.EveryChoices = {Tr("&every sample"), Tr("&1 s"), Tr("10 &s"), Tr("1 &min"), Tr("1&0 min"), Tr("1 &h"),
+                          Tr("&other (10s, 15min, 2h... at most %dh):", conversion::MaxBucketHours)};
+    texts.Aggregate = Tr("What a &bucket's record holds:");
     texts.Aggregates = {AggregateWords(conversion::TAggregate::Mean), AggregateWords(conversion::TAggregate::Min),
                         AggregateWords(conversion::TAggregate::Max), AggregateWords(conversion::TAggregate::First),
                         AggregateWords(conversion::TAggregate::Last)};
     texts.Split = Tr("Tables of at most N records: NAME-1, NAME-2...");
-    texts.SplitChoices = {Tr("one table"), Tr("%s (what a spreadsheet shows)", conversion::GroupedDigits(conversion::SpreadsheetRows)),
-                          Tr("N:")};
+    texts.SplitChoices = {Tr("one tab&le"),
+                          Tr("%s (&what a spreadsheet shows)", conversion::GroupedDigits(conversion::SpreadsheetRows)),
+                          Tr("&N:")};
     texts.Format = Tr("Format");
-    texts.Formats = {Tr("dBase table (.dbf)"), Tr("CSV text (UTF-8, CRLF, header row; .csv)"),
-                     Tr("Excel workbook (real dates, further sheets past %s records; .xlsx)",
+    texts.Formats = {Tr("&dBase table (.dbf)"), Tr("CSV te&xt (UTF-8, CRLF, header row; .csv)"),
+                     Tr("Excel wor&kbook (real dates, further sheets past %s records; .xlsx)",
                         conversion::GroupedDigits(conversion::SpreadsheetRows))};
-    texts.DecimalComma = Tr("CSV values as 12,3456, with \";\" as the default separator");
-    texts.Separator = Tr("The CSV separator (\"tab\" for a tab):");
-    texts.IsoTime = Tr("Times as YYYY-MM-DDThh:mm:ss, in the table or the CSV");
-    texts.PortableNames = Tr("Field names REC_TIME, CH_1... that every reader takes as they are");
-    texts.OneTable = Tr("Convert several files…: one table from all, their records in time order");
+    texts.DecimalComma = Tr("CSV &values as 12,3456, with \";\" as the default separator");
+    texts.Separator = Tr("The CSV se&parator (\"tab\" for a tab):");
+    texts.IsoTime = Tr("Times as &YYYY-MM-DDThh:mm:ss, in the table or the CSV");
+    texts.PortableNames = Tr("F&ield names REC_TIME, CH_1... that every reader takes as they are");
+    texts.OneTable = Tr("Convert several files…: one table from &all, their records in time order");
     texts.Ok = Tr("OK");
     texts.Cancel = Tr("Cancel");
-    texts.Defaults = Tr("Defaults");
+    texts.Defaults = Tr("Defa&ults");
     return texts;
 }
 

@@ -71,7 +71,10 @@ std::vector<std::string> AppliedOptions(const conversion::TTableShape& shape, bo
 // "Table options: ..."; empty for the plain shape alone.
 std::string AppliedOptionsLine(const conversion::TTableShape& shape, bool oneTable = false);
 
-// The dialog's texts, in the user's language, with the command line's words.
+// The dialog's texts, in the user's language, with the command line's words;
+// each label of a control marks its access key with "&", each unique in the
+// dialog, and the channels' group takes one for its twelve boxes. OK and
+// Cancel have theirs in Enter and Esc.
 struct TTableOptionsTexts {
     std::string Title;
     std::string Range, From, To, RangeHint;

@@ -7,11 +7,37 @@
 
 namespace window {
 
+std::string WithoutAccessKey(const std::string& label) {
+    std::string text;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        // "(&T)" after the text, as Chinese labels take it, goes altogether.
+        if (label.compare(i, 2, "(&") == 0 && i + 3 < label.size() && label[i + 3] == ')' && label[i + 2] != '&') {
+            i += 3;
+            continue;
+        }
+        if (label[i] == '&' && i + 1 < label.size()) ++i;  // "&&" is an "&"
+        text += label[i];
+    }
+    return text;
+}
+
+char AccessKeyOf(const std::string& label) {
+    for (std::size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&') continue;
+        if (label[i + 1] != '&') {
+            const char key = label[i + 1];
+            return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
+        }
+        ++i;
+    }
+    return 0;
+}
+
 std::vector<TMenuItem> MenuItems() {
-    return {{TMenuCommand::TableOptions, Tr("Table options…")},
-            {TMenuCommand::ConvertSeveral, Tr("Convert several files…")},
-            {TMenuCommand::LookAtRecording, Tr("Look at a recording…")},
-            {TMenuCommand::About, Tr("About HisToDbf")}};
+    return {{TMenuCommand::TableOptions, Tr("&Table options…")},
+            {TMenuCommand::ConvertSeveral, Tr("Convert se&veral files…")},
+            {TMenuCommand::LookAtRecording, Tr("&Look at a recording…")},
+            {TMenuCommand::About, Tr("About &HisToDbf")}};
 }
 
 std::string SeveralFilesTitle() { return Tr("Please Select the History Files"); }
@@ -114,11 +140,11 @@ std::string AboutText(const std::string& version) {
 
 std::string LookCaption(const std::string& historyName) { return Tr("Recording <%s>", historyName); }
 
-std::string SaveChartButton() { return Tr("Save chart as SVG…"); }
+std::string SaveChartButton() { return Tr("&Save chart as SVG…"); }
 
-std::string ConvertButton() { return Tr("Convert…"); }
+std::string ConvertButton() { return Tr("Con&vert…"); }
 
-std::string CloseButton() { return Tr("Close"); }
+std::string CloseButton() { return Tr("&Close"); }
 
 std::string LookReading(int percent) { return Tr("Reading the readings… %d%%", percent); }
 

@@ -1,6 +1,7 @@
 // What the window says beyond the recorder's own texts (FormDesign.h): its
 // menu of additions, the dialogs they open and the messages they end with,
-// in the user's language. Texts are UTF-8.
+// in the user's language. Texts are UTF-8; a label's access key is marked
+// with "&".
 #pragma once
 
 #include "TableShape.h"
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace window {
+
+// A label's access key: the character after its "&" ("&Table options…",
+// "資料表選項(&T)…"), upper-cased, or 0 for none; "&&" is an "&" shown.
+char AccessKeyOf(const std::string& label);
+// The label as shown, without its access key's mark ("Table options…",
+// "資料表選項…").
+std::string WithoutAccessKey(const std::string& label);
 
 // The additions the window's menus offer (the system menu, the menu of a
 // right-click), in this order.
@@ -62,7 +70,7 @@ std::string NoRecordsNote(const std::string& history, bool noneRecorded);
 std::string AboutCaption();
 std::string AboutText(const std::string& version);
 
-// The look at a recording: its caption and buttons.
+// The look at a recording: its caption and buttons, with their access keys.
 std::string LookCaption(const std::string& historyName);
 std::string SaveChartButton();
 std::string ConvertButton();

@@ -26,6 +26,13 @@ QLineEdit* Field(const QString& name, int characters, QWidget* parent) {
     return field;
 }
 
+// The label of `field`: its access key goes to the field.
+QLabel* Label(const std::string& text, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(QStringOf(text), parent);
+    label->setBuddy(field);
+    return label;
+}
+
 // A label that wraps: the help's words are long.
 QLabel* Words(const std::string& text, QWidget* parent) {
     auto* label = new QLabel(QStringOf(text), parent);
@@ -53,9 +60,9 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     auto* rangeLayout = new QGridLayout(range);
     From = Field(QStringLiteral("From"), 22, range);
     To = Field(QStringLiteral("To"), 22, range);
-    rangeLayout->addWidget(new QLabel(QStringOf(texts.From), range), 0, 0);
+    rangeLayout->addWidget(Label(texts.From, From, range), 0, 0);
     rangeLayout->addWidget(From, 0, 1);
-    rangeLayout->addWidget(new QLabel(QStringOf(texts.To), range), 0, 2);
+    rangeLayout->addWidget(Label(texts.To, To, range), 0, 2);
     rangeLayout->addWidget(To, 0, 3);
     rangeLayout->addWidget(Words(texts.RangeHint, range), 1, 0, 1, 4);
     layout->addWidget(range);
@@ -80,8 +87,8 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     everyLayout->addWidget(Choice(Every, typed, texts.EveryChoices.back(), QStringLiteral("Every"), every), 2, 0, 1, 4);
     TypedEvery = Field(QStringLiteral("TypedEvery"), 8, every);
     everyLayout->addWidget(TypedEvery, 2, 4, 1, 2);
-    everyLayout->addWidget(new QLabel(QStringOf(texts.Aggregate), every), 3, 0, 1, 4);
     Aggregate = new QComboBox(every);
+    everyLayout->addWidget(Label(texts.Aggregate, Aggregate, every), 3, 0, 1, 4);
     Aggregate->setObjectName(QStringLiteral("Aggregate"));
     for (const std::string& name : texts.Aggregates) Aggregate->addItem(QStringOf(name));
     everyLayout->addWidget(Aggregate, 3, 4, 1, 2);
@@ -108,8 +115,8 @@ TTableOptionsDialog::TTableOptionsDialog(const TTableOptions& options, TUserDial
     DecimalComma = new QCheckBox(QStringOf(texts.DecimalComma), format);
     DecimalComma->setObjectName(QStringLiteral("DecimalComma"));
     formatLayout->addWidget(DecimalComma, formats, 0, 1, 2);
-    formatLayout->addWidget(new QLabel(QStringOf(texts.Separator), format), formats + 1, 0);
     Separator = Field(QStringLiteral("Separator"), 5, format);
+    formatLayout->addWidget(Label(texts.Separator, Separator, format), formats + 1, 0);
     formatLayout->addWidget(Separator, formats + 1, 1, Qt::AlignLeft);
     layout->addWidget(format);
 

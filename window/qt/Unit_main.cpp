@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -169,9 +170,26 @@ void TForm_Main::dropEvent(QDropEvent* event) {
 
 QMenu* TForm_Main::AdditionsMenu() { return Menu; }
 
-void TForm_Main::contextMenuEvent(QContextMenuEvent* event) {
+void TForm_Main::ShowAdditionsMenu(const QPoint& at) {
     if (FormSteps.Running()) return;
-    Menu->exec(event->globalPos());
+    Menu->exec(at);
+}
+
+void TForm_Main::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard (the Menu key): at the button's corner, as Shift+F10.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        ShowAdditionsMenu(mapToGlobal(QtRect(design::ButtonRect).topLeft()));
+    else
+        ShowAdditionsMenu(event->globalPos());
+}
+
+void TForm_Main::keyPressEvent(QKeyEvent* event) {
+    // Shift+F10 is the Menu key's other half, which Qt leaves to the program.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        ShowAdditionsMenu(mapToGlobal(QtRect(design::ButtonRect).topLeft()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm_Main::ShowOptionsNote(const std::string& note) {

@@ -30,8 +30,9 @@ public:
     // Goes on with the save dialog for a history file given from outside,
     // as if it had been chosen in the open dialog; errors are shown.
     void ConvertFrom(const QString& historyPath);
-    // The menu of the additions (a right-click anywhere on the window): a
-    // menu whose actions run the form's menu commands.
+    // The menu of the additions (a right-click anywhere on the window, the
+    // Menu key, Shift+F10): a menu whose actions run the form's menu
+    // commands.
     QMenu* AdditionsMenu();
 
     TMainFormSteps& Steps() { return FormSteps; }
@@ -42,6 +43,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
@@ -52,6 +54,7 @@ private:
     void ProcessPaintAndSystemEvents() override;
     void CloseNow() override;
     void ShowOptionsNote(const std::string& note) override;
+    void ShowAdditionsMenu(const QPoint& at);
     void CentreOnScreen();
     void StopAndClose();
 

@@ -39,9 +39,9 @@ TDialogTemplate LookTemplate(const TRecordingView& view) {
     dialog.Add(WC_LISTVIEWW, L"", List, 0, 0, 10, 10, RecordingStatistics);
     dialog.Add(ChartViewClass(), L"", 0, 0, 0, 10, 10, RecordingChart);
     constexpr DWORD Push = WS_TABSTOP | BS_PUSHBUTTON;
-    dialog.Add(C::Button, PlainText(SaveChartButton()), Push | WS_DISABLED, 0, 0, 10, 10, RecordingSaveChart);
-    dialog.Add(C::Button, PlainText(ConvertButton()), Push, 0, 0, 10, 10, RecordingConvert);
-    dialog.Add(C::Button, PlainText(CloseButton()), Push | BS_DEFPUSHBUTTON, 0, 0, 10, 10, IDCANCEL);
+    dialog.Add(C::Button, Wide(SaveChartButton()), Push | WS_DISABLED, 0, 0, 10, 10, RecordingSaveChart);
+    dialog.Add(C::Button, Wide(ConvertButton()), Push, 0, 0, 10, 10, RecordingConvert);
+    dialog.Add(C::Button, Wide(CloseButton()), Push | BS_DEFPUSHBUTTON, 0, 0, 10, 10, IDCANCEL);
     return dialog;
 }
 

@@ -16,11 +16,15 @@ using TSplit = TTableOptions::TSplit;
 constexpr COLORREF RefusalColour = RGB(176, 0, 0);
 
 // The dialog, in dialog units: each item a group of its own but the choices
-// after the first of theirs, which the arrow keys go through.
+// after the first of theirs, which the arrow keys go through. The labels keep
+// their access keys; the channels' names and the groups' titles are shown
+// as they stand, but the channels' group, whose key goes to its first box.
 TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     constexpr short Width = 360, Inner = 332, Left = 14, Group = 346;
     constexpr DWORD Field = WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD Words = WS_GROUP | SS_LEFT | SS_NOPREFIX;
+    // A field's label, whose access key goes to the field after it.
+    constexpr DWORD Label = WS_GROUP | SS_LEFT;
     constexpr DWORD Check = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_MULTILINE;
     constexpr DWORD Box = WS_GROUP | BS_GROUPBOX;
     const auto radio = [](bool first) { return BS_AUTORADIOBUTTON | (first ? WS_TABSTOP | WS_GROUP : 0); };
@@ -29,14 +33,14 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
 
     short y = 4;
     dialog.Add(C::Button, PlainText(texts.Range), Box, 7, y, Group, 48, 0);
-    dialog.Add(C::Static, Wide(texts.From), Words, Left, y + 14, 30, 8, 0);
+    dialog.Add(C::Static, Wide(texts.From), Label, Left, y + 14, 30, 8, 0);
     dialog.Add(C::Edit, L"", Field, 46, y + 12, 112, 12, OptionsFrom);
-    dialog.Add(C::Static, Wide(texts.To), Words, 166, y + 14, 28, 8, 0);
+    dialog.Add(C::Static, Wide(texts.To), Label, 166, y + 14, 28, 8, 0);
     dialog.Add(C::Edit, L"", Field, 196, y + 12, 112, 12, OptionsTo);
     dialog.Add(C::Static, Wide(texts.RangeHint), Words, Left, y + 28, Inner, 16, 0);
 
     y = 56;
-    dialog.Add(C::Button, PlainText(texts.Channels), Box, 7, y, Group, 42, 0);
+    dialog.Add(C::Button, Wide(texts.Channels), Box, 7, y, Group, 42, 0);
     for (int i = 0; i < conversion::MaxChannels; ++i)
         dialog.Add(C::Button, PlainText(texts.ChannelNames[static_cast<std::size_t>(i)]), Check,
                    static_cast<short>(Left + i % 6 * 52), static_cast<short>(y + 12 + i / 6 * 14), 48, 10,
@@ -47,13 +51,13 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     dialog.Add(C::Static, Wide(texts.Every), Words, Left, y + 9, Inner, 16, 0);
     // "every sample" wider than the durations after it.
     for (int i = 0; i + 1 < static_cast<int>(texts.EveryChoices.size()); ++i)
-        dialog.Add(C::Button, PlainText(texts.EveryChoices[static_cast<std::size_t>(i)]), radio(i == 0),
+        dialog.Add(C::Button, Wide(texts.EveryChoices[static_cast<std::size_t>(i)]), radio(i == 0),
                    static_cast<short>(i == 0 ? Left : Left + 22 + i * 46), y + 28, i == 0 ? 64 : 44, 10,
                    static_cast<WORD>(OptionsEvery1 + i));
-    dialog.Add(C::Button, PlainText(texts.EveryChoices.back()), radio(false), Left, y + 42, 190, 10,
+    dialog.Add(C::Button, Wide(texts.EveryChoices.back()), radio(false), Left, y + 42, 190, 10,
                static_cast<WORD>(OptionsEvery1 + static_cast<int>(TEvery::Typed)));
     dialog.Add(C::Edit, L"", Field, 208, y + 40, 60, 12, OptionsTypedEvery);
-    dialog.Add(C::Static, Wide(texts.Aggregate), Words, Left, y + 58, 190, 8, 0);
+    dialog.Add(C::Static, Wide(texts.Aggregate), Label, Left, y + 58, 190, 8, 0);
     dialog.Add(C::ComboBox, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 208, y + 56, 90, 80,
                OptionsAggregate);
 
@@ -62,26 +66,26 @@ TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
     dialog.Add(C::Static, Wide(texts.Split), Words, Left, y + 8, Inner, 10, 0);
     const short splitLeft[] = {Left, 78, 232}, splitWidth[] = {62, 152, 24};
     for (int i = 0; i < static_cast<int>(texts.SplitChoices.size()) && i < 3; ++i)
-        dialog.Add(C::Button, PlainText(texts.SplitChoices[static_cast<std::size_t>(i)]), radio(i == 0), splitLeft[i],
+        dialog.Add(C::Button, Wide(texts.SplitChoices[static_cast<std::size_t>(i)]), radio(i == 0), splitLeft[i],
                    y + 22, splitWidth[i], 10, static_cast<WORD>(OptionsSplit1 + i));
     dialog.Add(C::Edit, L"", Field, 258, y + 20, 68, 12, OptionsTypedSplit);
 
     y = 222;
     dialog.Add(C::Button, PlainText(texts.Format), Box, 7, y, Group, 78, 0);
     for (int i = 0; i < static_cast<int>(texts.Formats.size()) && i < 3; ++i)
-        dialog.Add(C::Button, PlainText(texts.Formats[static_cast<std::size_t>(i)]), radio(i == 0), Left,
+        dialog.Add(C::Button, Wide(texts.Formats[static_cast<std::size_t>(i)]), radio(i == 0), Left,
                    static_cast<short>(y + 12 + i * 12), Inner, 10, static_cast<WORD>(OptionsFormat1 + i));
-    dialog.Add(C::Button, PlainText(texts.DecimalComma), Check, Left, y + 48, Inner, 10, OptionsDecimalComma);
-    dialog.Add(C::Static, Wide(texts.Separator), Words, Left, y + 62, 190, 8, 0);
+    dialog.Add(C::Button, Wide(texts.DecimalComma), Check, Left, y + 48, Inner, 10, OptionsDecimalComma);
+    dialog.Add(C::Static, Wide(texts.Separator), Label, Left, y + 62, 190, 8, 0);
     dialog.Add(C::Edit, L"", Field, 208, y + 60, 30, 12, OptionsSeparator);
 
-    dialog.Add(C::Button, PlainText(texts.IsoTime), Check, 7, 304, Group, 10, OptionsIsoTime);
-    dialog.Add(C::Button, PlainText(texts.PortableNames), Check, 7, 316, Group, 10, OptionsPortableNames);
-    dialog.Add(C::Button, PlainText(texts.OneTable), Check, 7, 328, Group, 10, OptionsOneTable);
+    dialog.Add(C::Button, Wide(texts.IsoTime), Check, 7, 304, Group, 10, OptionsIsoTime);
+    dialog.Add(C::Button, Wide(texts.PortableNames), Check, 7, 316, Group, 10, OptionsPortableNames);
+    dialog.Add(C::Button, Wide(texts.OneTable), Check, 7, 328, Group, 10, OptionsOneTable);
     dialog.Add(C::Static, L"", Words, 7, 342, Group, 20, OptionsRefusal);
 
     constexpr DWORD Push = WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
-    dialog.Add(C::Button, PlainText(texts.Defaults), Push, 7, 366, 60, 14, OptionsDefaults);
+    dialog.Add(C::Button, Wide(texts.Defaults), Push, 7, 366, 60, 14, OptionsDefaults);
     dialog.Add(C::Button, PlainText(texts.Ok), Push | BS_DEFPUSHBUTTON, 233, 366, 58, 14, IDOK);
     dialog.Add(C::Button, PlainText(texts.Cancel), Push, 295, 366, 58, 14, IDCANCEL);
     return dialog;

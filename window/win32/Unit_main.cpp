@@ -214,6 +214,14 @@ LRESULT TForm_Main::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         ShowAdditionsMenu(lParam);
         return 0;
+    case WM_SYSKEYDOWN:
+        // Shift+F10 as the menu key, before F10 takes the keyboard to the
+        // system menu.
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_MENU) >= 0) {
+            ShowAdditionsMenu(MAKELPARAM(-1, -1));
+            return 0;
+        }
+        break;
     case ConvertShownMessage:
         // The window comes to the front first: a program started by the
         // shell may show its window without taking the keyboard.
