@@ -167,6 +167,8 @@ private slots:
         QCOMPARE(Dialogs->Asked.size(), std::size_t{converted ? 1u : 0u});
         QCOMPARE(dir.Entries(), converted ? std::vector<std::string>({"in.HIS", "out.dbf"})
                                           : std::vector<std::string>({"in.HIS"}));
+    }
+
     // A note longer than the strip is cut short there; the pointer over it
     // shows all of it, also while another window is the active one (the
     // window stays on top of the others).

@@ -1,7 +1,8 @@
 """The Traditional-Chinese catalogue keeps the rules its translators' notes
 (the comment at the top of po/zh_TW.po) give: spaces between Chinese and
 Latin letters or digits and nowhere else, full-width punctuation beside
-Chinese, one word for each unit and each thing.
+Chinese, one word for each unit and each thing. An access key stands
+after its label in half-width brackets, as Windows writes them: 「資料表選項(&T)…」.
 
 Usage: python3 zh_tw_catalogue_style.py po/zh_TW.po
 Prints each translation that breaks a rule, and fails if there is one."""
@@ -19,6 +20,9 @@ RULES = [
     (re.compile("(?:[0-9]|%[0-9$]*d) 分(?!鐘)"), "minutes are 分鐘"),
     (re.compile("紀錄器|指令稿|區段"), "the catalogue's words are 紀錄儀, 指令碼 and 時間區間"),
 ]
+
+
+ACCESS_KEY = re.compile(r"\(&[^)]\)")
 
 
 def translations(path):
@@ -48,6 +52,8 @@ def translations(path):
 def main():
     broken = 0
     for msgid, text in translations(sys.argv[1]):
+        # An access key is no punctuation of the sentence.
+        text = ACCESS_KEY.sub("", text)
         for pattern, rule in RULES:
             for found in pattern.finditer(text):
                 broken += 1
