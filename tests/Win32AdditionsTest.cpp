@@ -518,12 +518,26 @@ TEST_F(Win32Additions, TheWholeNoteIsTheStripsTip) {
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = Form->Handle();
-    tool.uId = 1;
-    ASSERT_TRUE(SendMessageW(Form->Label_Options().TipHandle(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+    tool.uId = reinterpret_cast<UINT_PTR>(Form->Label_Options().Handle());
+    EXPECT_TRUE(SendMessageW(Form->Label_Options().TipHandle(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+        << "the note on the strip is the tip's tool";
+    // The pointer on the strip is the note's, and a right-click there still
+    // brings up the form's menu.
     RECT strip;
     GetWindowRect(Form->CGauge_Progress().Handle(), &strip);
-    MapWindowPoints(nullptr, Form->Handle(), reinterpret_cast<POINT*>(&strip), 2);
-    EXPECT_TRUE(EqualRect(&tool.rect, &strip)) << "the tool is the strip";
+    EXPECT_EQ(WindowFromPoint(POINT{(strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2}),
+              Form->Label_Options().Handle());
+    bool menuUp = false;
+    {
+        TPerson person({[&](HWND menu) {
+                           menuUp = menu != nullptr;
+                           EndMenu();
+                           return true;
+                       }},
+                       L"#32768");
+        SendMessageW(Form->Label_Options().Handle(), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    EXPECT_TRUE(menuUp);
 
     Choose(TTableOptions{});
     EXPECT_EQ(Form->Label_Options().TipText(), L"");

@@ -14,15 +14,13 @@ namespace {
 
 const TOwnClass NoteClass{L"TOptionsNote", IDC_ARROW};
 
-// The strip's tool: the note lets the pointer through to the form, so the
-// tool is the form's rectangle of the strip.
-constexpr UINT_PTR StripTool = 1;
-
-TTTOOLINFOW StripToolOf(HWND parent, wchar_t* text) {
+// The tip's tool: the note's window.
+TTTOOLINFOW NoteToolOf(HWND note, wchar_t* text) {
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = parent;
-    tool.uId = StripTool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(note);
+    tool.uId = reinterpret_cast<UINT_PTR>(note);
     tool.lpszText = text;
     return tool;
 }
@@ -37,9 +35,7 @@ TOptionsNote::TOptionsNote(HWND parent, const RECT& place, HFONT font) : Font(fo
     // another one is active.
     Tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    TTTOOLINFOW tool = StripToolOf(parent, const_cast<wchar_t*>(L""));
-    tool.uFlags = TTF_SUBCLASS;
-    tool.rect = place;
+    TTTOOLINFOW tool = NoteToolOf(Window, const_cast<wchar_t*>(L""));
     SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     // A long note wraps in its tip, as wide as the screen allows.
     SendMessageW(Tip, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXSCREEN) / 2);
@@ -47,7 +43,7 @@ TOptionsNote::TOptionsNote(HWND parent, const RECT& place, HFONT font) : Font(fo
 
 std::wstring TOptionsNote::TipText() const {
     std::wstring text(1024, L'\0');
-    TTTOOLINFOW tool = StripToolOf(GetParent(Window), text.data());
+    TTTOOLINFOW tool = NoteToolOf(Window, text.data());
     SendMessageW(Tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
     text.resize(wcslen(text.c_str()));
     return text;
@@ -55,7 +51,7 @@ std::wstring TOptionsNote::TipText() const {
 
 void TOptionsNote::Show(const std::string& note) {
     Note = Wide(note);
-    TTTOOLINFOW tool = StripToolOf(GetParent(Window), Note.data());
+    TTTOOLINFOW tool = NoteToolOf(Window, Note.data());
     SendMessageW(Tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     if (Note.empty()) {
         ShowWindow(Window, SW_HIDE);
@@ -73,9 +69,9 @@ LRESULT CALLBACK TOptionsNote::Procedure(HWND window, UINT message, WPARAM wPara
         return 1;
     case WM_PAINT:
         return PaintedBy(window, [note](HDC dc) { note->Paint(dc); });
-    case WM_NCHITTEST:
-        // Clicks and drops go to the form beneath, as on the gauge.
-        return HTTRANSPARENT;
+    // The pointer is the note's, for its tip; a right-click still comes up
+    // to the form as its context menu, and files dropped go to the form,
+    // which takes them.
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
