@@ -407,8 +407,8 @@ TEST(Win32Face, TableOptionsDialogByTheKeyboard) {
     EXPECT_TRUE(*chosen == expected);
 }
 
-// Each refusal puts the focus on its own field; Esc then cancels, and
-// "Defaults" shows the default options.
+// Each refusal puts the focus on its own field and stays until that field
+// is changed; Esc then cancels, and "Defaults" shows the default options.
 TEST(Win32Face, TableOptionsDialogRefusesInPlace) {
     using namespace window;
     const auto with = [](std::function<void(TTableOptions&)> change) {
@@ -435,20 +435,32 @@ TEST(Win32Face, TableOptionsDialogRefusesInPlace) {
         SCOPED_TRACE(row.Name);
         int focused = 0;
         std::wstring refusal;
+        bool stayed = false, went = false;
         TPerson person({
             [&](HWND) {
                 Key(VK_RETURN);
                 return true;
             },
             [&](HWND dialog) {
-                if (!IsWindowVisible(GetDlgItem(dialog, OptionsRefusal))) return false;
+                HWND line = GetDlgItem(dialog, OptionsRefusal);
+                if (!IsWindowVisible(line)) return false;
                 focused = GetDlgCtrlID(GetFocus());
-                refusal = TextOf(GetDlgItem(dialog, OptionsRefusal));
+                refusal = TextOf(line);
+                // Another field changed, the refusal stays; its own, it goes.
+                SetDlgItemTextW(dialog, OptionsFrom, L"2024");
+                stayed = IsWindowVisible(line) != FALSE;
+                if (row.Field == OptionsChannel1)
+                    SendDlgItemMessageW(dialog, OptionsChannel1 + 5, BM_CLICK, 0, 0);
+                else
+                    SetDlgItemTextW(dialog, row.Field, L"1");
+                went = IsWindowVisible(line) == FALSE;
                 Key(VK_ESCAPE);
                 return true;
             },
         });
         EXPECT_FALSE(dialogs.AskTableOptions(row.Options, &CheckLikeTheForm).has_value());
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(went);
         EXPECT_EQ(focused, row.Field);
         EXPECT_EQ(host::Utf8Of(refusal.c_str()), ShapeOf(row.Options).Fault().Message);
     }
@@ -464,6 +476,31 @@ TEST(Win32Face, TableOptionsDialogRefusesInPlace) {
     const std::optional<TTableOptions> chosen = dialogs.AskTableOptions(all, &CheckLikeTheForm);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_TRUE(*chosen == TTableOptions{});
+}
+
+// The table options dialog fits a screen of 1366 by 768, less its task
+// bar, at 125 % and 150 %; at the tests' 100 % it is as large as measured.
+TEST(Win32Face, TableOptionsDialogFitsTheScreen) {
+    using namespace window;
+    SIZE shown{};
+    TPerson person({[&](HWND dialog) {
+        RECT frame;
+        GetWindowRect(dialog, &frame);
+        shown = SIZE{frame.right - frame.left, frame.bottom - frame.top};
+        Key(VK_ESCAPE);
+        return true;
+    }});
+    TWin32UserDialogs dialogs;
+    dialogs.AskTableOptions(TTableOptions{}, &CheckLikeTheForm);
+    const SIZE measured = TableOptionsSize(96);
+    EXPECT_NEAR(shown.cx, measured.cx, 2);
+    EXPECT_NEAR(shown.cy, measured.cy, 2);
+    for (const int dpi : {120, 144}) {
+        SCOPED_TRACE(dpi);
+        const SIZE size = TableOptionsSize(dpi);
+        EXPECT_LE(size.cx, 1366);
+        EXPECT_LE(size.cy, 768 - MulDiv(40, dpi, 96)) << "above the task bar";
+    }
 }
 
 // Options chosen: the note on the gauge strip names them before the click

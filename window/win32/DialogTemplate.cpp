@@ -36,6 +36,31 @@ TDialogTemplate::TDialogTemplate(const std::wstring& title, DWORD style, short w
     Text(Wide(design::FontName));
 }
 
+SIZE DialogSize(short width, short height, DWORD style, int dpi) {
+    HDC screen = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    HFONT font = CreateFontW(-MulDiv(FontPoints, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             Wide(design::FontName).c_str());
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    // The average width as the dialog manager takes it: of the 52 letters.
+    SIZE letters{};
+    GetTextExtentPoint32W(screen, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    const int across = (letters.cx / 26 + 1) / 2, down = metrics.tmHeight;
+    const RECT client{0, 0, MulDiv(width, across, 4), MulDiv(height, down, 8)};
+    RECT frame = client;
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    // The frame as the system draws it at `dpi`.
+    const int frameWidth = MulDiv((frame.right - frame.left) - client.right, dpi, systemDpi);
+    const int frameHeight = MulDiv((frame.bottom - frame.top) - client.bottom, dpi, systemDpi);
+    return SIZE{client.right + frameWidth, client.bottom + frameHeight};
+}
+
 std::wstring PlainText(const std::string& text) {
     std::wstring plain;
     for (const wchar_t c : Wide(text)) {

@@ -38,6 +38,12 @@ private:
     std::vector<WORD> Words;
 };
 
+// The size on the screen, its frame included, of a dialog of `width` by
+// `height` dialog units with `style` in the form's font at `dpi` dots per
+// inch, as the system measures it: a horizontal unit is a quarter of the
+// font's average character width, a vertical one an eighth of its height.
+SIZE DialogSize(short width, short height, DWORD style, int dpi);
+
 // A control's text (UTF-8) shown as it stands: a "&" would underline the
 // character after it.
 std::wstring PlainText(const std::string& text);

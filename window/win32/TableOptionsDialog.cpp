@@ -15,79 +15,100 @@ using TSplit = TTableOptions::TSplit;
 // Refusals in the dialog's own line, in red.
 constexpr COLORREF RefusalColour = RGB(176, 0, 0);
 
-// The dialog, in dialog units: each item a group of its own but the choices
-// after the first of theirs, which the arrow keys go through. The labels keep
-// their access keys; the channels' names and the groups' titles are shown
-// as they stand, but the channels' group, whose key goes to its first box.
+// The dialog's size in dialog units and its style.
+constexpr short DialogWidth = 530, DialogHeight = 270;
+constexpr DWORD DialogStyle = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+// The dialog, in dialog units, in two columns so that it fits a screen of
+// 1366 by 768 at 150 %: the range, the channels and the buckets on the left,
+// with the refusal under them; the tables, the format and the other choices
+// on the right; the buttons across the bottom. The order of the items is
+// the keyboard's. Each item is a group of its own but the choices after the
+// first of theirs, which the arrow keys go through. The labels keep their
+// access keys; the channels' names and the groups' titles are shown as they
+// stand, but the channels' group, whose key goes to its first box.
 TDialogTemplate OptionsTemplate(const TTableOptionsTexts& texts) {
-    constexpr short Width = 360, Inner = 332, Left = 14, Group = 346;
+    // A column's box, the items inside it, and the short fields at its right
+    // edge, all as wide as each other.
+    constexpr short Column = 255, Inner = Column - 14, ShortField = 72;
+    constexpr short Left = 7, LeftInside = Left + 7, LeftField = Left + Column - 7 - ShortField;
+    constexpr short Right = Left + Column + 6, RightInside = Right + 7, RightField = Right + Column - 7 - ShortField;
     constexpr DWORD Field = WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
     constexpr DWORD Words = WS_GROUP | SS_LEFT | SS_NOPREFIX;
     // A field's label, whose access key goes to the field after it.
     constexpr DWORD Label = WS_GROUP | SS_LEFT;
     constexpr DWORD Check = WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX | BS_MULTILINE;
     constexpr DWORD Box = WS_GROUP | BS_GROUPBOX;
-    const auto radio = [](bool first) { return BS_AUTORADIOBUTTON | (first ? WS_TABSTOP | WS_GROUP : 0); };
-    TDialogTemplate dialog(Wide(texts.Title), DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, Width, 386);
+    const auto radio = [](bool first) {
+        return BS_AUTORADIOBUTTON | BS_MULTILINE | (first ? WS_TABSTOP | WS_GROUP : 0);
+    };
+    TDialogTemplate dialog(Wide(texts.Title), DialogStyle, DialogWidth, DialogHeight);
     using C = TItemClass;
 
     short y = 4;
-    dialog.Add(C::Button, PlainText(texts.Range), Box, 7, y, Group, 48, 0);
-    dialog.Add(C::Static, Wide(texts.From), Label, Left, y + 14, 30, 8, 0);
-    dialog.Add(C::Edit, L"", Field, 46, y + 12, 112, 12, OptionsFrom);
-    dialog.Add(C::Static, Wide(texts.To), Label, 166, y + 14, 28, 8, 0);
-    dialog.Add(C::Edit, L"", Field, 196, y + 12, 112, 12, OptionsTo);
-    dialog.Add(C::Static, Wide(texts.RangeHint), Words, Left, y + 28, Inner, 16, 0);
+    dialog.Add(C::Button, PlainText(texts.Range), Box, Left, y, Column, 50, 0);
+    dialog.Add(C::Static, Wide(texts.From), Label, LeftInside, y + 14, 28, 8, 0);
+    dialog.Add(C::Edit, L"", Field, LeftInside + 30, y + 12, 90, 12, OptionsFrom);
+    dialog.Add(C::Static, Wide(texts.To), Label, LeftInside + 124, y + 14, 28, 8, 0);
+    dialog.Add(C::Edit, L"", Field, LeftInside + 154, y + 12, Inner - 154, 12, OptionsTo);
+    dialog.Add(C::Static, Wide(texts.RangeHint), Words, LeftInside, y + 28, Inner, 18, 0);
 
-    y = 56;
-    dialog.Add(C::Button, Wide(texts.Channels), Box, 7, y, Group, 42, 0);
+    y = 58;
+    dialog.Add(C::Button, Wide(texts.Channels), Box, Left, y, Column, 42, 0);
     for (int i = 0; i < conversion::MaxChannels; ++i)
         dialog.Add(C::Button, PlainText(texts.ChannelNames[static_cast<std::size_t>(i)]), Check,
-                   static_cast<short>(Left + i % 6 * 52), static_cast<short>(y + 12 + i / 6 * 14), 48, 10,
+                   static_cast<short>(LeftInside + i % 6 * 40), static_cast<short>(y + 12 + i / 6 * 14), 38, 10,
                    static_cast<WORD>(OptionsChannel1 + i));
 
-    y = 102;
-    dialog.Add(C::Button, L"", Box, 7, y, Group, 74, 0);
-    dialog.Add(C::Static, Wide(texts.Every), Words, Left, y + 9, Inner, 16, 0);
-    // "every sample" wider than the durations after it.
+    y = 104;
+    dialog.Add(C::Button, L"", Box, Left, y, Column, 104, 0);
+    dialog.Add(C::Static, Wide(texts.Every), Words, LeftInside, y + 9, Inner, 18, 0);
+    // The choices of a fixed length in three columns, two rows.
     for (int i = 0; i + 1 < static_cast<int>(texts.EveryChoices.size()); ++i)
         dialog.Add(C::Button, Wide(texts.EveryChoices[static_cast<std::size_t>(i)]), radio(i == 0),
-                   static_cast<short>(i == 0 ? Left : Left + 22 + i * 46), y + 28, i == 0 ? 64 : 44, 10,
+                   static_cast<short>(LeftInside + i % 3 * 80), static_cast<short>(y + 30 + i / 3 * 14), 78, 10,
                    static_cast<WORD>(OptionsEvery1 + i));
-    dialog.Add(C::Button, Wide(texts.EveryChoices.back()), radio(false), Left, y + 42, 190, 10,
-               static_cast<WORD>(OptionsEvery1 + static_cast<int>(TEvery::Typed)));
-    dialog.Add(C::Edit, L"", Field, 208, y + 40, 60, 12, OptionsTypedEvery);
-    dialog.Add(C::Static, Wide(texts.Aggregate), Label, Left, y + 58, 190, 8, 0);
-    dialog.Add(C::ComboBox, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, 208, y + 56, 90, 80,
-               OptionsAggregate);
+    dialog.Add(C::Button, Wide(texts.EveryChoices.back()), radio(false), LeftInside, y + 60, LeftField - LeftInside - 4,
+               18, static_cast<WORD>(OptionsEvery1 + static_cast<int>(TEvery::Typed)));
+    dialog.Add(C::Edit, L"", Field, LeftField, y + 62, ShortField, 12, OptionsTypedEvery);
+    dialog.Add(C::Static, Wide(texts.Aggregate), Label, LeftInside, y + 84, LeftField - LeftInside - 4, 16, 0);
+    dialog.Add(C::ComboBox, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, LeftField, y + 82, ShortField,
+               80, OptionsAggregate);
 
-    y = 180;
-    dialog.Add(C::Button, L"", Box, 7, y, Group, 38, 0);
-    dialog.Add(C::Static, Wide(texts.Split), Words, Left, y + 8, Inner, 10, 0);
-    const short splitLeft[] = {Left, 78, 232}, splitWidth[] = {62, 152, 24};
+    y = 4;
+    dialog.Add(C::Button, L"", Box, Right, y, Column, 56, 0);
+    dialog.Add(C::Static, Wide(texts.Split), Words, RightInside, y + 9, Inner, 10, 0);
+    const short splitLeft[] = {RightInside, RightInside + 64, RightInside},
+                splitTop[] = {static_cast<short>(y + 22), static_cast<short>(y + 22), static_cast<short>(y + 38)},
+                splitWidth[] = {62, Inner - 64, RightField - RightInside - 4};
     for (int i = 0; i < static_cast<int>(texts.SplitChoices.size()) && i < 3; ++i)
         dialog.Add(C::Button, Wide(texts.SplitChoices[static_cast<std::size_t>(i)]), radio(i == 0), splitLeft[i],
-                   y + 22, splitWidth[i], 10, static_cast<WORD>(OptionsSplit1 + i));
-    dialog.Add(C::Edit, L"", Field, 258, y + 20, 68, 12, OptionsTypedSplit);
+                   splitTop[i], splitWidth[i], 10, static_cast<WORD>(OptionsSplit1 + i));
+    dialog.Add(C::Edit, L"", Field, RightField, y + 37, ShortField, 12, OptionsTypedSplit);
 
-    y = 222;
-    dialog.Add(C::Button, PlainText(texts.Format), Box, 7, y, Group, 78, 0);
+    y = 64;
+    dialog.Add(C::Button, PlainText(texts.Format), Box, Right, y, Column, 100, 0);
+    const short formatTop[] = {12, 24, 36}, formatHeight[] = {10, 10, 18};
     for (int i = 0; i < static_cast<int>(texts.Formats.size()) && i < 3; ++i)
-        dialog.Add(C::Button, Wide(texts.Formats[static_cast<std::size_t>(i)]), radio(i == 0), Left,
-                   static_cast<short>(y + 12 + i * 12), Inner, 10, static_cast<WORD>(OptionsFormat1 + i));
-    dialog.Add(C::Button, Wide(texts.DecimalComma), Check, Left, y + 48, Inner, 10, OptionsDecimalComma);
-    dialog.Add(C::Static, Wide(texts.Separator), Label, Left, y + 62, 190, 8, 0);
-    dialog.Add(C::Edit, L"", Field, 208, y + 60, 30, 12, OptionsSeparator);
+        dialog.Add(C::Button, Wide(texts.Formats[static_cast<std::size_t>(i)]), radio(i == 0), RightInside,
+                   static_cast<short>(y + formatTop[i]), Inner, formatHeight[i], static_cast<WORD>(OptionsFormat1 + i));
+    dialog.Add(C::Button, Wide(texts.DecimalComma), Check, RightInside, y + 56, Inner, 18, OptionsDecimalComma);
+    dialog.Add(C::Static, Wide(texts.Separator), Label, RightInside, y + 82, RightField - RightInside - 4, 8, 0);
+    dialog.Add(C::Edit, L"", Field, RightField, y + 80, ShortField, 12, OptionsSeparator);
 
-    dialog.Add(C::Button, Wide(texts.IsoTime), Check, 7, 304, Group, 10, OptionsIsoTime);
-    dialog.Add(C::Button, Wide(texts.PortableNames), Check, 7, 316, Group, 10, OptionsPortableNames);
-    dialog.Add(C::Button, Wide(texts.OneTable), Check, 7, 328, Group, 10, OptionsOneTable);
-    dialog.Add(C::Static, L"", Words, 7, 342, Group, 20, OptionsRefusal);
+    dialog.Add(C::Button, Wide(texts.IsoTime), Check, Right, 170, Column, 18, OptionsIsoTime);
+    dialog.Add(C::Button, Wide(texts.PortableNames), Check, Right, 190, Column, 18, OptionsPortableNames);
+    dialog.Add(C::Button, Wide(texts.OneTable), Check, Right, 210, Column, 18, OptionsOneTable);
+    // Room for a refusal of four lines, with nothing under it but the
+    // buttons' row.
+    dialog.Add(C::Static, L"", Words, Left, 212, Column, 32, OptionsRefusal);
 
     constexpr DWORD Push = WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
-    dialog.Add(C::Button, Wide(texts.Defaults), Push, 7, 366, 60, 14, OptionsDefaults);
-    dialog.Add(C::Button, PlainText(texts.Ok), Push | BS_DEFPUSHBUTTON, 233, 366, 58, 14, IDOK);
-    dialog.Add(C::Button, PlainText(texts.Cancel), Push, 295, 366, 58, 14, IDCANCEL);
+    constexpr short ButtonTop = DialogHeight - 7 - 14;
+    dialog.Add(C::Button, Wide(texts.Defaults), Push, Left, ButtonTop, 60, 14, OptionsDefaults);
+    dialog.Add(C::Button, PlainText(texts.Ok), Push | BS_DEFPUSHBUTTON, DialogWidth - Left - 120, ButtonTop, 58, 14,
+               IDOK);
+    dialog.Add(C::Button, PlainText(texts.Cancel), Push, DialogWidth - Left - 58, ButtonTop, 58, 14, IDCANCEL);
     return dialog;
 }
 
@@ -95,6 +116,8 @@ struct TDialogState {
     TTableOptions Shown;
     const TUserDialogs::TOptionsCheck* Check;
     TTableOptions Accepted;
+    // The field the refusal shown names; 0 while none is shown.
+    int Refused = 0;
 };
 
 std::wstring TextOf(HWND dialog, int item) {
@@ -198,7 +221,8 @@ void Accept(HWND dialog, TDialogState& state) {
             HWND line = GetDlgItem(dialog, OptionsRefusal);
             SetWindowTextW(line, Wide(refusal->Message).c_str());
             ShowWindow(line, SW_SHOWNA);
-            HWND field = GetDlgItem(dialog, ItemOf(refusal->Field));
+            state.Refused = ItemOf(refusal->Field);
+            HWND field = GetDlgItem(dialog, state.Refused);
             SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
             SendMessageW(field, EM_SETSEL, 0, -1);
             return;
@@ -230,6 +254,15 @@ INT_PTR CALLBACK OptionsProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
         return FALSE;
     case WM_COMMAND: {
         const int item = LOWORD(wParam);
+        // The refusal goes once its field is changed: any channel's box for
+        // the channels.
+        const bool refusedField = state->Refused == OptionsChannel1
+                                      ? item >= OptionsChannel1 && item < OptionsChannel1 + conversion::MaxChannels
+                                      : item == state->Refused;
+        if (state->Refused != 0 && refusedField && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED)) {
+            ShowWindow(GetDlgItem(dialog, OptionsRefusal), SW_HIDE);
+            state->Refused = 0;
+        }
         if (item == IDOK) {
             Accept(dialog, *state);
         } else if (item == IDCANCEL) {
@@ -251,6 +284,8 @@ INT_PTR CALLBACK OptionsProcedure(HWND dialog, UINT message, WPARAM wParam, LPAR
 }
 
 }  // namespace
+
+SIZE TableOptionsSize(int dpi) { return DialogSize(DialogWidth, DialogHeight, DialogStyle, dpi); }
 
 std::optional<TTableOptions> AskTableOptionsIn(HWND owner, const TTableOptions& options,
                                                const TUserDialogs::TOptionsCheck& check) {

@@ -32,6 +32,10 @@ enum TTableOptionsItem : WORD {
     OptionsDefaults,
 };
 
+// The dialog's size on the screen, its frame included, at `dpi` dots per
+// inch: it fits a screen of 1366 by 768 at 150 %, 144 dots per inch.
+SIZE TableOptionsSize(int dpi);
+
 // Shows the dialog, modal over `owner`, filled with `options`; OK asks
 // `check`. The options accepted, or nothing when it was cancelled.
 std::optional<TTableOptions> AskTableOptionsIn(HWND owner, const TTableOptions& options,
